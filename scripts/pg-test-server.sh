@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Starts or stops a throwaway PostgreSQL 15 cluster on 127.0.0.1 for the storage tests.
+#   scripts/pg-test-server.sh start   -> prints "export FB_TEST_PG_..." lines to eval
+#   scripts/pg-test-server.sh stop DIR
+set -euo pipefail
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+PORT=${FB_TEST_PG_PORT:-55432}
+
+as_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+case "${1:-}" in
+  start)
+    [ -x "$PGBIN/initdb" ] || { echo "pg-test-server: PostgreSQL binaries not found" >&2; exit 1; }
+    dir=$(mktemp -d /tmp/fbpg.XXXXXX)
+    if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
+    as_pg "$PGBIN/initdb" -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir.initdb.log" 2>&1
+    as_pg "$PGBIN/pg_ctl" -D "$dir" -l "$dir/log" -w \
+      -o "-p $PORT -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
+    echo "export FB_TEST_PG_DIR=$dir FB_TEST_PG_HOST=127.0.0.1 FB_TEST_PG_PORT=$PORT FB_TEST_PG_USER=postgres"
+    ;;
+  stop)
+    dir=${2:?directory}
+    as_pg "$PGBIN/pg_ctl" -D "$dir" -m fast stop >/dev/null 2>&1 || true
+    rm -rf "$dir" "$dir.initdb.log"
+    ;;
+  *)
+    echo "usage: $0 start | stop DIR" >&2; exit 2;;
+esac

@@ -1,0 +1,11 @@
+#include "common/Progress.h"
+
+namespace fb {
+
+NullProgress &NullProgress::instance()
+{
+    static NullProgress sink;
+    return sink;
+}
+
+} // namespace fb

@@ -1,0 +1,34 @@
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace fb::test {
+
+QString testDataPath(const QString &relative)
+{
+    return QDir(QStringLiteral(FB_TEST_DATA_DIR)).filePath(relative);
+}
+
+QString dataPath(const QString &relative)
+{
+    return QDir(QStringLiteral(FB_DATA_DIR)).filePath(relative);
+}
+
+ProcessOutput runSystemPython(const QStringList &arguments, int timeoutMs)
+{
+    QProcess p;
+    p.start(QStringLiteral(FB_SYSTEM_PYTHON), arguments);
+    ProcessOutput result;
+    if (!p.waitForStarted(10000)) {
+        result.err = QStringLiteral("cannot start ") + QStringLiteral(FB_SYSTEM_PYTHON);
+        return result;
+    }
+    p.waitForFinished(timeoutMs);
+    result.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    result.out = QString::fromUtf8(p.readAllStandardOutput());
+    result.err = QString::fromUtf8(p.readAllStandardError());
+    return result;
+}
+
+} // namespace fb::test
