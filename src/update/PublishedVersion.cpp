@@ -50,7 +50,8 @@ Result<QString> FetchPublishedVersion(const QString &address, const NetworkLimit
         return page.status();
     std::optional<QString> version = parsePublishedVersion(*page);
     if (!version)
-        return Result<QString>::error(QString::fromUtf8(request.url) + QStringLiteral(": no usable \"[version]\" in the page"));
+        return Result<QString>::error(QString::fromUtf8(request.url) +
+                                      QStringLiteral(": no usable \"[version]\" in the page"));
     return *version;
 }
 

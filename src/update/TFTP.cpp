@@ -10,6 +10,19 @@
 
 namespace fb::update {
 
+namespace {
+
+// FTP path pieces, accepting both separators.
+const QRegularExpression &pathSeparators()
+{
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    return separators;
+}
+
+constexpr int kDefaultFtpPort = 21;
+
+} // namespace
+
 TFTP::TFTP(QString Name, QString ServerIP, int Port, QString LoginName, QString Password,
            NetworkLimits limits)
     : m_name(std::move(Name)), m_serverIP(std::move(ServerIP)), m_port(Port),
@@ -38,13 +51,13 @@ Result<TransferRequest> TFTP::requestFor(const QString &remotePath, bool folder)
         host.chop(1);
     if (host.isEmpty())
         return Result<TransferRequest>::error(QStringLiteral("no file server configured"));
-    if (m_port < 1 || m_port > 65535)
+    const int port = m_port == 0 ? kDefaultFtpPort : m_port;
+    if (port < 1 || port > 65535)
         return Result<TransferRequest>::error(QStringLiteral("file server port out of range: %1").arg(m_port));
 
     // Each piece of the remote path is one folder or file name: encode it whole, so blanks,
     // "#", "?" and "%" reach the server as they stand.
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    const QStringList pieces = remotePath.split(separators, Qt::SkipEmptyParts);
+    const QStringList pieces = remotePath.split(pathSeparators(), Qt::SkipEmptyParts);
     QByteArray path;
     for (const QString &piece : pieces)
         path += '/' + QUrl::toPercentEncoding(piece);
@@ -56,7 +69,7 @@ Result<TransferRequest> TFTP::requestFor(const QString &remotePath, bool folder)
     server.setHost(host);
     if (!server.isValid() || server.host().isEmpty())
         return Result<TransferRequest>::error(QStringLiteral("not a valid file server host: ") + m_serverIP);
-    server.setPort(m_port);
+    server.setPort(port);
 
     TransferRequest request;
     request.url = server.toEncoded() + path;
@@ -96,10 +109,8 @@ Status TFTP::Old_DownLoadFile(const QString &FileFullNameAtFtp,
         return request.status();
 
     QString localName = ExtractedFileNameAtDisk;
-    if (localName.isEmpty()) {
-        static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-        localName = FileFullNameAtFtp.section(separators, -1);
-    }
+    if (localName.isEmpty())
+        localName = FileFullNameAtFtp.section(pathSeparators(), -1);
     if (localName.isEmpty())
         return Status::error(QStringLiteral("no file name in ") + FileFullNameAtFtp);
     const QString localPath = QDir(ParentDirectoryFullNameAtDisk).filePath(localName);

@@ -17,7 +17,8 @@ namespace fb::update {
 
 class TFTP {
 public:
-    // Stores the values; nothing is contacted yet. `ServerIP` may carry "ftp://" or "ftps://".
+    // Stores the values; nothing is contacted yet. `ServerIP` may carry "ftp://" or "ftps://";
+    // Port 0 means 21.
     TFTP(QString Name, QString ServerIP, int Port, QString LoginName, QString Password,
          NetworkLimits limits = {});
 

@@ -28,7 +28,7 @@ struct UpdateSettings {
     // "host", "ftp://host" (TLS is used when the server offers it) or "ftps://host"
     // (implicit TLS, certificate checked).
     QString ftpHost;
-    int ftpPort = 21;
+    int ftpPort = 21;  // 0 (an empty value in the file) also means 21
     QString ftpUser;
     QString ftpPassword;
     // Not in the settings file (the app leaves it empty): the folder below the login folder
