@@ -48,7 +48,7 @@ int main()
 
     timer.restart();
     fb::T字音Manager manager(dict);
-    const fb::Status seeded = manager.LoadFromRecords(fb::T字音Manager::SeedRecords());
+    const fb::Status seeded = manager.loadFromRecords(fb::T字音Manager::seedRecords());
     std::printf("usual readings built+seeded: %8.2f ms (%s)\n", msSince(timer), seeded ? "ok" : "failed");
 
     for (const int count : {500, 2000, 10000}) {
@@ -66,7 +66,7 @@ int main()
         const double checkMs = msSince(timer);
         std::printf("%6d names: readings+candidates %8.2f ms (%lld candidates), inspection %8.2f ms (%lld groups)\n",
                     count, readMs, static_cast<long long>(candidates), checkMs,
-                    static_cast<long long>(check.AutoSanGroups().size()));
+                    static_cast<long long>(check.autoSanGroups().size()));
     }
     return 0;
 }

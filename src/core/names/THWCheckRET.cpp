@@ -32,7 +32,7 @@ void THWCheckRET::inspect(const THanDict &dict, const QList<HWCheckInput> &input
             if (yinMakeup.contains(-1)) {
                 HWCheckRejection rejection{input.studentIndex, input.name, input.reading, {}};
                 for (const QString &syllable : input.reading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    if (dict.IndexOfHCYin(syllable) < 0)
+                    if (dict.indexOfHCYin(syllable) < 0)
                         rejection.unknownSyllables.append(syllable);
                 m_rejections.append(rejection);
                 continue;
@@ -96,7 +96,7 @@ const THWSoundInfo &THWCheckRET::GetHWSoundInfo(const QList<int> &HWSoundMakeup)
     return *soundInfo;
 }
 
-QList<QList<int>> THWCheckRET::AutoSanGroups() const
+QList<QList<int>> THWCheckRET::autoSanGroups() const
 {
     QList<QList<int>> groups;
     for (const THWSoundInfo *soundInfo : m_易混组List) {

@@ -7,8 +7,8 @@
 //
 // The inspection never fails as a whole: a name whose reading holds a syllable the
 // dictionary lacks (a reading typed by hand, "Zhang San") is left out and listed in
-// Rejections(). Empty readings all share the empty pattern and form one group of their own,
-// which AutoSanGroups() leaves out.
+// rejections(). Empty readings all share the empty pattern and form one group of their own,
+// which autoSanGroups() leaves out.
 //
 // Everything is built by the constructor and read afterwards; the inspection owns its items,
 // reading groups and sound groups, and every pointer it hands out lives as long as it does.
@@ -65,13 +65,13 @@ public:
     // One entry per distinct reading text, in order of first appearance.
     const QList<const THWYinInfo *> &HWYinInfos() const { return m_hwYinInfos; }
     // The entry of an exact reading text, or nullptr.
-    const THWYinInfo *FindHWYinInfo(const QString &HWYin) const { return m_hwYinInfoByText.value(HWYin); }
+    const THWYinInfo *findHWYinInfo(const QString &HWYin) const { return m_hwYinInfoByText.value(HWYin); }
     // One entry per distinct sound pattern, in order of first appearance.
     const QList<const THWSoundInfo *> &HWSoundInfos() const { return m_hwSoundInfos; }
     // The confusable groups: the sound patterns with two or more names, in HWSoundInfos order.
     const QList<const THWSoundInfo *> &易混组List() const { return m_易混组List; }
     // The names left out, in input order.
-    const QList<HWCheckRejection> &Rejections() const { return m_rejections; }
+    const QList<HWCheckRejection> &rejections() const { return m_rejections; }
 
     // The sound group with exactly this pattern (one syllable sound per syllable), or nullptr.
     const THWSoundInfo *FindHWSoundByMakeup(const QList<int> &HWSoundMakeup) const;
@@ -80,7 +80,7 @@ public:
 
     // The automatic exclusion groups: for every confusable group whose members have a
     // reading, the student indexes of its members in input order; groups in 易混组List order.
-    QList<QList<int>> AutoSanGroups() const;
+    QList<QList<int>> autoSanGroups() const;
 
 private:
     void inspect(const THanDict &dict, const QList<HWCheckInput> &inputs);

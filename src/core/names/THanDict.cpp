@@ -94,7 +94,7 @@ void THanDict::LoadConsts(std::span<const HanziTableRow> table)
     };
     for (const HanziTableRow &row : table) {
         const QString syllable = QString::fromUtf16(row.syllable);
-        const auto [sm, ym] = SplitHCYin(syllable);
+        const auto [sm, ym] = splitHCYin(syllable);
         THCYinInfo info;
         info.SMYinIndex = sm.isEmpty() ? -1 : int(m_smYinList.indexOf(sm));
         info.YMYinIndex = ym.isEmpty() ? -1 : int(m_ymYinList.indexOf(ym));
@@ -180,7 +180,7 @@ QList<int> THanDict::GetMakeupOfHW(const QString &HW) const
 {
     QList<int> makeup;
     for (const QChar c : HW) {
-        const int index = IndexOfHC(c);
+        const int index = indexOfHC(c);
         if (index >= 0)
             makeup.append(index);
     }
@@ -215,12 +215,12 @@ QStringList THanDict::GetYinsOfHW(const QString &HW) const
     return yins;
 }
 
-bool THanDict::HasAllHC(const QString &HW) const
+bool THanDict::hasAllHC(const QString &HW) const
 {
     if (HW.isEmpty())
         return false;
     for (const QChar c : HW)
-        if (IndexOfHC(c) < 0)
+        if (indexOfHC(c) < 0)
             return false;
     return true;
 }
@@ -241,21 +241,21 @@ QList<int> THanDict::GetMakeupOfHWYin(const QString &HWYin) const
 {
     QList<int> makeup;
     for (const QString &syllable : HWYin.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        makeup.append(IndexOfHCYin(syllable));
+        makeup.append(indexOfHCYin(syllable));
     return makeup;
 }
 
-QStringList THanDict::YinsOfHC(QChar HC) const
+QStringList THanDict::yinsOfHC(QChar HC) const
 {
     QStringList yins;
-    const int index = IndexOfHC(HC);
+    const int index = indexOfHC(HC);
     if (index >= 0)
         for (const int yin : m_hcInfoList.at(index).YinIndexes)
             yins.append(m_hcYinList.at(yin));
     return yins;
 }
 
-std::pair<QString, QString> THanDict::SplitHCYin(const QString &HCYin)
+std::pair<QString, QString> THanDict::splitHCYin(const QString &HCYin)
 {
     qsizetype n = 0;
     while (n < HCYin.size() && HCYin.at(n) >= QLatin1Char('A') && HCYin.at(n) <= QLatin1Char('Z'))

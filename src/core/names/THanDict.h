@@ -107,10 +107,10 @@ public:
     // syllables, grouped by the last character's reading first (for A: a1 a2 and B: b1 b2 the
     // order is "a1 b1", "a2 b1", "a1 b2", "a2 b2"). Empty when no character is known, or when
     // there would be more than kMaxHWYins readings. Unknown characters are skipped: callers
-    // check HasAllHC first where that matters.
+    // check hasAllHC first where that matters.
     QStringList GetYinsOfHW(const QString &HW) const;
     // True when the name is not empty and the dictionary has every character of it.
-    bool HasAllHC(const QString &HW) const;
+    bool hasAllHC(const QString &HW) const;
     // The reading text of syllable indexes, joined by single blanks. Throws FbError
     // "THanDict.MakeupToHWYin(i)" for an index that is no syllable (such as −1).
     QString MakeupToHWYin(const QList<int> &Makeup) const;
@@ -127,15 +127,15 @@ public:
     int GetSoundOfHCYin(int HCYinIndex) const;
 
     // Index of a character in HCList, or −1.
-    int IndexOfHC(QChar HC) const { return m_hcIndex.value(HC, -1); }
+    int indexOfHC(QChar HC) const { return m_hcIndex.value(HC, -1); }
     // Index of a syllable in HCYinList (exact, case-sensitive), or −1.
-    int IndexOfHCYin(const QString &HCYin) const { return m_hcYinIndex.value(HCYin, -1); }
+    int indexOfHCYin(const QString &HCYin) const { return m_hcYinIndex.value(HCYin, -1); }
     // The syllables of a character, in table order; empty when the dictionary lacks it.
-    QStringList YinsOfHC(QChar HC) const;
+    QStringList yinsOfHC(QChar HC) const;
 
     // Splits a syllable into its initial (the leading run of capitals A–Z) and its final (the
     // rest); either may be empty: "ZHuang" → (ZH, uang), "M" → (M, ), "ng" → ( , ng).
-    static std::pair<QString, QString> SplitHCYin(const QString &HCYin);
+    static std::pair<QString, QString> splitHCYin(const QString &HCYin);
 
 private:
     void LoadConsts(std::span<const HanziTableRow> table);

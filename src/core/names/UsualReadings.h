@@ -28,7 +28,7 @@ struct UsualReadingRecord {
 // message naming `sourceName` and the line for a missing or wrong header, a line without
 // exactly three fields, a first field that is not one character, or text that is not UTF-8.
 // Whether the characters and readings fit the dictionary is checked when the rows are
-// loaded (T字音Manager::LoadFromRecords).
+// loaded (T字音Manager::loadFromRecords).
 Result<QList<UsualReadingRecord>> parseUsualReadingsTsv(const QByteArray &text, const QString &sourceName);
 
 } // namespace fb

@@ -9,7 +9,7 @@ T字音Manager::T字音Manager(const THanDict &dict)
 {
     const QString &hcList = dict.HCList();
     for (const QChar hc : hcList) {
-        const QStringList yins = dict.YinsOfHC(hc);
+        const QStringList yins = dict.yinsOfHC(hc);
         m_hcYins.insert(hc, yins);
         if (yins.size() > 1) {
             m_多音字_常用音.insert(hc, T多音字常用音{});
@@ -18,7 +18,7 @@ T字音Manager::T字音Manager(const THanDict &dict)
     }
 }
 
-Status T字音Manager::LoadFromRecords(const QList<UsualReadingRecord> &rows)
+Status T字音Manager::loadFromRecords(const QList<UsualReadingRecord> &rows)
 {
     QHash<QChar, T多音字常用音> loaded;
     for (const QChar hc : std::as_const(m_多音字List))
@@ -56,7 +56,7 @@ Status T字音Manager::LoadFromRecords(const QList<UsualReadingRecord> &rows)
     return Status::ok();
 }
 
-QList<UsualReadingRecord> T字音Manager::ToRecords() const
+QList<UsualReadingRecord> T字音Manager::toRecords() const
 {
     QList<UsualReadingRecord> rows;
     for (const QChar hc : m_多音字List) {
@@ -87,12 +87,12 @@ QString T字音Manager::Get姓名默认读音(const QString &姓名) const
     return parts.join(QLatin1Char(' '));
 }
 
-QList<UsualReadingRecord> T字音Manager::SeedRecords()
+QList<UsualReadingRecord> T字音Manager::seedRecords()
 {
     const Result<QList<UsualReadingRecord>> seed =
         parseUsualReadingsTsv(usualReadingsSeedText(), QStringLiteral("usual_readings.tsv"));
     if (!seed)
-        throw FbError(QStringLiteral("T字音Manager.SeedRecords(%1)").arg(seed.message()));
+        throw FbError(QStringLiteral("T字音Manager.seedRecords(%1)").arg(seed.message()));
     return seed.value();
 }
 

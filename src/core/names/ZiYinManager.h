@@ -4,8 +4,8 @@
 // and in a given name (作名常用音). From these it proposes the default reading of a name.
 //
 // It holds plain in-memory data: the storage layer loads the rows of the table
-// 多音字常用音 into it (LoadFromRecords) and writes them back (ToRecords); a new
-// installation starts from SeedRecords().
+// 多音字常用音 into it (loadFromRecords) and writes them back (toRecords); a new
+// installation starts from seedRecords().
 
 #include "names/THanDict.h"
 #include "names/UsualReadings.h"
@@ -33,7 +33,7 @@ public:
     // Every character of the table with all its syllables, in table order.
     const QHash<QChar, QStringList> &HC_Yins() const { return m_hcYins; }
     // The syllables of one character; empty when the table lacks it.
-    QStringList YinsOf(QChar HC) const { return m_hcYins.value(HC); }
+    QStringList yinsOf(QChar HC) const { return m_hcYins.value(HC); }
     // One record per polyphonic character, and only for those.
     const QHash<QChar, T多音字常用音> &多音字_常用音() const { return m_多音字_常用音; }
     // The polyphonic characters in dictionary order (the order of the usual-readings dialog).
@@ -44,9 +44,9 @@ public:
     // of its HC; readings are trimmed. Fails, leaving the manager unchanged, when a row has no
     // character, a character that is not polyphonic, or a reading that is not one of its
     // character's syllables; the message lists every such row (1-based).
-    Status LoadFromRecords(const QList<UsualReadingRecord> &rows);
+    Status loadFromRecords(const QList<UsualReadingRecord> &rows);
     // One row per polyphonic character with a setting, in dictionary order.
-    QList<UsualReadingRecord> ToRecords() const;
+    QList<UsualReadingRecord> toRecords() const;
 
     // The default reading of a name: for each character at position p (from 1, leading and
     // trailing blanks ignored), nothing when the table lacks it, its syllable when it has
@@ -55,7 +55,7 @@ public:
     QString Get姓名默认读音(const QString &姓名) const;
 
     // The seed shipped with the program (data/names/usual_readings.tsv, compiled in).
-    static QList<UsualReadingRecord> SeedRecords();
+    static QList<UsualReadingRecord> seedRecords();
 
 private:
     QHash<QChar, QStringList> m_hcYins;

@@ -51,7 +51,7 @@ TEST(ReadingTable, Coverage)
         basicBlock += c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
     int gbCovered = 0, gbPolyphonic = 0;
     for (const QChar c : gb) {
-        const int index = dict.IndexOfHC(c);
+        const int index = dict.indexOfHC(c);
         gbCovered += index >= 0;
         gbPolyphonic += index >= 0 && dict.HCInfoList().at(index).YinIndexes.size() > 1;
     }

@@ -34,7 +34,7 @@ TEST(IntakeFixture, InspectionFindsTheExpectedGroups)
     ASSERT_GE(names.size(), 300);
 
     fb::T字音Manager manager;
-    ASSERT_TRUE(manager.LoadFromRecords(fb::T字音Manager::SeedRecords()));
+    ASSERT_TRUE(manager.loadFromRecords(fb::T字音Manager::seedRecords()));
     QStringList readings;
     for (const QString &name : names) {
         const QString reading = manager.Get姓名默认读音(name);
@@ -44,9 +44,9 @@ TEST(IntakeFixture, InspectionFindsTheExpectedGroups)
     }
 
     const fb::THWCheckRET check(fb::THanDict::standard(), names, readings);
-    EXPECT_TRUE(check.Rejections().isEmpty());
+    EXPECT_TRUE(check.rejections().isEmpty());
     QStringList found;
-    for (const QList<int> &group : check.AutoSanGroups()) {
+    for (const QList<int> &group : check.autoSanGroups()) {
         QStringList members;
         for (const int i : group)
             members.append(QStringLiteral("%1:%2").arg(i + 1).arg(names.at(i)));

@@ -46,7 +46,7 @@ TEST(THWCheckRET, PairsOfReadingsGroupedOrNot)
         const THWCheckRET check(THanDict::standard(), inputs({{"甲", c.a}, {"乙", c.b}}));
         EXPECT_EQ(check.易混组List().size(), c.grouped ? 1 : 0);
         const QList<QList<int>> expected = c.grouped ? QList<QList<int>>{{0, 1}} : QList<QList<int>>{};
-        EXPECT_EQ(check.AutoSanGroups(), expected);
+        EXPECT_EQ(check.autoSanGroups(), expected);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(THWCheckRET, SameNameSameReadingIsOneGroupWithOneReading)
     ASSERT_EQ(group->Items().size(), 2);
     EXPECT_EQ(group->Items().at(0)->StudentIndex(), 0);
     EXPECT_EQ(group->Items().at(1)->StudentIndex(), 2);
-    const fb::THWYinInfo *reading = check.FindHWYinInfo(q("Wang Fang"));
+    const fb::THWYinInfo *reading = check.findHWYinInfo(q("Wang Fang"));
     ASSERT_NE(reading, nullptr);
     EXPECT_EQ(reading->Items().size(), 2);
     EXPECT_EQ(reading->HWSoundInfo(), group);
@@ -76,7 +76,7 @@ TEST(THWCheckRET, EmptyReadingsFormAGroupThatIsNoExclusionGroup)
     EXPECT_TRUE(check.易混组List().at(0)->HWSoundMakeup().isEmpty());
     EXPECT_EQ(check.易混组List().at(0)->Items().size(), 3);
     EXPECT_EQ(check.易混组List().at(0)->HWYins(), (QStringList{QString(), q("  ")}));
-    EXPECT_EQ(check.AutoSanGroups(), (QList<QList<int>>{{1, 4}}));
+    EXPECT_EQ(check.autoSanGroups(), (QList<QList<int>>{{1, 4}}));
 }
 
 TEST(THWCheckRET, GroupsInOrderOfFirstMemberAndMembersInInputOrder)
@@ -91,7 +91,7 @@ TEST(THWCheckRET, GroupsInOrderOfFirstMemberAndMembersInInputOrder)
         {"汪武", "Wang Wu"},   // 6
         {"赵六", "ZHao Liu"},  // 7
     }));
-    EXPECT_EQ(check.AutoSanGroups(), (QList<QList<int>>{{0, 4, 5}, {1, 3}, {2, 6}}));
+    EXPECT_EQ(check.autoSanGroups(), (QList<QList<int>>{{0, 4, 5}, {1, 3}, {2, 6}}));
     const fb::THWSoundInfo *first = check.易混组List().first();
     EXPECT_EQ(first->HWYins(), (QStringList{q("Li Ming"), q("Ni Min")}));
     // Indexes agree with the lists that hold the objects.
@@ -113,20 +113,20 @@ TEST(THWCheckRET, ReadingsWithUnknownSyllablesAreLeftOutAndReported)
         {13, q("吕月"), q("Lü Yue Xx")},
     };
     const THWCheckRET check(THanDict::standard(), list);
-    ASSERT_EQ(check.Rejections().size(), 2);
-    EXPECT_EQ(check.Rejections().at(0).studentIndex, 11);
-    EXPECT_EQ(check.Rejections().at(0).name, q("章三"));
-    EXPECT_EQ(check.Rejections().at(0).unknownSyllables, QStringList{q("Zhang")});
-    EXPECT_EQ(check.Rejections().at(1).unknownSyllables, (QStringList{q("Lü"), q("Yue"), q("Xx")}));
+    ASSERT_EQ(check.rejections().size(), 2);
+    EXPECT_EQ(check.rejections().at(0).studentIndex, 11);
+    EXPECT_EQ(check.rejections().at(0).name, q("章三"));
+    EXPECT_EQ(check.rejections().at(0).unknownSyllables, QStringList{q("Zhang")});
+    EXPECT_EQ(check.rejections().at(1).unknownSyllables, (QStringList{q("Lü"), q("Yue"), q("Xx")}));
     EXPECT_EQ(check.Items().size(), 2);
-    EXPECT_EQ(check.AutoSanGroups(), (QList<QList<int>>{{10, 12}}));
+    EXPECT_EQ(check.autoSanGroups(), (QList<QList<int>>{{10, 12}}));
 }
 
 TEST(THWCheckRET, ParallelListsMustHaveTheSameLength)
 {
     const THWCheckRET check(THanDict::standard(), QStringList{q("张三"), q("臧三")},
                             QStringList{q("ZHang San"), q("Zang San")});
-    EXPECT_EQ(check.AutoSanGroups(), (QList<QList<int>>{{0, 1}}));
+    EXPECT_EQ(check.autoSanGroups(), (QList<QList<int>>{{0, 1}}));
     try {
         THWCheckRET bad(THanDict::standard(), QStringList{q("张三")}, QStringList{});
         ADD_FAILURE() << "accepted";

@@ -30,11 +30,11 @@ TEST(THanDict, SplitsSyllablesIntoInitialAndFinal)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.syllable);
-        const auto [sm, ym] = THanDict::SplitHCYin(q(c.syllable));
+        const auto [sm, ym] = THanDict::splitHCYin(q(c.syllable));
         EXPECT_EQ(sm, q(c.sm));
         EXPECT_EQ(ym, q(c.ym));
         // The dictionary resolved the same parts into its lists (−1 for an empty part).
-        const int j = dict().IndexOfHCYin(q(c.syllable));
+        const int j = dict().indexOfHCYin(q(c.syllable));
         ASSERT_GE(j, 0);
         const fb::THCYinInfo &info = dict().HCYinInfoList().at(j);
         EXPECT_EQ(info.SMYinIndex, sm.isEmpty() ? -1 : int(dict().SMYinList().indexOf(sm)));
@@ -55,8 +55,8 @@ TEST(THanDict, SyllablesShareASoundExactlyWhenInitialAndFinalSoundsMatch)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.a) + " ~ " + c.b);
-        const int a = dict().IndexOfHCYin(q(c.a));
-        const int b = dict().IndexOfHCYin(q(c.b));
+        const int a = dict().indexOfHCYin(q(c.a));
+        const int b = dict().indexOfHCYin(q(c.b));
         ASSERT_GE(a, 0);
         if (b < 0) { // not a syllable of the table: can share nothing
             EXPECT_FALSE(c.same);
@@ -82,7 +82,7 @@ TEST(THanDict, BuildsInitialAndFinalSoundsFromTheDefinitions)
     // uan stands twice among the finals; the syllables use the first, which is grouped with uang.
     const auto &ym = dict().YMYinList();
     EXPECT_EQ(ym.count(q("uan")), 2);
-    const int uan = dict().HCYinInfoList().at(dict().IndexOfHCYin(q("Guan"))).YMYinIndex;
+    const int uan = dict().HCYinInfoList().at(dict().indexOfHCYin(q("Guan"))).YMYinIndex;
     EXPECT_EQ(uan, ym.indexOf(q("uan")));
     EXPECT_EQ(dict().YMYinInfoList().at(uan).SoundIndex,
               dict().YMYinInfoList().at(ym.indexOf(q("uang"))).SoundIndex);
@@ -113,7 +113,7 @@ TEST(THanDict, CandidateReadingsComeInCombinationOrder)
 TEST(THanDict, CandidateReadingsAreCappedForTextsThatAreNoNames)
 {
     // 和 has three syllables: seven of them give 2,187 readings, eight would give 6,561.
-    ASSERT_EQ(dict().YinsOfHC(u'和').size(), 3);
+    ASSERT_EQ(dict().yinsOfHC(u'和').size(), 3);
     EXPECT_EQ(dict().GetYinsOfHW(QString(7, QChar(u'和'))).size(), 2187);
     EXPECT_TRUE(dict().GetYinsOfHW(QString(8, QChar(u'和'))).isEmpty());
     EXPECT_TRUE(dict().GetYinsOfHW(QString(200, QChar(u'和'))).isEmpty());
@@ -121,8 +121,8 @@ TEST(THanDict, CandidateReadingsAreCappedForTextsThatAreNoNames)
 
 TEST(THanDict, ReadingTextsAndSyllableIndexes)
 {
-    const int zhang = dict().IndexOfHCYin(q("ZHang"));
-    const int san = dict().IndexOfHCYin(q("San"));
+    const int zhang = dict().indexOfHCYin(q("ZHang"));
+    const int san = dict().indexOfHCYin(q("San"));
     struct Case { const char *text; QList<int> makeup; };
     const Case cases[] = {
         {"ZHang San", {zhang, san}},
@@ -145,12 +145,12 @@ TEST(THanDict, ReadingTextsAndSyllableIndexes)
 
 TEST(THanDict, CharactersAndTheirSyllables)
 {
-    EXPECT_EQ(dict().YinsOfHC(u'单'), (QStringList{q("CHan"), q("Dan"), q("SHan")}));
-    EXPECT_TRUE(dict().YinsOfHC(u'A').isEmpty());
+    EXPECT_EQ(dict().yinsOfHC(u'单'), (QStringList{q("CHan"), q("Dan"), q("SHan")}));
+    EXPECT_TRUE(dict().yinsOfHC(u'A').isEmpty());
     EXPECT_EQ(dict().GetMakeupOfHW(q("王A芳")).size(), 2);
-    EXPECT_TRUE(dict().HasAllHC(q("欧阳修")));
-    EXPECT_FALSE(dict().HasAllHC(q("王·芳")));
-    EXPECT_FALSE(dict().HasAllHC(QString()));
+    EXPECT_TRUE(dict().hasAllHC(q("欧阳修")));
+    EXPECT_FALSE(dict().hasAllHC(q("王·芳")));
+    EXPECT_FALSE(dict().hasAllHC(QString()));
 }
 
 TEST(THanDict, RejectsFaultySimilarSoundDefinitions)
@@ -196,7 +196,7 @@ TEST(THanDict, OtherDefinitionsChangeWhichSyllablesSoundAlike)
     // Without merged finals Lin and Ling differ; with B,P merged Ba and Pa agree.
     const THanDict custom(TXMSoundsDefine(q("B,P")), TXMSoundsDefine(q("ong,iong")));
     auto same = [&](const char *a, const char *b) {
-        return custom.GetSoundOfHCYin(custom.IndexOfHCYin(q(a))) == custom.GetSoundOfHCYin(custom.IndexOfHCYin(q(b)));
+        return custom.GetSoundOfHCYin(custom.indexOfHCYin(q(a))) == custom.GetSoundOfHCYin(custom.indexOfHCYin(q(b)));
     };
     EXPECT_TRUE(same("Ba", "Pa"));
     EXPECT_FALSE(same("Lin", "Ling"));

@@ -23,19 +23,19 @@ TEST(T字音Manager, KnowsEveryCharacterAndRecordsOnlyPolyphonicOnes)
 {
     const T字音Manager manager;
     EXPECT_EQ(manager.HC_Yins().size(), fb::THanDict::standard().HCList().size());
-    EXPECT_EQ(manager.YinsOf(u'单'), (QStringList{q("CHan"), q("Dan"), q("SHan")}));
+    EXPECT_EQ(manager.yinsOf(u'单'), (QStringList{q("CHan"), q("Dan"), q("SHan")}));
     EXPECT_EQ(manager.多音字_常用音().size(), manager.多音字List().size());
     EXPECT_TRUE(manager.多音字_常用音().contains(u'单'));
     EXPECT_FALSE(manager.多音字_常用音().contains(u'张'));
     for (const QChar hc : manager.多音字List())
-        EXPECT_GT(manager.YinsOf(hc).size(), 1) << QString(hc).toStdString();
-    EXPECT_TRUE(manager.ToRecords().isEmpty());
+        EXPECT_GT(manager.yinsOf(hc).size(), 1) << QString(hc).toStdString();
+    EXPECT_TRUE(manager.toRecords().isEmpty());
 }
 
 TEST(T字音Manager, DefaultReadingOfANameFollowsThePositionOfEachCharacter)
 {
     T字音Manager manager;
-    ASSERT_TRUE(manager.LoadFromRecords({
+    ASSERT_TRUE(manager.loadFromRecords({
         row("单", "SHan", "Dan"), // both set
         row("曾", "", "Zeng"),    // only the given-name reading
         row("乐", "Yve", ""),     // only the surname reading
@@ -61,7 +61,7 @@ TEST(T字音Manager, DefaultReadingOfANameFollowsThePositionOfEachCharacter)
 TEST(T字音Manager, LoadingRejectsRowsThatDoNotFitTheTableAndChangesNothing)
 {
     T字音Manager manager;
-    ASSERT_TRUE(manager.LoadFromRecords({row("单", "SHan", "Dan")}));
+    ASSERT_TRUE(manager.loadFromRecords({row("单", "SHan", "Dan")}));
     struct Case { UsualReadingRecord bad; const char *message; };
     const Case cases[] = {
         {row("张", "ZHang", ""), "多音字常用音第2条：“张”不是多音字"},
@@ -72,30 +72,30 @@ TEST(T字音Manager, LoadingRejectsRowsThatDoNotFitTheTableAndChangesNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
-        const fb::Status status = manager.LoadFromRecords({row("曾", "Zeng", "Ceng"), c.bad});
+        const fb::Status status = manager.loadFromRecords({row("曾", "Zeng", "Ceng"), c.bad});
         ASSERT_FALSE(status);
         EXPECT_EQ(status.message(), q(c.message));
-        EXPECT_EQ(manager.ToRecords(), QList<UsualReadingRecord>{row("单", "SHan", "Dan")});
+        EXPECT_EQ(manager.toRecords(), QList<UsualReadingRecord>{row("单", "SHan", "Dan")});
     }
     // Every faulty row is listed, not only the first.
-    const fb::Status two = manager.LoadFromRecords({row("张", "", ""), row("单", "X", "Y")});
+    const fb::Status two = manager.loadFromRecords({row("张", "", ""), row("单", "X", "Y")});
     EXPECT_EQ(two.message().count(QLatin1Char('\n')), 2);
 }
 
 TEST(T字音Manager, LoadingReplacesTheSettingsAndTakesTheFirstCharacterOfHC)
 {
     T字音Manager manager;
-    ASSERT_TRUE(manager.LoadFromRecords({row("单", "SHan", "Dan"), row("曾", "Zeng", "")}));
-    ASSERT_TRUE(manager.LoadFromRecords({row("曾国", " Zeng ", "Ceng  ")}));
-    EXPECT_EQ(manager.ToRecords(), QList<UsualReadingRecord>{row("曾", "Zeng", "Ceng")});
+    ASSERT_TRUE(manager.loadFromRecords({row("单", "SHan", "Dan"), row("曾", "Zeng", "")}));
+    ASSERT_TRUE(manager.loadFromRecords({row("曾国", " Zeng ", "Ceng  ")}));
+    EXPECT_EQ(manager.toRecords(), QList<UsualReadingRecord>{row("曾", "Zeng", "Ceng")});
     EXPECT_EQ(manager.Get姓名默认读音(q("单")), QString());
 }
 
 TEST(T字音Manager, SeedGivesTheUsualReadingsOfCommonNames)
 {
     T字音Manager manager;
-    const QList<UsualReadingRecord> seed = T字音Manager::SeedRecords();
-    ASSERT_TRUE(manager.LoadFromRecords(seed)) << manager.LoadFromRecords(seed).message().toStdString();
+    const QList<UsualReadingRecord> seed = T字音Manager::seedRecords();
+    ASSERT_TRUE(manager.loadFromRecords(seed)) << manager.loadFromRecords(seed).message().toStdString();
     // Every polyphonic character gets a given-name reading, so no syllable goes missing.
     EXPECT_EQ(seed.size(), manager.多音字List().size());
     for (const UsualReadingRecord &r : seed)
