@@ -193,12 +193,14 @@ TEST(THanDict, RejectsFaultySimilarSoundDefinitions)
 
 TEST(THanDict, OtherDefinitionsChangeWhichSyllablesSoundAlike)
 {
-    // Without merged finals Lin and Ling differ; with B,P merged Ba and Pa agree.
-    const THanDict custom(TXMSoundsDefine(q("B,P")), TXMSoundsDefine(q("ong,iong")));
+    // Only B/P and en/eng merged: Lin and Ling, Lin and Nin now differ.
+    const THanDict custom(TXMSoundsDefine(q("B,P")), TXMSoundsDefine(q("en,eng")));
     auto same = [&](const char *a, const char *b) {
         return custom.GetSoundOfHCYin(custom.indexOfHCYin(q(a))) == custom.GetSoundOfHCYin(custom.indexOfHCYin(q(b)));
     };
     EXPECT_TRUE(same("Ba", "Pa"));
+    EXPECT_TRUE(same("CHen", "CHeng"));
+    EXPECT_FALSE(same("CHen", "Cen"));
     EXPECT_FALSE(same("Lin", "Ling"));
     EXPECT_FALSE(same("Lin", "Nin"));
 }
