@@ -4,7 +4,7 @@
 //
 //     fb::workbook::Workbook book;
 //     fb::workbook::Worksheet *stats = book.addSheet(QStringLiteral("统计"));
-//     stats->setText(0, 0, QStringLiteral("班级"), {.bold = true, .fontSize = 14});
+//     stats->setText(0, 0, QStringLiteral("班级"), CellFormat().withBold().withSize(14));
 //     stats->setNumber(1, 1, 85.5);
 //     stats->mergeCells({0, 0, 1, 0});                       // A1:A2
 //     fb::workbook::Worksheet *list = book.insertSheet(0, QStringLiteral("全体名单"));
@@ -36,6 +36,12 @@ struct CellFormat {
     // Number format code; empty means General. E.g. "0.00" shows two decimals.
     QString numberFormat;
     HorizontalAlignment alignment = HorizontalAlignment::General;
+
+    // Copies with one property changed: CellFormat().withBold().withSize(14)
+    CellFormat withBold(bool on = true) const { CellFormat f = *this; f.bold = on; return f; }
+    CellFormat withSize(double points) const { CellFormat f = *this; f.fontSize = points; return f; }
+    CellFormat withNumberFormat(const QString &code) const { CellFormat f = *this; f.numberFormat = code; return f; }
+    CellFormat withAlignment(HorizontalAlignment a) const { CellFormat f = *this; f.alignment = a; return f; }
 
     friend bool operator==(const CellFormat &, const CellFormat &) = default;
 };

@@ -249,7 +249,7 @@ private:
             ascii = ascii && c.unicode() < 0x80;
         Bytes b;
         b.u16(static_cast<unsigned>(font.twips));
-        b.u16(0);                        // not italic, not struck out
+        b.u16(font.bold ? 0x0001 : 0);   // old readers take bold from this flag, not the weight
         b.u16(0x7FFF);                   // automatic colour
         b.u16(font.bold ? 700 : 400);    // weight
         b.u16(0);                        // no super/subscript
