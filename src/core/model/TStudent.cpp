@@ -127,6 +127,8 @@ void TStudent::ExchangeWithAnother(TStudent *another)
     TBan *theirs = another->m_settledBan;
     if (!mine || !theirs)
         throw FbError(QStringLiteral("TStudent.ExchangeWithAnother: 学生未分班"));
+    if (another == this)
+        return;
     // Out of both classes, then each into the other's former class; the book is told once
     // for the pair so that it touches only the items in which the two differ.
     mine->m_students.Remove(this);
