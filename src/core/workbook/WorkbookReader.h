@@ -37,8 +37,8 @@ class WorkbookReader {
 public:
     WorkbookReader();
     ~WorkbookReader();
-    WorkbookReader(const WorkbookReader &) = delete;
-    WorkbookReader &operator=(const WorkbookReader &) = delete;
+    WorkbookReader(WorkbookReader &&) noexcept;
+    WorkbookReader &operator=(WorkbookReader &&) noexcept;
 
     // Opens the workbook at `path` and reads its sheet list. The format is taken from the
     // content (zip -> .xlsx, compound document -> .xls), so a mis-named workbook still opens;
@@ -76,6 +76,8 @@ public:
 
 private:
     bool fail(QString message);
+    // Takes `reader` as the open workbook when it loaded, else fails with `error`.
+    bool adopt(std::unique_ptr<FormatReader> reader, bool loaded, const QString &error);
     bool openXlsxBytes(QByteArray data);
     bool openCsvBytes(const QByteArray &data, const QString &sheetName);
 
