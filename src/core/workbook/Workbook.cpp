@@ -296,7 +296,11 @@ bool Workbook::save(const QString &path, FileFormat format)
     // QSaveFile writes beside the target and renames on commit.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_error = msg::cannotWrite(path, file.errorString());
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        const QString reason = !folder.isDir() ? QStringLiteral("文件夹 %1 不存在").arg(msg::displayPath(folder.filePath()))
+                               : file.error() == QFileDevice::PermissionsError ? QStringLiteral("没有写入权限")
+                                                                               : file.errorString();
+        m_error = msg::cannotWrite(path, reason);
         return false;
     }
     if (file.write(bytes) != bytes.size()) {

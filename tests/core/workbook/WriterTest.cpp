@@ -254,8 +254,8 @@ TEST(Writer, formatComesFromTheName)
         ASSERT_TRUE(reader.open(file));
         EXPECT_EQ(reader.format(), c.format);
     }
-    EXPECT_TRUE(book.save(dir.filePath(QStringLiteral("missing-folder/e.xlsx"))) == false);
-    EXPECT_TRUE(book.errorString().contains(QStringLiteral("无法写入文件")));
+    EXPECT_FALSE(book.save(dir.filePath(QStringLiteral("missing-folder/e.xlsx"))));
+    EXPECT_TRUE(book.errorString().contains(QStringLiteral("missing-folder 不存在"))) << book.errorString().toStdString();
 }
 
 TEST(Writer, xlsLimitsSayToUseXlsx)
