@@ -313,7 +313,8 @@ bool XlsxReader::load(QString *error)
 }
 
 bool XlsxReader::loadSharedStrings(const QString &part, QString *error)
-{    QByteArray data;
+{
+    QByteArray data;
     pugi::xml_document doc;
     const PartResult result = loadXmlPart(*m_parts, m_path, part, data, doc, error);
     if (result != PartResult::Ok)
@@ -327,7 +328,8 @@ bool XlsxReader::loadSharedStrings(const QString &part, QString *error)
 }
 
 bool XlsxReader::loadStyles(const QString &part, QString *error)
-{    QByteArray data;
+{
+    QByteArray data;
     pugi::xml_document doc;
     const PartResult result = loadXmlPart(*m_parts, m_path, part, data, doc, error);
     if (result != PartResult::Ok)
