@@ -17,7 +17,8 @@
 // Cell texts are what a spreadsheet shows in the General format (see Cell.h, GeneralFormat.h):
 // numbers without thousands separators or binary noise, dates as yyyy-MM-dd, booleans as
 // TRUE/FALSE, formulas as their saved results, blanks as empty text. CSV fields keep their
-// text exactly as written.
+// text exactly as written. In .xls files (read through freexl) booleans come as the numbers
+// 1 and 0 and formula errors as blanks: freexl does not tell them apart.
 
 #include "workbook/FileFormat.h"
 #include "workbook/SheetContent.h"
