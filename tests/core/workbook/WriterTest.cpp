@@ -75,10 +75,7 @@ const QStringList kExpectedOrder = {"全体名单", "1班名单", "2班名单", 
 
 QJsonObject independentDump(const QString &path)
 {
-    const fb::test::ProcessOutput out = fb::test::runSystemPython(
-        {QStringLiteral(FB_SOURCE_DIR "/tests/core/workbook/dump_workbook.py"), path});
-    EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
-    return QJsonDocument::fromJson(out.out.toUtf8()).object();
+    return fb::test::independentWorkbookDump(path);
 }
 
 class WriterFormats : public ::testing::TestWithParam<const char *> {
