@@ -17,15 +17,6 @@ constexpr int kXlsxMaxRows = 1048576;
 constexpr int kXlsxMaxColumns = 16384;
 constexpr int kMaxTextLength = 32767;
 
-template <class Shift>
-Worksheet::CellMap shiftedCells(const Worksheet::CellMap &cells, Shift shift)
-{
-    Worksheet::CellMap moved;
-    for (const auto &[key, cell] : cells)
-        moved.emplace(shift(key), cell);
-    return moved;
-}
-
 } // namespace
 
 QString CellRange::toString() const
@@ -104,46 +95,52 @@ double Worksheet::columnWidth(int column) const
 
 void Worksheet::insertRows(int row, int count)
 {
-    if (row < 0 || count <= 0)
-        return;
-    m_cells = shiftedCells(m_cells, [&](std::pair<int, int> key) {
-        if (key.first >= row)
-            key.first += count;
-        return key;
-    });
-    for (CellRange &r : m_merges) {
-        if (r.firstRow >= row)
-            r.firstRow += count;
-        if (r.lastRow >= row)
-            r.lastRow += count;
-    }
-    if (row < m_frozenRows)
-        m_frozenRows += count;
+    insertLines(Qt::Vertical, row, count);
 }
 
 void Worksheet::insertColumns(int column, int count)
 {
-    if (column < 0 || count <= 0)
+    insertLines(Qt::Horizontal, column, count);
+}
+
+void Worksheet::insertLines(Qt::Orientation orientation, int at, int count)
+{
+    if (at < 0 || count <= 0)
         return;
-    m_cells = shiftedCells(m_cells, [&](std::pair<int, int> key) {
-        if (key.second >= column)
-            key.second += count;
-        return key;
-    });
-    for (CellRange &r : m_merges) {
-        if (r.firstColumn >= column)
-            r.firstColumn += count;
-        if (r.lastColumn >= column)
-            r.lastColumn += count;
+    const bool rows = orientation == Qt::Vertical;
+    const auto shift = [&](int &index) {
+        if (index >= at)
+            index += count;
+    };
+    CellMap moved;
+    for (const auto &[key, cell] : m_cells) {
+        std::pair<int, int> k = key;
+        shift(rows ? k.first : k.second);
+        moved.emplace(k, cell);
     }
-    std::map<int, double> widths;
-    for (const auto &[c, w] : m_widths)
-        widths.emplace(c >= column ? c + count : c, w);
-    m_widths = std::move(widths);
+    m_cells = std::move(moved);
+    for (CellRange &r : m_merges) {
+        shift(rows ? r.firstRow : r.firstColumn);
+        shift(rows ? r.lastRow : r.lastColumn);
+    }
+    if (rows) {
+        if (at < m_frozenRows)
+            m_frozenRows += count;
+    } else {
+        std::map<int, double> widths;
+        for (const auto &[column, width] : m_widths) {
+            int c = column;
+            shift(c);
+            widths.emplace(c, width);
+        }
+        m_widths = std::move(widths);
+    }
 }
 
 Workbook::Workbook() : m_fontName(QStringLiteral("宋体")) {}
 Workbook::~Workbook() = default;
+Workbook::Workbook(Workbook &&) noexcept = default;
+Workbook &Workbook::operator=(Workbook &&) noexcept = default;
 
 Worksheet *Workbook::insertSheet(int index, const QString &name)
 {
@@ -299,7 +296,11 @@ bool Workbook::save(const QString &path, FileFormat format)
     // QSaveFile writes beside the target and renames on commit.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_error = msg::cannotWrite(path, file.errorString());
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        const QString reason = !folder.isDir() ? QStringLiteral("文件夹 %1 不存在").arg(msg::displayPath(folder.filePath()))
+                               : file.error() == QFileDevice::PermissionsError ? QStringLiteral("没有写入权限")
+                                                                               : file.errorString();
+        m_error = msg::cannotWrite(path, reason);
         return false;
     }
     if (file.write(bytes) != bytes.size()) {

@@ -121,6 +121,8 @@ public:
     void insertColumns(int column, int count = 1);
 
 private:
+    void insertLines(Qt::Orientation orientation, int at, int count);
+
     QString m_name;
     CellMap m_cells;
     std::vector<CellRange> m_merges;
@@ -128,13 +130,14 @@ private:
     int m_frozenRows = 0;
 };
 
-// The workbook owns its sheets; Worksheet pointers stay valid until the workbook is destroyed.
+// The workbook owns its sheets; Worksheet pointers stay valid until the workbook is destroyed
+// (moving the workbook keeps them valid too).
 class Workbook {
 public:
     Workbook();
     ~Workbook();
-    Workbook(const Workbook &) = delete;
-    Workbook &operator=(const Workbook &) = delete;
+    Workbook(Workbook &&) noexcept;
+    Workbook &operator=(Workbook &&) noexcept;
 
     // Inserts a new sheet before position `index` (clamped to 0 .. sheetCount()).
     Worksheet *insertSheet(int index, const QString &name);

@@ -63,6 +63,8 @@ bool looksLikeText(QByteArrayView bytes)
 
 WorkbookReader::WorkbookReader() = default;
 WorkbookReader::~WorkbookReader() = default;
+WorkbookReader::WorkbookReader(WorkbookReader &&) noexcept = default;
+WorkbookReader &WorkbookReader::operator=(WorkbookReader &&) noexcept = default;
 
 void WorkbookReader::close()
 {
@@ -79,6 +81,15 @@ bool WorkbookReader::fail(QString message)
     m_reader.reset();
     m_sheetNames.clear();
     return false;
+}
+
+bool WorkbookReader::adopt(std::unique_ptr<FormatReader> reader, bool loaded, const QString &error)
+{
+    if (!loaded)
+        return fail(error);
+    m_sheetNames = reader->sheetNames();
+    m_reader = std::move(reader);
+    return true;
 }
 
 bool WorkbookReader::open(const QString &path)
@@ -114,11 +125,8 @@ bool WorkbookReader::open(const QString &path)
         m_format = FileFormat::Xls;
         auto reader = std::make_unique<XlsReader>(path);
         QString error;
-        if (!reader->load(&error))
-            return fail(error);
-        m_sheetNames = reader->sheetNames();
-        m_reader = std::move(reader);
-        return true;
+        const bool loaded = reader->load(&error);
+        return adopt(std::move(reader), loaded, error);
     }
     const bool workbookName = suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")
                               || suffix == QLatin1String("xlsm");
@@ -162,23 +170,17 @@ bool WorkbookReader::openXlsxBytes(QByteArray data)
         return fail(msg::corrupt(m_path, detail));
     auto reader = std::make_unique<XlsxReader>(std::move(parts), m_path);
     QString error;
-    if (!reader->load(&error))
-        return fail(error);
-    m_sheetNames = reader->sheetNames();
-    m_reader = std::move(reader);
-    return true;
+    const bool loaded = reader->load(&error);
+    return adopt(std::move(reader), loaded, error);
 }
 
 bool WorkbookReader::openCsvBytes(const QByteArray &data, const QString &sheetName)
 {
     auto reader = std::make_unique<CsvReader>(m_path, sheetName);
     QString error;
-    if (!reader->load(data, &error))
-        return fail(error);
+    const bool loaded = reader->load(data, &error);
     m_encoding = reader->encoding();
-    m_sheetNames = reader->sheetNames();
-    m_reader = std::move(reader);
-    return true;
+    return adopt(std::move(reader), loaded, error);
 }
 
 int WorkbookReader::indexOfSheet(const QString &name) const

@@ -17,7 +17,8 @@
 // Cell texts are what a spreadsheet shows in the General format (see Cell.h, GeneralFormat.h):
 // numbers without thousands separators or binary noise, dates as yyyy-MM-dd, booleans as
 // TRUE/FALSE, formulas as their saved results, blanks as empty text. CSV fields keep their
-// text exactly as written.
+// text exactly as written. In .xls files (read through freexl) booleans come as the numbers
+// 1 and 0 and formula errors as blanks: freexl does not tell them apart.
 
 #include "workbook/FileFormat.h"
 #include "workbook/SheetContent.h"
@@ -37,8 +38,8 @@ class WorkbookReader {
 public:
     WorkbookReader();
     ~WorkbookReader();
-    WorkbookReader(const WorkbookReader &) = delete;
-    WorkbookReader &operator=(const WorkbookReader &) = delete;
+    WorkbookReader(WorkbookReader &&) noexcept;
+    WorkbookReader &operator=(WorkbookReader &&) noexcept;
 
     // Opens the workbook at `path` and reads its sheet list. The format is taken from the
     // content (zip -> .xlsx, compound document -> .xls), so a mis-named workbook still opens;
@@ -76,6 +77,8 @@ public:
 
 private:
     bool fail(QString message);
+    // Takes `reader` as the open workbook when it loaded, else fails with `error`.
+    bool adopt(std::unique_ptr<FormatReader> reader, bool loaded, const QString &error);
     bool openXlsxBytes(QByteArray data);
     bool openCsvBytes(const QByteArray &data, const QString &sheetName);
 

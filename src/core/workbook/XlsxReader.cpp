@@ -186,6 +186,49 @@ bool typeIs(const QString &type, const char *suffix)
     return type.endsWith(QLatin1Char('/') + QLatin1String(suffix));
 }
 
+enum class PartResult { Ok, Missing, Failed };
+
+// Reads and parses part `name`; `doc` points into `data`. On Failed, *error is the message.
+PartResult loadXmlPart(XlsxPartSource &parts, const QString &path, const QString &name,
+                       QByteArray &data, pugi::xml_document &doc, QString *error)
+{
+    QString detail;
+    switch (parts.read(name, &data, &detail)) {
+    case XlsxPartSource::Status::Ok:
+        break;
+    case XlsxPartSource::Status::Missing:
+        return PartResult::Missing;
+    case XlsxPartSource::Status::Encrypted:
+        *error = msg::passwordProtected(path);
+        return PartResult::Failed;
+    case XlsxPartSource::Status::Failed:
+        *error = msg::corrupt(path, detail);
+        return PartResult::Failed;
+    }
+    if (!parseXml(data, doc, name, &detail)) {
+        *error = msg::corrupt(path, detail);
+        return PartResult::Failed;
+    }
+    return PartResult::Ok;
+}
+
+// The same for a part the workbook cannot do without: missing is corrupt, said by `missing`.
+bool loadRequiredXmlPart(XlsxPartSource &parts, const QString &path, const QString &name,
+                         QByteArray &data, pugi::xml_document &doc, const QString &missing,
+                         QString *error)
+{
+    switch (loadXmlPart(parts, path, name, data, doc, error)) {
+    case PartResult::Ok:
+        return true;
+    case PartResult::Missing:
+        *error = msg::corrupt(path, missing);
+        return false;
+    case PartResult::Failed:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 XlsxReader::XlsxReader(std::unique_ptr<XlsxPartSource> parts, QString path)
@@ -193,64 +236,30 @@ XlsxReader::XlsxReader(std::unique_ptr<XlsxPartSource> parts, QString path)
 {
 }
 
-XlsxReader::PartResult XlsxReader::readPart(const QString &name, QByteArray *data, QString *error)
-{
-    QString detail;
-    switch (m_parts->read(name, data, &detail)) {
-    case XlsxPartSource::Status::Ok:
-        return PartResult::Ok;
-    case XlsxPartSource::Status::Missing:
-        return PartResult::Missing;
-    case XlsxPartSource::Status::Encrypted:
-        *error = msg::passwordProtected(m_path);
-        return PartResult::Failed;
-    case XlsxPartSource::Status::Failed:
-        break;
-    }
-    *error = msg::corrupt(m_path, detail);
-    return PartResult::Failed;
-}
-
 bool XlsxReader::load(QString *error)
 {
-    QString detail;
-    QByteArray data;
-
     // The package relationships name the workbook part; xl/workbook.xml is the usual place.
     QString workbookPart = QStringLiteral("xl/workbook.xml");
-    switch (readPart(QStringLiteral("_rels/.rels"), &data, error)) {
+    QByteArray packageRelsData;
+    pugi::xml_document packageRels;
+    switch (loadXmlPart(*m_parts, m_path, QStringLiteral("_rels/.rels"), packageRelsData, packageRels, error)) {
     case PartResult::Failed:
         return false;
     case PartResult::Missing:
         break;
-    case PartResult::Ok: {
-        pugi::xml_document doc;
-        if (!parseXml(data, doc, QStringLiteral("_rels/.rels"), &detail)) {
-            *error = msg::corrupt(m_path, detail);
-            return false;
-        }
-        for (const Relationship &rel : parseRelationships(doc, QString())) {
+    case PartResult::Ok:
+        for (const Relationship &rel : parseRelationships(packageRels, QString())) {
             if (typeIs(rel.type, "officeDocument"))
                 workbookPart = rel.part;
         }
         break;
     }
-    }
 
-    switch (readPart(workbookPart, &data, error)) {
-    case PartResult::Failed:
-        return false;
-    case PartResult::Missing:
-        *error = msg::corrupt(m_path, QStringLiteral("缺少工作簿部件 %1").arg(workbookPart));
-        return false;
-    case PartResult::Ok:
-        break;
-    }
+    QByteArray workbookData;
     pugi::xml_document workbook;
-    if (!parseXml(data, workbook, workbookPart, &detail)) {
-        *error = msg::corrupt(m_path, detail);
+    if (!loadRequiredXmlPart(*m_parts, m_path, workbookPart, workbookData, workbook,
+                             QStringLiteral("缺少工作簿部件 %1").arg(workbookPart), error))
         return false;
-    }
     const pugi::xml_node root = workbook.document_element();
     if (!isElement(root, "workbook")) {
         *error = msg::corrupt(m_path, QStringLiteral("%1 不是工作簿").arg(workbookPart));
@@ -261,20 +270,10 @@ bool XlsxReader::load(QString *error)
 
     const QString relsPart = relationshipsPartOf(workbookPart);
     QByteArray relsData;
-    switch (readPart(relsPart, &relsData, error)) {
-    case PartResult::Failed:
-        return false;
-    case PartResult::Missing:
-        *error = msg::corrupt(m_path, QStringLiteral("缺少 %1").arg(relsPart));
-        return false;
-    case PartResult::Ok:
-        break;
-    }
     pugi::xml_document relsDoc;
-    if (!parseXml(relsData, relsDoc, relsPart, &detail)) {
-        *error = msg::corrupt(m_path, detail);
+    if (!loadRequiredXmlPart(*m_parts, m_path, relsPart, relsData, relsDoc,
+                             QStringLiteral("缺少 %1").arg(relsPart), error))
         return false;
-    }
     const QHash<QString, Relationship> rels = parseRelationships(relsDoc, directoryOf(workbookPart));
 
     // Tab order is the order of <sheet> elements; chart and dialog sheets are not worksheets.
@@ -297,11 +296,18 @@ bool XlsxReader::load(QString *error)
         return false;
     }
 
+    bool haveStrings = false;
+    bool haveStyles = false;
     for (const Relationship &rel : rels) {
-        if (typeIs(rel.type, "sharedStrings") && !loadSharedStrings(rel.part, error))
-            return false;
-        if (typeIs(rel.type, "styles") && !loadStyles(rel.part, error))
-            return false;
+        if (!haveStrings && typeIs(rel.type, "sharedStrings")) {
+            haveStrings = true;
+            if (!loadSharedStrings(rel.part, error))
+                return false;
+        } else if (!haveStyles && typeIs(rel.type, "styles")) {
+            haveStyles = true;
+            if (!loadStyles(rel.part, error))
+                return false;
+        }
     }
     return true;
 }
@@ -309,20 +315,10 @@ bool XlsxReader::load(QString *error)
 bool XlsxReader::loadSharedStrings(const QString &part, QString *error)
 {
     QByteArray data;
-    switch (readPart(part, &data, error)) {
-    case PartResult::Failed:
-        return false;
-    case PartResult::Missing:
-        return true;  // a cell that needs one fails with a clear message
-    case PartResult::Ok:
-        break;
-    }
     pugi::xml_document doc;
-    QString detail;
-    if (!parseXml(data, doc, part, &detail)) {
-        *error = msg::corrupt(m_path, detail);
-        return false;
-    }
+    const PartResult result = loadXmlPart(*m_parts, m_path, part, data, doc, error);
+    if (result != PartResult::Ok)
+        return result == PartResult::Missing;  // a cell that needs one fails with a clear message
     const pugi::xml_node sst = doc.document_element();
     for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling()) {
         if (isElement(si, "si"))
@@ -334,20 +330,10 @@ bool XlsxReader::loadSharedStrings(const QString &part, QString *error)
 bool XlsxReader::loadStyles(const QString &part, QString *error)
 {
     QByteArray data;
-    switch (readPart(part, &data, error)) {
-    case PartResult::Failed:
-        return false;
-    case PartResult::Missing:
-        return true;  // without styles no cell is a date
-    case PartResult::Ok:
-        break;
-    }
     pugi::xml_document doc;
-    QString detail;
-    if (!parseXml(data, doc, part, &detail)) {
-        *error = msg::corrupt(m_path, detail);
-        return false;
-    }
+    const PartResult result = loadXmlPart(*m_parts, m_path, part, data, doc, error);
+    if (result != PartResult::Ok)
+        return result == PartResult::Missing;  // without styles no cell is a date
     const pugi::xml_node styleSheet = doc.document_element();
     QHash<int, DateKind> customKinds;
     for (pugi::xml_node fmt = firstChild(firstChild(styleSheet, "numFmts"), "numFmt"); fmt;
@@ -381,21 +367,10 @@ bool XlsxReader::readSheet(int index, SheetContent *out, QString *error)
     const SheetRef &sheet = m_sheets[static_cast<size_t>(index)];
     *out = SheetContent(sheet.name);
     QByteArray data;
-    switch (readPart(sheet.part, &data, error)) {
-    case PartResult::Failed:
-        return false;
-    case PartResult::Missing:
-        *error = msg::corrupt(m_path, QStringLiteral("缺少工作表“%1”的部件 %2").arg(sheet.name, sheet.part));
-        return false;
-    case PartResult::Ok:
-        break;
-    }
     pugi::xml_document doc;
-    QString detail;
-    if (!parseXml(data, doc, sheet.part, &detail)) {
-        *error = msg::corrupt(m_path, detail);
+    if (!loadRequiredXmlPart(*m_parts, m_path, sheet.part, data, doc,
+                             QStringLiteral("缺少工作表“%1”的部件 %2").arg(sheet.name, sheet.part), error))
         return false;
-    }
     const auto fail = [&](const QString &what) {
         *error = msg::corrupt(m_path, QStringLiteral("工作表“%1”：%2").arg(sheet.name, what));
         return false;

@@ -28,8 +28,6 @@ private:
         QString name;
         QString part;
     };
-    enum class PartResult { Ok, Missing, Failed };
-    PartResult readPart(const QString &name, QByteArray *data, QString *error);
     bool loadSharedStrings(const QString &part, QString *error);
     bool loadStyles(const QString &part, QString *error);
 

@@ -75,10 +75,7 @@ const QStringList kExpectedOrder = {"全体名单", "1班名单", "2班名单", 
 
 QJsonObject independentDump(const QString &path)
 {
-    const fb::test::ProcessOutput out = fb::test::runSystemPython(
-        {QStringLiteral(FB_SOURCE_DIR "/tests/core/workbook/dump_workbook.py"), path});
-    EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
-    return QJsonDocument::fromJson(out.out.toUtf8()).object();
+    return fb::test::independentWorkbookDump(path);
 }
 
 class WriterFormats : public ::testing::TestWithParam<const char *> {
@@ -254,8 +251,8 @@ TEST(Writer, formatComesFromTheName)
         ASSERT_TRUE(reader.open(file));
         EXPECT_EQ(reader.format(), c.format);
     }
-    EXPECT_TRUE(book.save(dir.filePath(QStringLiteral("missing-folder/e.xlsx"))) == false);
-    EXPECT_TRUE(book.errorString().contains(QStringLiteral("无法写入文件")));
+    EXPECT_FALSE(book.save(dir.filePath(QStringLiteral("missing-folder/e.xlsx"))));
+    EXPECT_TRUE(book.errorString().contains(QStringLiteral("missing-folder 不存在"))) << book.errorString().toStdString();
 }
 
 TEST(Writer, xlsLimitsSayToUseXlsx)
