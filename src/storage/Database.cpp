@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
 
@@ -133,7 +132,7 @@ Result<QSqlQuery> DbSession::exec(const QString &sql, const QVariantList &values
     if (!query.prepare(sql))
         return Result<QSqlQuery>::error(sqlErrorText(query));
     for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values.at(i));
+        query.bindValue(int(i), bindable(values.at(i)));
     if (!query.exec())
         return Result<QSqlQuery>::error(sqlErrorText(query));
     return query;
@@ -141,7 +140,9 @@ Result<QSqlQuery> DbSession::exec(const QString &sql, const QVariantList &values
 
 QString DbSession::quoted(const QString &name) const
 {
-    return m_db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
+    // Both engines take standard double quotes. The drivers' own escaping would split the
+    // name at its dots ("User(x).Insts" is one table, not a schema and a table).
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 bool DbSession::hasTable(const QString &name)
@@ -210,6 +211,13 @@ void Transaction::rollback()
         (void)m_session.exec(QStringLiteral("ROLLBACK"));
     else
         m_session.db().rollback();
+}
+
+QVariant bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return value;
 }
 
 QString sqlErrorText(const QSqlQuery &query)

@@ -53,7 +53,7 @@ public:
     // A prepared query on this connection, its values bound in order. Returns the executed
     // query, or the driver's error text.
     Result<QSqlQuery> exec(const QString &sql, const QVariantList &values = {});
-    // `name` quoted as an identifier for this engine. Callers validate names built from
+    // `name` quoted as one identifier (dots included). Callers validate names built from
     // outside values first (TableNames.h); quoting alone is the second fence.
     QString quoted(const QString &name) const;
     bool hasTable(const QString &name);
@@ -86,6 +86,10 @@ private:
     bool m_done = false;
     QString m_error;
 };
+
+// `value` ready for binding: a null QString (Qt's default for an unset text) is stored as the
+// empty text, since the text columns are NOT NULL and "empty" is what the caller means.
+QVariant bindable(const QVariant &value);
 
 // The driver's message of the last error of `query`, never empty.
 QString sqlErrorText(const QSqlQuery &query);

@@ -155,7 +155,7 @@ Status uploadRoster(DbSession &session, const QString &table, const Roster &rost
         if (!values)
             return values.status();
         for (qsizetype c = 0; c < values->size(); ++c)
-            insert.bindValue(int(c), values->at(c));
+            insert.bindValue(int(c), bindable(values->at(c)));
         if (!insert.exec())
             return Status::error(QStringLiteral("第%1名学生: %2").arg(i + 1).arg(sqlErrorText(insert)));
         progress.advance(int(i + 1));
