@@ -95,10 +95,6 @@ Result<std::unique_ptr<DbSession>> DbSession::openRaw(const DbConfig &config)
             if (!done)
                 return failure(done.message());
         }
-    } else {
-        auto done = session->exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
-        if (!done)
-            return failure(done.message());
     }
     return session;
 }
@@ -129,6 +125,13 @@ Result<QSqlQuery> DbSession::exec(const QString &sql, const QVariantList &values
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
+    // PostgreSQL cannot prepare utility statements (SET, CREATE DATABASE, DROP INDEX …);
+    // a statement without values has nothing to bind and runs as it stands.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            return Result<QSqlQuery>::error(sqlErrorText(query));
+        return query;
+    }
     if (!query.prepare(sql))
         return Result<QSqlQuery>::error(sqlErrorText(query));
     for (qsizetype i = 0; i < values.size(); ++i)
