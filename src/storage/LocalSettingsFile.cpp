@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace fb::storage {
@@ -336,6 +337,19 @@ const QString kFBS = QStringLiteral("FBS");
 const QString kRemember = QStringLiteral("Remember");
 const QString kETM = QStringLiteral("ETM");
 
+// Opens the file, lets `change` set values, writes the file; failures start with `failureText`.
+Status modifySettings(const QString &path, const QString &keyPath, const QString &failureText,
+                      const std::function<void(SettingsAccess &)> &change)
+{
+    auto access = SettingsAccess::open(path, keyPath);
+    if (!access)
+        return Status::error(msg::withReason(failureText, access.message()));
+    change(*access);
+    if (Status written = access->write(); !written)
+        return Status::error(msg::withReason(failureText, written.message()));
+    return Status::ok();
+}
+
 template <class T>
 Result<T> failWith(const QString &text, const QString &reason)
 {
@@ -431,16 +445,12 @@ Result<LocalInfoRemember> LocalSettingsFile::LoadRemembered() const
 Status LocalSettingsFile::SaveRemembered(bool rememberUserCode, bool rememberPassword, const QString &password,
                                          const QString &userCode) const
 {
-    auto access = SettingsAccess::open(m_path, m_keyPath);
-    if (!access)
-        return Status::error(msg::withReason(msg::kReroFailed, access.message()));
-    access->setFlag(kRemember, QStringLiteral("RememberUserCode"), rememberUserCode);
-    access->setText(kRemember, QStringLiteral("RememberedUserCode"), userCode);
-    access->setFlag(kRemember, QStringLiteral("RememberPassword"), rememberPassword);
-    access->setText(kRemember, QStringLiteral("RememberedPassword"), password);
-    if (Status written = access->write(); !written)
-        return Status::error(msg::withReason(msg::kReroFailed, written.message()));
-    return Status::ok();
+    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) {
+        a.setFlag(kRemember, QStringLiteral("RememberUserCode"), rememberUserCode);
+        a.setText(kRemember, QStringLiteral("RememberedUserCode"), userCode);
+        a.setFlag(kRemember, QStringLiteral("RememberPassword"), rememberPassword);
+        a.setText(kRemember, QStringLiteral("RememberedPassword"), password);
+    });
 }
 
 Result<int> LocalSettingsFile::LoadLocalRunCount() const
@@ -461,55 +471,38 @@ Result<int> LocalSettingsFile::LoadLocalRunCount() const
 
 Status LocalSettingsFile::SaveLocalRunCount(int count) const
 {
-    auto access = SettingsAccess::open(m_path, m_keyPath);
-    if (!access)
-        return Status::error(msg::withReason(msg::kReroRunCountFailed, access.message()));
-    access->setText(kETM, kETM, QString::number(count));
-    if (Status written = access->write(); !written)
-        return Status::error(msg::withReason(msg::kReroRunCountFailed, written.message()));
-    return Status::ok();
+    return modifySettings(m_path, m_keyPath, msg::kReroRunCountFailed,
+                          [&](SettingsAccess &a) { a.setText(kETM, kETM, QString::number(count)); });
 }
 
 Status LocalSettingsFile::SaveServer(const LocalInfoFBServer &server) const
 {
-    auto access = SettingsAccess::open(m_path, m_keyPath);
-    if (!access)
-        return Status::error(msg::withReason(msg::kReroFailed, access.message()));
-    access->setText(kFBS, QStringLiteral("H"), server.Host);
-    access->setText(kFBS, QStringLiteral("O"), QString::number(server.Port));
-    access->setText(kFBS, QStringLiteral("L"), server.LoginName);
-    access->setText(kFBS, QStringLiteral("D"), server.Database);
-    access->setText(kFBS, QStringLiteral("P"), server.Password);
-    if (Status written = access->write(); !written)
-        return Status::error(msg::withReason(msg::kReroFailed, written.message()));
-    return Status::ok();
+    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) {
+        a.setText(kFBS, QStringLiteral("H"), server.Host);
+        a.setText(kFBS, QStringLiteral("O"), QString::number(server.Port));
+        a.setText(kFBS, QStringLiteral("L"), server.LoginName);
+        a.setText(kFBS, QStringLiteral("D"), server.Database);
+        a.setText(kFBS, QStringLiteral("P"), server.Password);
+    });
 }
 
 Status LocalSettingsFile::SaveASP(const LocalInfoASP &asp) const
 {
-    auto access = SettingsAccess::open(m_path, m_keyPath);
-    if (!access)
-        return Status::error(msg::withReason(msg::kReroFailed, access.message()));
-    access->setText(kASP, QStringLiteral("Version"), asp.Version);
-    access->setText(kASP, QStringLiteral("CuIP"), asp.CuIP);
-    access->setText(kASP, QStringLiteral("CuIPCity"), asp.CuIPCity);
-    if (Status written = access->write(); !written)
-        return Status::error(msg::withReason(msg::kReroFailed, written.message()));
-    return Status::ok();
+    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) {
+        a.setText(kASP, QStringLiteral("Version"), asp.Version);
+        a.setText(kASP, QStringLiteral("CuIP"), asp.CuIP);
+        a.setText(kASP, QStringLiteral("CuIPCity"), asp.CuIPCity);
+    });
 }
 
 Status LocalSettingsFile::SaveLVF(const LocalInfoLVFTP &lvf) const
 {
-    auto access = SettingsAccess::open(m_path, m_keyPath);
-    if (!access)
-        return Status::error(msg::withReason(msg::kReroFailed, access.message()));
-    access->setText(kLVF, QStringLiteral("H"), lvf.Host);
-    access->setText(kLVF, QStringLiteral("O"), QString::number(lvf.Port));
-    access->setText(kLVF, QStringLiteral("U"), lvf.User);
-    access->setText(kLVF, QStringLiteral("P"), lvf.Password);
-    if (Status written = access->write(); !written)
-        return Status::error(msg::withReason(msg::kReroFailed, written.message()));
-    return Status::ok();
+    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) {
+        a.setText(kLVF, QStringLiteral("H"), lvf.Host);
+        a.setText(kLVF, QStringLiteral("O"), QString::number(lvf.Port));
+        a.setText(kLVF, QStringLiteral("U"), lvf.User);
+        a.setText(kLVF, QStringLiteral("P"), lvf.Password);
+    });
 }
 
 } // namespace fb::storage

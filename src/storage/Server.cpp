@@ -173,6 +173,29 @@ Result<QList<QSqlRecord>> fetchAll(DbSession &session, const QString &sql, const
 
 bool isFinite(double v) { return std::isfinite(v); }
 
+// Checks `rows`, then replaces a whole list with them in one transaction; on failure the
+// server keeps the previous list and the message starts with `failureText`.
+template <class Row>
+Status replaceAllInTransaction(const DbConfig &config, const QString &failureText, const QList<Row> &rows,
+                               Status (*check)(const QList<Row> &),
+                               Status (*replace)(DbSession &, const QList<Row> &))
+{
+    const auto fail = [&](const QString &reason) { return Status::error(msg::withReason(failureText, reason)); };
+    if (Status ok = check(rows); !ok)
+        return fail(ok.message());
+    auto session = DbSession::open(config);
+    if (!session)
+        return fail(session.message());
+    Transaction transaction(**session);
+    if (!transaction.started())
+        return fail(transaction.error());
+    if (Status ok = replace(**session, rows); !ok)
+        return fail(ok.message());
+    if (Status ok = transaction.commit(); !ok)
+        return fail(ok.message());
+    return Status::ok();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -379,22 +402,7 @@ Result<QList<FNMRuleRow>> Server::LoadRulesFromDB() const
 
 Status Server::UpdateRulesToDB(const QList<FNMRuleRow> &rules) const
 {
-    const auto fail = [](const QString &reason) {
-        return Status::error(msg::withReason(msg::kRuleBookSaveFailed, reason));
-    };
-    if (Status ok = checkRuleRows(rules); !ok)
-        return fail(ok.message());
-    auto session = open();
-    if (!session)
-        return fail(session.message());
-    Transaction transaction(**session);
-    if (!transaction.started())
-        return fail(transaction.error());
-    if (Status ok = replaceRules(**session, rules); !ok)
-        return fail(ok.message());
-    if (Status ok = transaction.commit(); !ok)
-        return fail(ok.message());
-    return Status::ok();
+    return replaceAllInTransaction(m_config, msg::kRuleBookSaveFailed, rules, checkRuleRows, replaceRules);
 }
 
 Result<QList<UsualReadingRow>> Server::TryLoad多音字常用音FromDB() const
@@ -419,22 +427,8 @@ Result<QList<UsualReadingRow>> Server::TryLoad多音字常用音FromDB() const
 
 Status Server::TrySave多音字常用音ToDB(const QList<UsualReadingRow> &rows) const
 {
-    const auto fail = [](const QString &reason) {
-        return Status::error(msg::withReason(msg::kUsualReadingsSaveFailed, reason));
-    };
-    if (Status ok = checkUsualReadingRows(rows); !ok)
-        return fail(ok.message());
-    auto session = open();
-    if (!session)
-        return fail(session.message());
-    Transaction transaction(**session);
-    if (!transaction.started())
-        return fail(transaction.error());
-    if (Status ok = replaceUsualReadings(**session, rows); !ok)
-        return fail(ok.message());
-    if (Status ok = transaction.commit(); !ok)
-        return fail(ok.message());
-    return Status::ok();
+    return replaceAllInTransaction(m_config, msg::kUsualReadingsSaveFailed, rows, checkUsualReadingRows,
+                                   replaceUsualReadings);
 }
 
 // ------------------------------------------------------------------------------------------

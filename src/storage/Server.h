@@ -8,6 +8,9 @@
 // (Messages.h) and whose second line, when present, says why (the server unreachable with its
 // reason, the database's error, the bad row). Successes return no text; the windows show the
 // matching success text from Messages.h.
+//
+// A Server holds only its connection settings: it may be copied and shared, and its operations
+// may run on any thread (each makes its own connection there), e.g. off the window's thread.
 
 #include "common/Progress.h"
 #include "common/Result.h"

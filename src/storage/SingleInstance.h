@@ -16,6 +16,8 @@ public:
     // Takes the lock for `name` (the application title, ExeBaseName). When another process
     // holds it the message is `name` + "已有运行实例!". `folder` empty: the user's runtime
     // folder ($XDG_RUNTIME_DIR), else a private folder under the temporary folder.
+    // The program keeps the returned object for as long as it runs; destroying it lets the
+    // next instance start.
     static Result<std::unique_ptr<SingleInstanceLock>> CheckSingleInstance(const QString &name,
                                                                            const QString &folder = {});
     ~SingleInstanceLock();

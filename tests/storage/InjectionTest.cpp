@@ -17,14 +17,13 @@ const QStringList kHostile{
     QStringLiteral("$$; SELECT 1; $$"),
 };
 
-class InjectionTest : public StoreTest {
+class InjectionTest : public StoreWithUserTest {
 protected:
     void SetUp() override
     {
-        StoreTest::SetUp();
+        StoreWithUserTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        addUser(QStringLiteral("t001"), QStringLiteral("pw"));
         m_usersBefore = usersSnapshot();
     }
 

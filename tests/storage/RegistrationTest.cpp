@@ -28,16 +28,8 @@ public:
     CancelToken token;
 };
 
-class RegistrationTest : public StoreTest {
+class RegistrationTest : public StoreWithUserTest {
 protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        addUser(QStringLiteral("t001"), QStringLiteral("pw"));
-    }
-
     static TaskRegistration task(const QString &brief = QStringLiteral("2024新生.Sheet1"))
     {
         return {QStringLiteral("t001"), brief, 8, QStringLiteral("分值"), QStringLiteral("计数"), true};

@@ -10,16 +10,7 @@
 namespace fb::storage::test {
 namespace {
 
-class SettingsTest : public StoreTest {
-protected:
-    void SetUp() override
-    {
-        StoreTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        addUser(QStringLiteral("t001"), QStringLiteral("pw"));
-    }
-};
+class SettingsTest : public StoreWithUserTest {};
 
 TEST_P(SettingsTest, CKBookReadsEveryToleranceColumn)
 {

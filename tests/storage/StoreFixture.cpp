@@ -83,6 +83,14 @@ void StoreTest::TearDown()
     }
 }
 
+void StoreWithUserTest::SetUp()
+{
+    StoreTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    addUser(QStringLiteral("t001"), QStringLiteral("pw"));
+}
+
 std::unique_ptr<DbSession> StoreTest::raw()
 {
     auto session = DbSession::openRaw(m_config);

@@ -42,6 +42,12 @@ private:
     QString m_pgDatabase;
 };
 
+// A store holding the enabled account "t001" with password "pw".
+class StoreWithUserTest : public StoreTest {
+protected:
+    void SetUp() override;
+};
+
 // "SQLite" / "PostgreSQL" for test names.
 std::string engineName(const ::testing::TestParamInfo<DbEngine> &info);
 
