@@ -18,7 +18,6 @@
 #include "storage/Schema.h"
 #include "storage/UserRecords.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
