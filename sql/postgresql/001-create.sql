@@ -101,6 +101,8 @@ CREATE FUNCTION "NewInst"(
   "XingmingYinEnabled" boolean)
 RETURNS varchar
 LANGUAGE plpgsql
+-- "already exists, skipping" of the task list is no news to the caller.
+SET client_min_messages = warning
 AS $$
 #variable_conflict use_column
 DECLARE

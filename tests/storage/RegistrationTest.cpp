@@ -5,6 +5,8 @@
 #include "storage/Messages.h"
 #include "storage/TableNames.h"
 
+#include <thread>
+
 namespace fb::storage::test {
 namespace {
 
@@ -113,6 +115,38 @@ TEST_P(RegistrationTest, TaskListHoldsTheParametersUnderRisingIdentifiers)
     EXPECT_FALSE(list[1][5].toBool());
     EXPECT_TRUE(list[0][5].toBool());
     EXPECT_TRUE(roster(first.InstID).isEmpty());
+}
+
+// Two programs registering for one account at the same moment still get distinct
+// identifiers (each operation also makes its own connection on its own thread).
+TEST_P(RegistrationTest, SimultaneousRegistrationsGetDistinctIdentifiers)
+{
+    ASSERT_TRUE(server().TrySaveNewInstToDB(task(), Roster::namesAndMarks(kNames), NullProgress::instance())
+                    .status.isOk());
+    constexpr int kPerThread = 3;
+    QStringList ids[2];
+    QString errors[2];
+    std::thread workers[2];
+    for (int t = 0; t < 2; ++t) {
+        workers[t] = std::thread([&, t] {
+            NullProgress quiet;
+            for (int i = 0; i < kPerThread; ++i) {
+                const auto outcome = server().TrySaveNewInstToDB(task(), Roster::namesAndMarks(kNames), quiet);
+                if (outcome.status.isOk())
+                    ids[t] << outcome.InstID;
+                else
+                    errors[t] += outcome.status.message() + QLatin1Char('\n');
+            }
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
+    QStringList all = ids[0] + ids[1];
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 2 * kPerThread);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"User(t001).Insts\"")).toInt(), 2 * kPerThread + 1);
 }
 
 // A failed upload leaves the registration standing and the roster empty, and says so.
