@@ -1,5 +1,7 @@
 #include "storage/SeedFiles.h"
 
+#include "names/UsualReadings.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -152,39 +154,15 @@ Result<QList<FNMRuleRow>> parseRulesTsv(const QString &text, const QString &sour
 
 Result<QList<UsualReadingRow>> parseUsualReadingsTsv(const QString &text, const QString &sourceName)
 {
-    auto lines = splitTsv(text, sourceName,
-                          {QStringLiteral("char"), QStringLiteral("reading"), QStringLiteral("kind")});
-    if (!lines)
-        return lines.status();
+    auto records = fb::parseUsualReadingsTsv(text.toUtf8(), sourceName);
+    if (!records)
+        return records.status();
     QList<UsualReadingRow> rows;
-    QHash<QString, qsizetype> indexOf;
-    for (const TsvLine &line : *lines) {
-        const auto fail = [&](const QString &what) {
-            return Result<QList<UsualReadingRow>>::error(
-                QStringLiteral("%1:%2: %3").arg(sourceName).arg(line.number).arg(what));
-        };
-        const QString &hc = line.fields.at(0);
-        const QString &reading = line.fields.at(1);
-        const QString &kind = line.fields.at(2);
-        const bool surname = kind == QStringLiteral("姓") || kind == QLatin1String("surname");
-        const bool given = kind == QStringLiteral("名") || kind == QLatin1String("given");
-        if (!surname && !given)
-            return fail(QStringLiteral("kind must be 姓 or 名 (surname or given), not \"%1\"").arg(kind));
-        if (hc.toUcs4().size() != 1)
-            return fail(QStringLiteral("\"%1\" is not one character").arg(hc));
-        if (reading.isEmpty() || !isReadingText(reading))
-            return fail(QStringLiteral("\"%1\" is not a reading (ASCII letters, at most 10)").arg(reading));
-        qsizetype at = indexOf.value(hc, -1);
-        if (at < 0) {
-            at = rows.size();
-            indexOf.insert(hc, at);
-            rows.append({hc, QString(), QString()});
-        }
-        QString &slot = surname ? rows[at].作姓常用音 : rows[at].作名常用音;
-        if (!slot.isEmpty() && slot != reading)
-            return fail(QStringLiteral("a second %1 reading for %2").arg(kind, hc));
-        slot = reading;
-    }
+    rows.reserve(records->size());
+    for (const UsualReadingRecord &r : *records)
+        rows.append({r.HC, r.作姓常用音, r.作名常用音});
+    if (Status ok = checkUsualReadingRows(rows); !ok)
+        return Result<QList<UsualReadingRow>>::error(sourceName + QStringLiteral(": ") + ok.message());
     return rows;
 }
 

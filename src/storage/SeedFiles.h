@@ -8,11 +8,9 @@
 // FlagPos is 等于/开头为/结尾为/包含, DefaultFieldKind a field kind's word (姓名, 预设班级,
 // 预设标识, 分值, 分类, 备注 …), the two switches 1 or 0.
 //
-// Usual readings (data/names/usual-readings.tsv):
-//   char  reading  kind
-// one line per character and use: kind 姓 (surname; also "surname") or 名 (given name; also
-// "given"); the reading in the pronunciation table's form (ZHang, Lv). Lines for the same
-// character merge into one row.
+// Usual readings (data/names/usual_readings.tsv, the names library's format):
+//   HC  作姓常用音  作名常用音
+// one line per character; a reading in the pronunciation table's form (ZHang, Lv) or empty.
 
 #include "common/Result.h"
 #include "storage/UserRecords.h"

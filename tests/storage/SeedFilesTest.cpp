@@ -46,9 +46,9 @@ TEST(SeedFiles, BuiltInSeedsAreThoseOfTheFiles)
     EXPECT_FALSE(seeds->readings.isEmpty());
 }
 
-TEST(SeedFiles, UsualReadingLinesMergePerCharacter)
+TEST(SeedFiles, UsualReadingRowsAreReadPerCharacter)
 {
-    auto rows = parseUsualReadingsTsv(QStringLiteral("char\treading\tkind\n单\tSHan\t姓\n乐\tLe\tgiven\n单\tDan\t名\n"),
+    auto rows = parseUsualReadingsTsv(QStringLiteral("HC\t作姓常用音\t作名常用音\n单\tSHan\tDan\n乐\t\tLe\n"),
                                       QStringLiteral("r.tsv"));
     ASSERT_TRUE(rows.isOk()) << rows.message().toStdString();
     EXPECT_EQ(*rows, (QList<UsualReadingRow>{{QStringLiteral("单"), QStringLiteral("SHan"), QStringLiteral("Dan")},
@@ -70,11 +70,10 @@ TEST(SeedFiles, BrokenLinesAreNamedByFileAndLine)
         {"unknown kind", true, rulesHeader + QStringLiteral("语文\t包含\t成绩\t0\t1\n"), QStringLiteral("f.tsv:2:")},
         {"switch not 0/1", true, rulesHeader + QStringLiteral("语文\t包含\t分值\tyes\t1\n"), QStringLiteral("f.tsv:2:")},
         {"missing field", true, rulesHeader + QStringLiteral("语文\t包含\t分值\t0\n"), QStringLiteral("f.tsv:2:")},
-        {"reading kind", false, QStringLiteral("char\treading\tkind\n单\tSHan\t氏\n"), QStringLiteral("f.tsv:2:")},
-        {"two characters", false, QStringLiteral("char\treading\tkind\n单单\tSHan\t姓\n"), QStringLiteral("f.tsv:2:")},
-        {"reading with tone", false, QStringLiteral("char\treading\tkind\n单\tshàn\t姓\n"), QStringLiteral("f.tsv:2:")},
-        {"second differing reading", false, QStringLiteral("char\treading\tkind\n单\tSHan\t姓\n单\tDan\t姓\n"),
-         QStringLiteral("f.tsv:3:")},
+        {"readings without header", false, QStringLiteral("单\tSHan\tDan\n"), QStringLiteral("f.tsv")},
+        {"missing column", false, QStringLiteral("HC\t作姓常用音\t作名常用音\n单\tSHan\n"), QStringLiteral("f.tsv 第2行")},
+        {"two characters", false, QStringLiteral("HC\t作姓常用音\t作名常用音\n单单\tSHan\t\n"), QStringLiteral("f.tsv 第2行")},
+        {"reading with tone", false, QStringLiteral("HC\t作姓常用音\t作名常用音\n单\tshàn\t\n"), QStringLiteral("f.tsv: ")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
