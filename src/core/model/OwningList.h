@@ -70,6 +70,12 @@ protected:
         renumberFrom(index);
         return owned;
     }
+    // Frees every item, from the last to the first.
+    void clearOwned()
+    {
+        while (!m_items.empty())
+            takeOwned(m_items.back().get());
+    }
     void swapOwned(int a, int b)
     {
         std::swap(m_items[std::size_t(a)], m_items[std::size_t(b)]);

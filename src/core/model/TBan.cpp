@@ -30,11 +30,6 @@ TBan *TBans::AddItem()
     return insertOwned(-1, std::make_unique<TBan>(m_inst, this));
 }
 
-void TBans::ClearItems()
-{
-    while (!isEmpty())
-        takeOwned(last());
-}
 
 int TBans::MinNOSOfBan() const
 {

@@ -52,7 +52,7 @@ public:
     TInst *Inst() const noexcept { return m_inst; }
     TBan *AddItem();
     void RemoveItem(TBan *item) { takeOwned(item); }
-    void ClearItems();
+    void ClearItems() { clearOwned(); }
     // Smallest number of students over the classes; throws on an empty list.
     int MinNOSOfBan() const;
     // Appends, in class order, every class holding exactly `specificNOS` students.

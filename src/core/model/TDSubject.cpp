@@ -73,11 +73,6 @@ TDivisionItem *TDivisionItems::GetItem(const QString &division) const
     return item;
 }
 
-void TDivisionItems::ClearItems()
-{
-    while (!isEmpty())
-        takeOwned(last());
-}
 
 // ---- TDSubject ----------------------------------------------------------------------
 

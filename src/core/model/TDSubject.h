@@ -72,7 +72,7 @@ public:
     // Throws "TDivisionItems.GetItem(<text>)" when none.
     TDivisionItem *GetItem(const QString &division) const;
     void RemoveItem(TDivisionItem *item) { takeOwned(item); }
-    void ClearItems();
+    void ClearItems() { clearOwned(); }
 
 protected:
     const char *listName() const override { return "TDivisionItems"; }

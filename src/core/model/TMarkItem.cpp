@@ -63,11 +63,6 @@ TMarkItem *TMarkItems::InsertMark(int insertPos, double mark)
     return insertOwned(insertPos, std::make_unique<TMarkItem>(m_inst, m_mSubject, this, mark));
 }
 
-void TMarkItems::ClearItems()
-{
-    while (!isEmpty())
-        takeOwned(last());
-}
 
 void TMarkItems::CalcOrderHL()
 {

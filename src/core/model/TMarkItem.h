@@ -79,7 +79,7 @@ public:
     // throws "TMarkItems.GetItem(<mark>)".
     TMarkItem *GetItem(double markValue, bool insertNewIfNotFind);
     TMarkItem *InsertMark(int insertPos, double mark);
-    void ClearItems();
+    void ClearItems() { clearOwned(); }
 
     void CalcOrderHL();
     void CalcOrderLH();

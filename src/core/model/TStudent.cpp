@@ -244,11 +244,6 @@ void TStudents::BandDivisionItems(int dSubjectIndex)
     }
 }
 
-void TStudents::ClearItems()
-{
-    while (!isEmpty())
-        takeOwned(last());
-}
 
 TStudentList TStudents::AsList() const
 {

@@ -135,7 +135,7 @@ public:
     void BandDivisionItems(int dSubjectIndex);
 
     void RemoveItem(TStudent *item) { takeOwned(item); }
-    void ClearItems();
+    void ClearItems() { clearOwned(); }
 
     // The task's students as a plain list, in task order.
     TStudentList AsList() const;
