@@ -386,3 +386,15 @@ TEST(NewTaskBuilder, clearDataReturnsToTheStartAndImportsAgain)
     ASSERT_TRUE(w.builder.importData(NullProgress::instance(), CancelToken()));
     EXPECT_EQ(w.inst.MSubjects()->Count(), 2);
 }
+
+// A division needs no least number of students, so an empty list makes an empty task.
+TEST(NewTaskBuilder, aSheetWithoutStudentsMakesAnEmptyTask)
+{
+    Wizard w;
+    ASSERT_TRUE(w.import(importFixture(QStringLiteral("titles_only.xlsx")))) << w.failure.toStdString();
+    EXPECT_EQ(w.builder.table().recordCount(), 0);
+    EXPECT_EQ(w.builder.table().MSubjecs()[0].AVG, 0.0);
+    ASSERT_TRUE(w.builder.createTask({}));
+    EXPECT_TRUE(w.inst.Students()->isEmpty());
+    ASSERT_NE(w.inst._总分MSubject(), nullptr);
+}

@@ -115,3 +115,8 @@ xls("old_format.xls", "Sheet1", [
     ["1", "张三", "是", 80, 70],
     ["2", "李四", "否", 90, 95.5],
 ])
+
+# Titles and no students.
+xlsx("titles_only.xlsx", [("Sheet1", [
+    ["姓名", "语文", "数学"],
+])])
