@@ -3,12 +3,14 @@
 // The wizard window and the command line drive it the same way:
 //
 //     fb::TInst *inst = manager.NewInst(settings);       // the caller owns the task
-//     inst->SetTrackCount(8);
+//     inst->SetTrackCount(8);                              // the wizard's class count
+//     inst->SetPVS(fb::pvs计数);                           // its extreme-mark mode
 //     fb::NewTaskBuilder builder(inst, ruleBook, markWarning, ziYin);
 //     if (auto s = builder.selectFile(path); !s) …       // ① lists sheets, picks the first
 //     builder.selectSheet(1);                             // ② titles, proposed kinds and names
 //     builder.typing().setKind(3, fb::sfkDSubject);       //   corrections, if any
 //     if (auto n = builder.importData(progress, cancel); !n) …   // ③ validate, fields, rows
+//     builder.setMexparaGenerator(…);                     // the automatic segmenter
 //     if (auto s = builder.createTask({}); !s) …          // ⑤ checks, students, total, segments
 //     // register the task (storage), then hand it to the workspace
 //
