@@ -109,7 +109,7 @@ Result<int> DivisionSession::load(const QString &countText)
     m_students.clear();
     StudentDb db(m_dir);
     if (Status opened = db.open(); !opened.ok())
-        return opened.status;
+        return opened;
     Result<QList<StudentRec>> loaded = myload(db);
     if (!loaded.ok())
         return loaded.status;
@@ -135,7 +135,7 @@ Result<QList<StudentRec>> DivisionSession::divide(const QString &countText, cons
     const int n = *count.value;
     StudentDb db(m_dir);
     if (Status opened = db.open(); !opened.ok())
-        return opened.status;
+        return opened;
     const int total = countStudents(db);
     if (total < 0)
         return Status::failure(msg::kConnectionError);
@@ -185,7 +185,7 @@ Result<QList<StudentRec>> DivisionSession::divide(const QString &countText, cons
         break;
     }
     if (Status written = writeClasses(db, a, progress); !written.ok())
-        return written.status;
+        return written;
     mysort(a, m_method == Method::ByTotal ? col::k总分 : col::k班级);
     m_students.clear();
     return a;

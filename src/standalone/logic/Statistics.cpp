@@ -88,7 +88,7 @@ Status mystats(StudentDb &db, int classes)
                                  + QLatin1Char(')'));
         for (int k = 1; ok && k <= classes; ++k) {
             int at = 0;
-            query.bindValue(at++, QString::number(k) + QStringLiteral("班"));
+            query.bindValue(at++, QString(QString::number(k) + QStringLiteral("班")));
             for (const QVariant &mean : averages[k - 1])
                 query.bindValue(at++, mean);
             query.bindValue(at++, QString::number(genders[k - 1].first));
