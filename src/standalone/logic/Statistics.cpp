@@ -2,6 +2,7 @@
 
 #include "logic/Cells.h"
 #include "logic/Messages.h"
+#include "logic/Students.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -147,10 +148,30 @@ Result<Table> readOutput(StudentDb &db, const QStringList &columns, std::optiona
     return table;
 }
 
-Result<Table> readAllStudents(StudentDb &db)
+Result<Table> readStudents(StudentDb &db, StudentOrder order)
+{
+    QString statement = QStringLiteral("SELECT * FROM studscore ORDER BY ");
+    switch (order) {
+    case StudentOrder::Stored:
+        statement += QStringLiteral("rowid");
+        break;
+    case StudentOrder::ByClass:
+        statement += QStringLiteral("班级 ASC, rowid");
+        break;
+    case StudentOrder::ByTotal:
+        statement += QStringLiteral("总分 DESC, rowid");
+        break;
+    }
+    QSqlQuery query(db.connection());
+    query.prepare(statement);
+    return readQuery(query);
+}
+
+Result<Table> findBySurname(StudentDb &db, const QString &surname)
 {
     QSqlQuery query(db.connection());
-    query.prepare(QStringLiteral("SELECT * FROM studscore ORDER BY rowid"));
+    query.prepare(QStringLiteral("SELECT * FROM studscore WHERE 姓名 LIKE ? ESCAPE '\\' ORDER BY rowid"));
+    query.addBindValue(surnamePattern(surname));
     return readQuery(query);
 }
 

@@ -34,7 +34,13 @@ Result<QStringList> outputColumns(const StudentDb &db, const QStringList &chosen
 // Failure: kConnectionError; kNoSuchClass when a class was asked for and has no student.
 Result<Table> readOutput(StudentDb &db, const QStringList &columns, std::optional<int> cls = std::nullopt);
 
-// Every row and column of studscore in column order (the whole-table export).
-Result<Table> readAllStudents(StudentDb &db);
+// The orders the grids show studscore in: as stored, by class (edit and adjust), by total.
+enum class StudentOrder { Stored, ByClass, ByTotal };
+
+// Every row and column of studscore in column order (grids and the whole-table export).
+// Failure: kConnectionError.
+Result<Table> readStudents(StudentDb &db, StudentOrder order = StudentOrder::Stored);
+// The students whose name begins with the trimmed `surname`.
+Result<Table> findBySurname(StudentDb &db, const QString &surname);
 
 } // namespace fbqs
