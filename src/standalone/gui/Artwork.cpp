@@ -93,7 +93,7 @@ void drawDivide(QPainter &p)
     for (int i = 0; i < 9; ++i) {
         const int row = i / 3;
         const int column = row % 2 == 0 ? i % 3 : 2 - i % 3;
-        drawPerson(p, spots[i] + QPointF(6, 0), colors[column], 0.62);
+        drawPerson(p, spots[i] + QPointF(6, 2), colors[column], 0.8);
     }
 }
 

@@ -642,8 +642,8 @@ bool MarksPanel::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && m_grid->state() != QAbstractItemView::EditingState) {
+        // While a cell is edited its editor has the keys; here the grid itself has them.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             moveAfterEnter();
             return true;
         }

@@ -17,7 +17,7 @@ void QtDialogs::message(Icon icon, const QString &title, const QString &text)
         QMessageBox::information(m_parent, title, text);
         break;
     case Icon::Question:
-        QMessageBox::question(m_parent, title, text, QMessageBox::Ok);
+        QMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok, m_parent).exec();
         break;
     case Icon::Warning:
         QMessageBox::warning(m_parent, title, text);

@@ -266,6 +266,8 @@ DivisionPanel::DivisionPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
     m_grid->verticalHeader()->setDefaultSectionSize(tw(270));
     m_grid->viewport()->installEventFilter(this);
     body()->addWidget(m_grid, 1);
+    // Takes the room the grid leaves while the statistics show below it.
+    body()->addStretch(0);
     connect(m_load, &QPushButton::clicked, this, &DivisionPanel::load);
     connect(m_divide, &QPushButton::pressed, this, [this] {
         m_status->setText(msg::kDividing);
@@ -398,6 +400,7 @@ FastSlowPanel::FastSlowPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
     m_model = new fbqs::RecordModel(this);
     m_grid->setModel(m_model);
     body()->addWidget(m_grid, 1);
+    body()->addStretch(0);
     connect(fastButton, &QPushButton::clicked, this, &FastSlowPanel::fast);
     connect(m_slowButton, &QPushButton::clicked, this, &FastSlowPanel::slow);
     connect(back, &QPushButton::clicked, this, &FastSlowPanel::closePanel);
@@ -487,6 +490,7 @@ BoardingPanel::BoardingPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
     m_model = new fbqs::RecordModel(this);
     m_grid->setModel(m_model);
     body()->addWidget(m_grid, 1);
+    body()->addStretch(0);
     connect(boarderButton, &QPushButton::clicked, this, &BoardingPanel::boarders);
     connect(m_dayButton, &QPushButton::clicked, this, &BoardingPanel::dayStudents);
     connect(back, &QPushButton::clicked, this, &BoardingPanel::closePanel);

@@ -168,6 +168,16 @@ void MainWindow::buildPictures()
     const int top = tw(3360 - 1080);
     const int spacing = tw(1800);
     const int left = tw(600);
+    // The usual order of work, above the pictures.
+    auto *guide = new QLabel(QStringLiteral("①创建数据库 → ②输入数据 → ③开始分班 → ④编辑调整 → ⑤打印输出"), m_work);
+    guide->setObjectName(QStringLiteral("guide"));
+    guide->setStyleSheet(QStringLiteral("color: #3a5f96; font-size: 15px;"));
+    guide->adjustSize();
+    guide->move((m_work->width() - guide->width()) / 2, tw(700));
+    auto *methods = new QLabel(QStringLiteral("绝对按总分 · 均衡各科 · 均男女 · 均衡住宿生 · 双S式 · 单科 · 快慢班 · 住宿生单分"), m_work);
+    methods->setStyleSheet(QStringLiteral("color: #6f86a8;"));
+    methods->adjustSize();
+    methods->move((m_work->width() - methods->width()) / 2, guide->y() + guide->height() + 10);
     for (int i = 0; i < 5; ++i) {
         auto *button = new PictureButton(picture(tools[i].picture, kPictureSize), QString::fromLatin1(tools[i].name), m_work);
         button->setRestPosition(QPoint(left + i * spacing, top));

@@ -24,6 +24,7 @@ Panel::Panel(MainWindow &main, const QString &name, const QString &title, QRect 
     m_title = new QLabel(title, this);
     m_title->setObjectName(name + QStringLiteral("_title"));
     m_title->setStyleSheet(QStringLiteral("font-weight: bold; color: #1d4582; padding: 2px;"));
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(m_title);
     m_body = new QVBoxLayout;
     layout->addLayout(m_body, 1);

@@ -26,12 +26,17 @@ Result<QList<QStringList>> readImportBlock(const QString &path, int columns)
 
 Status writeTableWorkbook(const QString &path, const Table &table, const SheetLayout &layout)
 {
+    fb::workbook::CellFormat titleFormat;
+    titleFormat.bold = true;
+    titleFormat.fontSize = 14;
+    fb::workbook::CellFormat headerFormat;
+    headerFormat.bold = true;
     fb::workbook::Workbook book;
     fb::workbook::Worksheet *sheet = book.addSheet(layout.sheetName);
     if (!layout.title.isEmpty())
-        sheet->setText(0, 4, layout.title, {.bold = true, .fontSize = 14});
+        sheet->setText(0, 4, layout.title, titleFormat);
     for (qsizetype c = 0; c < table.headers.size(); ++c)
-        sheet->setText(layout.headerRow, int(c), table.headers[c], {.bold = true});
+        sheet->setText(layout.headerRow, int(c), table.headers[c], headerFormat);
     for (qsizetype r = 0; r < table.rows.size(); ++r) {
         const int row = layout.headerRow + 1 + int(r);
         for (qsizetype c = 0; c < table.rows[r].size(); ++c) {
