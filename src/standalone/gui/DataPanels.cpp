@@ -78,21 +78,13 @@ CreatePanel::CreatePanel(MainWindow &main) : Panel(main, QStringLiteral("Frmcrea
     group->setLayout(boxes);
     body()->addWidget(group);
 
-    m_grid = grid(this, QStringLiteral("DataGrid1"));
-    m_model = new fbqs::RecordModel(this);
-    m_grid->setModel(m_model);
-    body()->addWidget(m_grid, 1);
+    m_grid = addGrid(QStringLiteral("DataGrid1"));
 
-    auto *buttons = new QHBoxLayout;
     auto *create = flatButton(this, QStringLiteral("FlatBttn1"), QStringLiteral("创建数据库"));
     m_test = flatButton(this, QStringLiteral("FlatBttn2"), QStringLiteral("测试数据库"));
     m_test->setEnabled(false);
     auto *back = flatButton(this, QStringLiteral("FlatBttn3"), QStringLiteral("返  回"));
-    buttons->addStretch();
-    buttons->addWidget(create);
-    buttons->addWidget(m_test);
-    buttons->addWidget(back);
-    body()->addLayout(buttons);
+    addButtonRow({create, m_test, back});
     connect(create, &QPushButton::clicked, this, &CreatePanel::create);
     connect(m_test, &QPushButton::clicked, this, &CreatePanel::test);
     connect(back, &QPushButton::clicked, this, &CreatePanel::closePanel);
@@ -102,12 +94,6 @@ void CreatePanel::closePanel()
 {
     Panel::closePanel();
     m_test->setEnabled(false);
-}
-
-void CreatePanel::releaseConnection()
-{
-    m_model->clear();
-    Panel::releaseConnection();
 }
 
 void CreatePanel::create()
@@ -143,7 +129,7 @@ void CreatePanel::test()
         warn(msg::kTestFailed);
         return;
     }
-    bind(*m_model, *table.value, db(), false);
+    bind(*model(), *table.value, db(), false);
     inform(msg::kTestOk);
 }
 
@@ -176,13 +162,9 @@ EntryChoicePanel::EntryChoicePanel(MainWindow &main, BasicEntryPanel &basic, Mar
     m_status = caption(this, {}, QStringLiteral("Label31"));
     body()->addWidget(m_status);
     body()->addStretch();
-    auto *buttons = new QHBoxLayout;
     auto *ok = flatButton(this, QStringLiteral("FlatBttn7"), QStringLiteral("确  定"));
     auto *back = flatButton(this, QStringLiteral("FlatBttn6"), QStringLiteral("返  回"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(back);
-    body()->addLayout(buttons);
+    addButtonRow({ok, back});
     connect(ok, &QPushButton::clicked, this, &EntryChoicePanel::run);
     connect(back, &QPushButton::clicked, this, &EntryChoicePanel::closePanel);
 }
@@ -198,7 +180,7 @@ void EntryChoicePanel::run()
         m_basic.start(schema.value->kind());
         hide();
     } else if (m_marksOption->isChecked()) {
-        m_marks.startMarks();
+        m_marks.start(false);
         hide();
     } else if (m_workbookOption->isChecked()) {
         importWorkbook();
@@ -306,10 +288,7 @@ BasicEntryPanel::BasicEntryPanel(MainWindow &main) : Panel(main, QStringLiteral(
     for (QLineEdit *edit : {m_number, m_name, m_gender, m_school, m_boarder})
         edit->installEventFilter(this);
 
-    m_grid = grid(this, QStringLiteral("DataGrid2"));
-    m_model = new fbqs::RecordModel(this);
-    m_grid->setModel(m_model);
-    body()->addWidget(m_grid, 1);
+    m_grid = addGrid(QStringLiteral("DataGrid2"));
 
     auto *buttons = new QHBoxLayout;
     m_count = caption(this, {}, QStringLiteral("Label39"));
@@ -339,15 +318,9 @@ void BasicEntryPanel::start(int kind)
     m_number->setFocus();
 }
 
-void BasicEntryPanel::releaseConnection()
-{
-    m_model->clear();
-    Panel::releaseConnection();
-}
-
 void BasicEntryPanel::refresh()
 {
-    m_model->clear();
+    model()->clear();
     if (!openDb())
         return;
     const Result<Table> table = readStudents(*db());
@@ -355,7 +328,7 @@ void BasicEntryPanel::refresh()
         warn(table.message());
         return;
     }
-    bind(*m_model, *table.value, db(), false);
+    bind(*model(), *table.value, db(), false);
     m_count->setText(QStringLiteral("共有") + QString::number(table.value->rows.size()) + QStringLiteral("条记录"));
 }
 
@@ -373,10 +346,8 @@ void BasicEntryPanel::add()
         m_name->setFocus();
         return;
     }
-    if (!db() || !db()->isOpen()) {
-        if (!openDb())
-            return;
-    }
+    if (!ensureDb())
+        return;
     const Status added = addStudent(*db(), {number, m_name->text(), m_gender->text(), m_school->text(), m_boarder->text()});
     if (!added.ok()) {
         inform(added.message());
@@ -393,10 +364,8 @@ void BasicEntryPanel::add()
 
 void BasicEntryPanel::remove()
 {
-    if (!db() || !db()->isOpen()) {
-        if (!openDb())
-            return;
-    }
+    if (!ensureDb())
+        return;
     const Result<bool> deleted = deleteStudent(*db(), m_number->text());
     if (!deleted.ok())
         warn(deleted.message());
@@ -457,12 +426,9 @@ MarksPanel::MarksPanel(MainWindow &main) : Panel(main, QStringLiteral("Frmchengj
     top->addWidget(m_find);
     body()->addLayout(top);
 
-    m_grid = grid(this, QStringLiteral("DataGrid3"));
-    m_model = new fbqs::RecordModel(this);
-    m_grid->setModel(m_model);
+    m_grid = addGrid(QStringLiteral("DataGrid3"));
     m_grid->installEventFilter(this);
-    body()->addWidget(m_grid, 1);
-    connect(m_model, &fbqs::RecordModel::refused, this, [this](const QString &text) { warn(text); });
+    connect(model(), &fbqs::RecordModel::refused, this, [this](const QString &text) { warn(text); });
     connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
                 if (hint == QAbstractItemDelegate::SubmitModelCache)
@@ -502,28 +468,16 @@ MarksPanel::MarksPanel(MainWindow &main) : Panel(main, QStringLiteral("Frmchengj
     connect(m_returnEdit, &QPushButton::clicked, this, &MarksPanel::closePanel);
 }
 
-void MarksPanel::startMarks()
+void MarksPanel::start(bool editMode)
 {
-    m_editMode = false;
-    setTitle(QStringLiteral("成绩输入"));
+    m_editMode = editMode;
+    setTitle(editMode ? QStringLiteral("编辑调整") : QStringLiteral("成绩输入"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_surname, m_hint, m_find, m_returnEdit})
-        w->hide();
-    m_save->show();
-    m_returnMarks->show();
+        w->setVisible(editMode);
+    m_save->setVisible(!editMode);
+    m_returnMarks->setVisible(!editMode);
     main().showPanel(this);
-    bindStudents(false);
-}
-
-void MarksPanel::startEdit()
-{
-    m_editMode = true;
-    setTitle(QStringLiteral("编辑调整"));
-    for (QWidget *w : std::initializer_list<QWidget *>{m_surname, m_hint, m_find, m_returnEdit})
-        w->show();
-    m_save->hide();
-    m_returnMarks->hide();
-    main().showPanel(this);
-    bindStudents(true);
+    bindStudents(editMode);
 }
 
 void MarksPanel::closePanel()
@@ -535,15 +489,9 @@ void MarksPanel::closePanel()
     }
 }
 
-void MarksPanel::releaseConnection()
-{
-    m_model->clear();
-    Panel::releaseConnection();
-}
-
 void MarksPanel::bindStudents(bool byClass)
 {
-    m_model->clear();
+    model()->clear();
     if (!openDb())
         return;
     const Result<Table> table = readStudents(*db(), byClass ? StudentOrder::ByClass : StudentOrder::Stored);
@@ -551,15 +499,13 @@ void MarksPanel::bindStudents(bool byClass)
         warn(table.message());
         return;
     }
-    bind(*m_model, *table.value, db(), true);
+    bind(*model(), *table.value, db(), true);
 }
 
 void MarksPanel::saveTotals()
 {
-    if (!db() || !db()->isOpen()) {
-        if (!openDb())
-            return;
-    }
+    if (!ensureDb())
+        return;
     const Status totals = computeTotals(*db());
     if (!totals.ok()) {
         warn(totals.message());
@@ -571,7 +517,7 @@ void MarksPanel::saveTotals()
 
 void MarksPanel::find()
 {
-    m_model->clear();
+    model()->clear();
     if (!openDb())
         return;
     const Result<Table> table = findBySurname(*db(), m_surname->text());
@@ -579,14 +525,14 @@ void MarksPanel::find()
         warn(table.message());
         return;
     }
-    bind(*m_model, *table.value, db(), true);
+    bind(*model(), *table.value, db(), true);
     inform(QStringLiteral("共找到") + QString::number(table.value->rows.size())
            + QStringLiteral(" 条记录，修改后敲回车存盘！"));
 }
 
 void MarksPanel::showStatistics()
 {
-    m_model->clear();
+    model()->clear();
     if (!openDb())
         return;
     const Result<Table> table = readStatistics(*db());
@@ -594,7 +540,7 @@ void MarksPanel::showStatistics()
         inform(table.message());
         return;
     }
-    m_model->setTable(*table.value);
+    model()->setTable(*table.value);
     m_statisticsOut->setEnabled(true);
 }
 
@@ -605,7 +551,7 @@ void MarksPanel::exportStatistics()
                                                         QStringLiteral("Excel 文件 (*.xls *.xlsx)"));
     if (path.isEmpty())
         return;
-    Table table = m_model->table();
+    Table table = model()->table();
     // Column titles as the sheet shows them: the subjects without the 平均分 suffix.
     for (QString &header : table.headers)
         if (header.endsWith(QStringLiteral("平均分")))
@@ -624,8 +570,8 @@ void MarksPanel::moveAfterEnter()
     if (!current.isValid())
         return;
     const QModelIndex next = m_right->isChecked()
-        ? m_model->index(current.row(), std::min(current.column() + 1, m_model->columnCount() - 1))
-        : m_model->index(std::min(current.row() + 1, m_model->rowCount() - 1), current.column());
+        ? model()->index(current.row(), std::min(current.column() + 1, model()->columnCount() - 1))
+        : model()->index(std::min(current.row() + 1, model()->rowCount() - 1), current.column());
     m_grid->setCurrentIndex(next);
 }
 

@@ -21,7 +21,6 @@ class CreatePanel : public Panel {
 public:
     explicit CreatePanel(MainWindow &main);
     void closePanel() override;
-    void releaseConnection() override;
 
 private:
     void create();
@@ -32,7 +31,6 @@ private:
     QList<QCheckBox *> m_subjects;
     QPushButton *m_test = nullptr;
     QTableView *m_grid = nullptr;
-    fbqs::RecordModel *m_model = nullptr;
 };
 
 class BasicEntryPanel;
@@ -66,7 +64,6 @@ public:
     explicit BasicEntryPanel(MainWindow &main);
     // Opens the panel for the schema kind.
     void start(int kind);
-    void releaseConnection() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,19 +82,16 @@ private:
     QLabel *m_boarderCaption = nullptr;
     QLabel *m_count = nullptr;       // Label39
     QTableView *m_grid = nullptr;    // DataGrid2
-    fbqs::RecordModel *m_model = nullptr;
 };
 
 class MarksPanel : public Panel {
     Q_OBJECT
 public:
     explicit MarksPanel(MainWindow &main);
-    // Option "输入成绩（2）".
-    void startMarks();
-    // Picture button "编辑调整".
-    void startEdit();
+    // Marks mode (option "输入成绩（2）"), or edit mode (picture button "编辑调整"): all
+    // students by class, with the surname search.
+    void start(bool editMode);
     void closePanel() override;
-    void releaseConnection() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,7 +106,6 @@ private:
 
     bool m_editMode = false;
     QTableView *m_grid = nullptr;  // DataGrid3
-    fbqs::RecordModel *m_model = nullptr;
     QLabel *m_hint = nullptr;      // Text5
     QLineEdit *m_surname = nullptr;  // Text2
     QRadioButton *m_down = nullptr;  // Option15

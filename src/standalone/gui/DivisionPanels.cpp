@@ -82,13 +82,9 @@ SchemePanel::SchemePanel(MainWindow &main, DivisionPanel &division, RatioPanel &
     m_options.front()->setChecked(true);
     body()->addLayout(layout);
     body()->addStretch();
-    auto *buttons = new QHBoxLayout;
     auto *ok = flatButton(this, QStringLiteral("FlatBttn11"), QStringLiteral("确  定"));
     auto *back = flatButton(this, QStringLiteral("FlatBttn12"), QStringLiteral("返  回"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(back);
-    body()->addLayout(buttons);
+    addButtonRow({ok, back});
     connect(ok, &QPushButton::clicked, this, &SchemePanel::take);
     connect(back, &QPushButton::clicked, this, &SchemePanel::closePanel);
 }
@@ -149,13 +145,9 @@ RatioPanel::RatioPanel(MainWindow &main, DivisionPanel &division)
     body()->addLayout(row);
     body()->addWidget(caption(this, QStringLiteral("提示：优生比例建议不低于10%。")));
     body()->addStretch();
-    auto *buttons = new QHBoxLayout;
     auto *ok = flatButton(this, QStringLiteral("FlatBttn13"), QStringLiteral("确  定"));
     auto *back = flatButton(this, QStringLiteral("FlatBttn14"), QStringLiteral("返  回"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(back);
-    body()->addLayout(buttons);
+    addButtonRow({ok, back});
     connect(ok, &QPushButton::clicked, this, &RatioPanel::take);
     connect(back, &QPushButton::clicked, this, &RatioPanel::closePanel);
 }
@@ -191,13 +183,9 @@ SubjectPanel::SubjectPanel(MainWindow &main, DivisionPanel &division)
     }
     body()->addLayout(layout);
     body()->addStretch();
-    auto *buttons = new QHBoxLayout;
     auto *ok = flatButton(this, QStringLiteral("FlatBttn32"), QStringLiteral("确  定"));
     auto *back = flatButton(this, QStringLiteral("FlatBttn33"), QStringLiteral("返  回"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(back);
-    body()->addLayout(buttons);
+    addButtonRow({ok, back});
     connect(ok, &QPushButton::clicked, this, &SubjectPanel::take);
     connect(back, &QPushButton::clicked, this, &SubjectPanel::closePanel);
 }
@@ -396,10 +384,7 @@ FastSlowPanel::FastSlowPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
     body()->addLayout(layout);
     m_progress = progressBar(this, QStringLiteral("GBar3"));
     body()->addWidget(m_progress);
-    m_grid = grid(this, QStringLiteral("dgd4"));
-    m_model = new fbqs::RecordModel(this);
-    m_grid->setModel(m_model);
-    body()->addWidget(m_grid, 1);
+    m_grid = addGrid(QStringLiteral("dgd4"));
     body()->addStretch(0);
     connect(fastButton, &QPushButton::clicked, this, &FastSlowPanel::fast);
     connect(m_slowButton, &QPushButton::clicked, this, &FastSlowPanel::slow);
@@ -412,12 +397,6 @@ void FastSlowPanel::start()
     rebind();
 }
 
-void FastSlowPanel::releaseConnection()
-{
-    m_model->clear();
-    Panel::releaseConnection();
-}
-
 void FastSlowPanel::closePanel()
 {
     main().hideStatistics();
@@ -427,12 +406,12 @@ void FastSlowPanel::closePanel()
 
 void FastSlowPanel::rebind()
 {
-    m_model->clear();
+    model()->clear();
     if (!openDb())
         return;
     const Result<Table> table = readStudents(*db(), StudentOrder::ByTotal);
     if (table.ok())
-        m_model->setTable(*table.value);
+        model()->setTable(*table.value);
 }
 
 void FastSlowPanel::fast()
@@ -486,10 +465,7 @@ BoardingPanel::BoardingPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
     body()->addLayout(layout);
     m_progress = progressBar(this, QStringLiteral("GBar4"));
     body()->addWidget(m_progress);
-    m_grid = grid(this, QStringLiteral("DataGrid4"));
-    m_model = new fbqs::RecordModel(this);
-    m_grid->setModel(m_model);
-    body()->addWidget(m_grid, 1);
+    m_grid = addGrid(QStringLiteral("DataGrid4"));
     body()->addStretch(0);
     connect(boarderButton, &QPushButton::clicked, this, &BoardingPanel::boarders);
     connect(m_dayButton, &QPushButton::clicked, this, &BoardingPanel::dayStudents);
@@ -502,12 +478,6 @@ void BoardingPanel::start()
     rebind(false);
 }
 
-void BoardingPanel::releaseConnection()
-{
-    m_model->clear();
-    Panel::releaseConnection();
-}
-
 void BoardingPanel::closePanel()
 {
     main().hideStatistics();
@@ -517,12 +487,12 @@ void BoardingPanel::closePanel()
 
 void BoardingPanel::rebind(bool byClass)
 {
-    m_model->clear();
+    model()->clear();
     if (!openDb())
         return;
     const Result<Table> table = readStudents(*db(), byClass ? StudentOrder::ByClass : StudentOrder::ByTotal);
     if (table.ok())
-        m_model->setTable(*table.value);
+        model()->setTable(*table.value);
 }
 
 void BoardingPanel::boarders()

@@ -100,7 +100,6 @@ class FastSlowPanel : public Panel {
 public:
     explicit FastSlowPanel(MainWindow &main);
     void start();
-    void releaseConnection() override;
     void closePanel() override;
 
 private:
@@ -114,7 +113,6 @@ private:
     QPushButton *m_slowButton = nullptr;  // FlatBttn10
     QProgressBar *m_progress = nullptr;  // GBar3
     QTableView *m_grid = nullptr;        // dgd4
-    fbqs::RecordModel *m_model = nullptr;
 };
 
 class BoardingPanel : public Panel {
@@ -122,7 +120,6 @@ class BoardingPanel : public Panel {
 public:
     explicit BoardingPanel(MainWindow &main);
     void start();
-    void releaseConnection() override;
     void closePanel() override;
 
 private:
@@ -135,7 +132,6 @@ private:
     QPushButton *m_dayButton = nullptr;   // Fbtn24
     QProgressBar *m_progress = nullptr;   // GBar4
     QTableView *m_grid = nullptr;         // DataGrid4
-    fbqs::RecordModel *m_model = nullptr;
 };
 
 } // namespace fbqs::gui

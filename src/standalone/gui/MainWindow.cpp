@@ -103,7 +103,7 @@ MainWindow::MainWindow(DataDir dir, QSettings &settings, Dialogs &dialogs, QWidg
     connect(findChild<PictureButton *>(QStringLiteral("Image6")), &PictureButton::clicked, this,
             [this] { showPanel(panel(QStringLiteral("Frame1"))); });
     connect(findChild<PictureButton *>(QStringLiteral("Image7")), &PictureButton::clicked, marks,
-            &MarksPanel::startEdit);
+            [marks] { marks->start(true); });
     connect(findChild<PictureButton *>(QStringLiteral("Image2")), &PictureButton::clicked, outputFields,
             &OutputFieldsPanel::start);
     connect(findChild<PictureButton *>(QStringLiteral("Image1")), &PictureButton::clicked, this,

@@ -45,13 +45,9 @@ OutputFieldsPanel::OutputFieldsPanel(MainWindow &main, OutputPanel &output)
     }
     body()->addLayout(layout);
     body()->addStretch();
-    auto *buttons = new QHBoxLayout;
     auto *ok = flatButton(this, QStringLiteral("FlatBttn30"), QStringLiteral("确  定"));
     auto *cancel = flatButton(this, QStringLiteral("FlatBttn31"), QStringLiteral("取  消"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    body()->addLayout(buttons);
+    addButtonRow({ok, cancel});
     connect(ok, &QPushButton::clicked, this, &OutputFieldsPanel::take);
     connect(cancel, &QPushButton::clicked, this, &OutputFieldsPanel::closePanel);
 }
@@ -107,10 +103,7 @@ OutputPanel::OutputPanel(MainWindow &main) : Panel(main, QStringLiteral("Frame3"
     row->addWidget(m_print);
     row->addWidget(back);
     body()->addLayout(row);
-    m_grid = grid(this, QStringLiteral("DataGrid5"));
-    m_model = new fbqs::RecordModel(this);
-    m_grid->setModel(m_model);
-    body()->addWidget(m_grid, 1);
+    m_grid = addGrid(QStringLiteral("DataGrid5"));
     connect(find, &QPushButton::clicked, this, &OutputPanel::find);
     connect(m_workbook, &QPushButton::clicked, this, &OutputPanel::toWorkbook);
     connect(m_print, &QPushButton::clicked, this, &OutputPanel::print);
@@ -119,7 +112,7 @@ OutputPanel::OutputPanel(MainWindow &main) : Panel(main, QStringLiteral("Frame3"
 
 void OutputPanel::start(const QStringList &columns)
 {
-    m_model->clear();
+    model()->clear();
     if (!openDb())
         return;
     const Result<QStringList> checked = outputColumns(*db(), columns);
@@ -133,15 +126,9 @@ void OutputPanel::start(const QStringList &columns)
         warn(table.message());
         return;
     }
-    m_model->setTable(*table.value);
+    model()->setTable(*table.value);
     m_count->setText(QStringLiteral("共有") + QString::number(table.value->rows.size()) + QStringLiteral("条记录"));
     main().showPanel(this);
-}
-
-void OutputPanel::releaseConnection()
-{
-    m_model->clear();
-    Panel::releaseConnection();
 }
 
 void OutputPanel::find()
@@ -152,10 +139,8 @@ void OutputPanel::find()
         inform(msg::kDigitsOnly);
         return;
     }
-    if (!db() || !db()->isOpen()) {
-        if (!openDb())
-            return;
-    }
+    if (!ensureDb())
+        return;
     const Result<Table> table = readOutput(*db(), m_columns, *cls);
     if (!table.ok()) {
         inform(table.message());
@@ -163,7 +148,7 @@ void OutputPanel::find()
     }
     m_found = *table.value;
     m_foundClass = *cls;
-    m_model->setTable(m_found);
+    model()->setTable(m_found);
     m_workbook->setEnabled(true);
     m_print->setEnabled(true);
     m_count->setText(QStringLiteral("共有") + QString::number(m_found.rows.size()) + QStringLiteral("条记录"));
@@ -228,13 +213,9 @@ PasswordPanel::PasswordPanel(MainWindow &main)
     }
     body()->addLayout(layout);
     body()->addStretch();
-    auto *buttons = new QHBoxLayout;
     auto *ok = flatButton(this, QStringLiteral("FlatBttn4"), QStringLiteral("确  认"));
     auto *cancel = flatButton(this, QStringLiteral("FlatBttn5"), QStringLiteral("取  消"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    body()->addLayout(buttons);
+    addButtonRow({ok, cancel});
     connect(ok, &QPushButton::clicked, this, &PasswordPanel::change);
     connect(cancel, &QPushButton::clicked, this, &PasswordPanel::closePanel);
 }

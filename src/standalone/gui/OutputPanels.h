@@ -39,7 +39,6 @@ public:
     explicit OutputPanel(MainWindow &main);
     // Shows every student with `columns` (myoutlist) by descending total.
     void start(const QStringList &columns);
-    void releaseConnection() override;
 
 private:
     void find();
@@ -50,7 +49,6 @@ private:
     fbqs::Table m_found;        // myoutdata, with its titles
     int m_foundClass = 0;
     QTableView *m_grid = nullptr;  // DataGrid5
-    fbqs::RecordModel *m_model = nullptr;
     QLabel *m_count = nullptr;     // Label40
     QLineEdit *m_class = nullptr;  // Text7
     QPushButton *m_workbook = nullptr;  // FlatBttn24

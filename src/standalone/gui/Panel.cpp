@@ -3,9 +3,12 @@
 #include "gui/MainWindow.h"
 #include "gui/Ui.h"
 #include "logic/Messages.h"
+#include "logic/RecordModel.h"
 #include "logic/StudentDb.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace fbqs::gui {
@@ -46,8 +49,28 @@ void Panel::closePanel()
 
 void Panel::releaseConnection()
 {
+    if (m_model)
+        m_model->clear();
     if (m_db)
         m_db->close();
+}
+
+QTableView *Panel::addGrid(const QString &name)
+{
+    QTableView *view = grid(this, name);
+    m_model = new fbqs::RecordModel(this);
+    view->setModel(m_model);
+    m_body->addWidget(view, 1);
+    return view;
+}
+
+void Panel::addButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    m_body->addLayout(row);
 }
 
 AppContext &Panel::context() const
@@ -63,6 +86,11 @@ void Panel::inform(const QString &text) const
 void Panel::warn(const QString &text) const
 {
     context().dialogs.message(Dialogs::Icon::Warning, msg::kTitleWarning, text);
+}
+
+bool Panel::ensureDb()
+{
+    return (m_db && m_db->isOpen()) || openDb();
 }
 
 bool Panel::openDb()

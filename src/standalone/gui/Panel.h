@@ -8,6 +8,8 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
+class QTableView;
 class QVBoxLayout;
 
 namespace fbqs {
@@ -45,13 +47,23 @@ protected:
     // Opens the panel's own connection; on failure shows the connection message and returns
     // false.
     bool openDb();
+    // openDb() unless the connection is open already.
+    bool ensureDb();
     fbqs::StudentDb *db() const noexcept { return m_db.get(); }
+
+    // Adds the panel's grid below what is there: a table view named `name` showing model(),
+    // which releaseConnection() empties.
+    QTableView *addGrid(const QString &name);
+    fbqs::RecordModel *model() const noexcept { return m_model; }
+    // Adds a row of buttons, pushed to the right.
+    void addButtonRow(std::initializer_list<QPushButton *> buttons);
 
 private:
     MainWindow &m_main;
     QLabel *m_title = nullptr;
     QVBoxLayout *m_body = nullptr;
     std::unique_ptr<fbqs::StudentDb> m_db;
+    fbqs::RecordModel *m_model = nullptr;
 };
 
 

@@ -203,37 +203,17 @@ Status writeClasses(StudentDb &db, const QList<StudentRec> &students, const Prog
         if (!classOf.contains(rec.编号.trimmed()))
             classOf.insert(rec.编号.trimmed(), rec.班级);
 
-    QSqlDatabase connection = db.connection();
-    QStringList numbers;
-    {
-        QSqlQuery rows(connection);
-        if (!rows.exec(QStringLiteral("SELECT 编号 FROM studscore ORDER BY 总分 DESC, rowid")))
-            return Status::failure(msg::kConnectionError);
-        while (rows.next())
-            numbers << rows.value(0).toString();
+    // Rows without a record (the table changed after loading) keep their class.
+    const Result<QStringList> numbers = numbersByTotal(db);
+    if (!numbers.ok())
+        return numbers.status;
+    QList<QPair<QString, int>> classes;
+    for (const QString &number : *numbers.value) {
+        const auto found = classOf.constFind(number.trimmed());
+        if (found != classOf.constEnd())
+            classes.append({number, *found});
     }
-    if (!connection.transaction())
-        return Status::failure(msg::kConnectionError);
-    bool ok = true;
-    {
-        QSqlQuery update(connection);
-        ok = update.prepare(QStringLiteral("UPDATE studscore SET 班级 = ? WHERE 编号 = ?"));
-        for (qsizetype i = 0; ok && i < numbers.size(); ++i) {
-            const auto found = classOf.constFind(numbers[i].trimmed());
-            if (found != classOf.constEnd()) {
-                update.bindValue(0, *found);
-                update.bindValue(1, numbers[i]);
-                ok = update.exec();
-            }
-            if (progress)
-                progress(int(100 * (i + 1) / numbers.size()));
-        }
-    }
-    if (!ok || !connection.commit()) {
-        connection.rollback();
-        return Status::failure(msg::kConnectionError);
-    }
-    return {};
+    return storeClasses(db, classes, progress);
 }
 
 } // namespace fbqs

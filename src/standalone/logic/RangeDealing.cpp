@@ -4,7 +4,6 @@
 #include "logic/Division.h"
 #include "logic/Messages.h"
 
-#include <QSqlQuery>
 
 namespace fbqs {
 
@@ -58,43 +57,20 @@ Result<int> dealBlock(StudentDb &db, Block block, double minimum, ClassRange ran
         break;
     }
     const bool byMinimum = block == Block::AboveMinimum || block == Block::UpToMinimum;
-    QSqlDatabase connection = db.connection();
-    QStringList numbers;
-    {
-        QSqlQuery select(connection);
-        select.prepare(QStringLiteral("SELECT 编号 FROM studscore WHERE ") + condition
-                       + QStringLiteral(" ORDER BY 总分 DESC, rowid"));
-        select.addBindValue(byMinimum ? QVariant(minimum) : QVariant(QStringLiteral("是")));
-        if (!select.exec())
-            return Status::failure(msg::kConnectionError);
-        while (select.next())
-            numbers << select.value(0).toString();
+    const Result<QStringList> numbers =
+        numbersByTotal(db, condition, byMinimum ? QVariant(minimum) : QVariant(QStringLiteral("是")));
+    if (!numbers.ok())
+        return numbers.status;
+    QList<QPair<QString, int>> classes;
+    const int width = range.last - range.first + 1;
+    for (qsizetype i = 0; i < numbers.value->size(); ++i) {
+        // Position within one forward-and-back sweep of 2 × width students.
+        const qsizetype step = i % (2 * width);
+        classes.append({numbers.value->at(i), step < width ? range.first + int(step) : range.last - int(step - width)});
     }
-    if (!connection.transaction())
-        return Status::failure(msg::kConnectionError);
-    bool ok = true;
-    {
-        QSqlQuery update(connection);
-        ok = update.prepare(QStringLiteral("UPDATE studscore SET 班级 = ? WHERE 编号 = ?"));
-        const int width = range.last - range.first + 1;
-        for (qsizetype i = 0; ok && i < numbers.size(); ++i) {
-            // Position within one forward-and-back sweep of 2 × width students.
-            const qsizetype step = i % (2 * width);
-            const int cls = step < width ? range.first + int(step) : range.last - int(step - width);
-            update.bindValue(0, cls);
-            update.bindValue(1, numbers[i]);
-            ok = update.exec();
-            if (progress)
-                progress(int(100 * (i + 1) / numbers.size()));
-        }
-    }
-    if (!ok || !connection.commit()) {
-        connection.rollback();
-        return Status::failure(msg::kConnectionError);
-    }
-    if (progress)
-        progress(100);
-    return int(numbers.size());
+    if (Status stored = storeClasses(db, classes, progress); !stored.ok())
+        return stored;
+    return int(classes.size());
 }
 
 Result<ClassRange> dealFastClasses(const DataDir &dir, const QString &minimum, const QString &fastCount,

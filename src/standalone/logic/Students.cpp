@@ -134,6 +134,49 @@ Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const
     return stored;
 }
 
+Result<QStringList> numbersByTotal(StudentDb &db, const QString &condition, const QVariant &value)
+{
+    QSqlQuery query(db.connection());
+    QString statement = QStringLiteral("SELECT 编号 FROM studscore");
+    if (!condition.isEmpty())
+        statement += QStringLiteral(" WHERE ") + condition;
+    query.prepare(statement + QStringLiteral(" ORDER BY 总分 DESC, rowid"));
+    if (!condition.isEmpty())
+        query.addBindValue(value);
+    if (!query.exec())
+        return Status::failure(msg::kConnectionError);
+    QStringList numbers;
+    while (query.next())
+        numbers << query.value(0).toString();
+    return numbers;
+}
+
+Status storeClasses(StudentDb &db, const QList<QPair<QString, int>> &classes, const ProgressFn &progress)
+{
+    QSqlDatabase connection = db.connection();
+    if (!connection.transaction())
+        return Status::failure(msg::kConnectionError);
+    bool ok = true;
+    {
+        QSqlQuery update(connection);
+        ok = update.prepare(QStringLiteral("UPDATE studscore SET 班级 = ? WHERE 编号 = ?"));
+        for (qsizetype i = 0; ok && i < classes.size(); ++i) {
+            update.bindValue(0, classes[i].second);
+            update.bindValue(1, classes[i].first);
+            ok = update.exec();
+            if (progress)
+                progress(int(100 * (i + 1) / classes.size()));
+        }
+    }
+    if (!ok || !connection.commit()) {
+        connection.rollback();
+        return Status::failure(msg::kConnectionError);
+    }
+    if (progress)
+        progress(100);
+    return {};
+}
+
 QString surnamePattern(const QString &surname)
 {
     QString escaped = surname.trimmed();

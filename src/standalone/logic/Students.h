@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QPair>
+#include <QVariant>
 
 #include <functional>
 
@@ -46,6 +48,15 @@ Status computeTotals(StudentDb &db);
 // Returns the number of students stored.
 Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows,
                             const ProgressFn &progress = {});
+
+// The numbers (编号) of the students in descending total order, rows with equal totals in the
+// order they were stored; `condition` (an SQL condition with one ? for `value`) limits them
+// when not empty. Failure: kConnectionError.
+Result<QStringList> numbersByTotal(StudentDb &db, const QString &condition = {}, const QVariant &value = {});
+
+// Stores one class per number, in one transaction, advancing `progress` to 100 per cent.
+// Failure: kConnectionError, and nothing is changed.
+Status storeClasses(StudentDb &db, const QList<QPair<QString, int>> &classes, const ProgressFn &progress = {});
 
 // The LIKE pattern for names that begin with `surname` (trimmed), with % _ and \ escaped for
 // ESCAPE '\'.
