@@ -49,6 +49,7 @@ private Q_SLOTS:
     void menusAndAbout();
     void workbookImportAndExport();
     void classOutputPrintsAndWritesAWorkbook();
+    void fastAndSlowClassesThenStatistics();
     void screenshot();
 
 private:
@@ -370,6 +371,48 @@ void MainWindowTest::classOutputPrintsAndWritesAWorkbook()
     QFile pdf(m_dialogs->pdf);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(4) == "%PDF");
+}
+
+void MainWindowTest::fastAndSlowClassesThenStatistics()
+{
+    createDatabase({QStringLiteral("语文")});
+    {
+        fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
+        QVERIFY(db.open().ok());
+        QSqlQuery query(db.connection());
+        for (int i = 1; i <= 8; ++i)
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO studscore VALUES ('%1','生','男',0,'否',%2,%2)").arg(i).arg(100 - 10 * i)));
+    }
+    clickPicture(QStringLiteral("Image6"));
+    child<QRadioButton>(QStringLiteral("Option8"))->setChecked(true);
+    click(QStringLiteral("FlatBttn11"));
+    QVERIFY(visible(QStringLiteral("Frame6")));
+    QCOMPARE(child<QTableView>(QStringLiteral("dgd4"))->model()->rowCount(), 8);
+    QVERIFY(!child<QPushButton>(QStringLiteral("FlatBttn10"))->isEnabled());
+
+    type(QStringLiteral("Text3"), QStringLiteral("50"));  // 90 80 70 60 are fast; 50 40 30 20 slow
+    type(QStringLiteral("Text6"), QStringLiteral("0"));
+    click(QStringLiteral("FlatBttn15"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kCountBelowOne);
+    type(QStringLiteral("Text6"), QStringLiteral("2"));
+    click(QStringLiteral("FlatBttn15"));
+    QCOMPARE(m_dialogs->last(), QStringLiteral("1 至2班为快班。"));
+    QVERIFY(child<QLineEdit>(QStringLiteral("Text6"))->isReadOnly());
+    type(QStringLiteral("Text8"), QStringLiteral("2"));
+    m_dialogs->answers.enqueue(true);
+    click(QStringLiteral("FlatBttn10"));
+    QCOMPARE(m_dialogs->messages.value(m_dialogs->messages.size() - 1).text, QStringLiteral("3 至4班为慢班。"));
+    const QMap<QString, int> expected = {{"1", 1}, {"2", 2}, {"3", 2}, {"4", 1}, {"5", 3}, {"6", 4}, {"7", 4}, {"8", 3}};
+    QCOMPARE(classes(), expected);
+
+    // Four classes in the statistics; editing one of its cells closes the grid.
+    auto *statistics = child<QTableView>(QStringLiteral("DataGrid6"));
+    QVERIFY(statistics->isVisible());
+    QCOMPARE(statistics->model()->rowCount(), 4);
+    QVERIFY(statistics->model()->setData(statistics->model()->index(0, 1), QStringLiteral("99")));
+    QTRY_VERIFY(!statistics->isVisible());
+    click(QStringLiteral("FlatBttn20"));
+    QVERIFY(!visible(QStringLiteral("Frame6")));
 }
 
 void MainWindowTest::screenshot()
