@@ -419,8 +419,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             m_dataHighlight->raise();
             m_helpHighlight->raise();
         }
-        for (QLabel *entry : std::as_const(m_dataEntries)) {
-            if (watched == entry || name == QStringLiteral("Label17")) {
+        // The entry of the data menu under the pointer turns light blue, the others white.
+        auto *label = qobject_cast<QLabel *>(watched);
+        if ((label && m_dataEntries.contains(label)) || name == QStringLiteral("Label17")) {
+            for (QLabel *entry : std::as_const(m_dataEntries)) {
                 QPalette palette = entry->palette();
                 palette.setColor(QPalette::Window, watched == entry ? kEntryHover : QColor(Qt::white));
                 entry->setPalette(palette);

@@ -280,6 +280,8 @@ void MainWindowTest::menusAndAbout()
     // Restoring without a backup; the entry under the pointer turns light blue.
     clickLabel(QStringLiteral("Label17"));
     QTest::mouseMove(child<QLabel>(QStringLiteral("Lbl9")));
+    QTRY_COMPARE(child<QLabel>(QStringLiteral("Lbl9"))->palette().color(QPalette::Window), QColor(0xc0, 0xc0, 0xff));
+    QCOMPARE(child<QLabel>(QStringLiteral("Lbl8"))->palette().color(QPalette::Window), QColor(Qt::white));
     clickLabel(QStringLiteral("Lbl9"));
     QCOMPARE(m_dialogs->last(), fbqs::msg::kRestoreFailed);
 
