@@ -450,6 +450,16 @@ void MainWindowTest::screenshot()
         m_dialogs->answers.enqueue(true);
         click(QStringLiteral("FlatBttn16"));
         QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-division.png"))));
+        click(QStringLiteral("FlatBttn22"));
+        clickPicture(QStringLiteral("Image3"));
+        child<QRadioButton>(QStringLiteral("Option2"))->setChecked(true);
+        click(QStringLiteral("FlatBttn7"));
+        QTest::qWait(50);  // let the layouts settle before the picture
+        QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-entry.png"))));
+        click(QStringLiteral("FlatBttn26"));
+        m_dialogs->texts.enqueue(QStringLiteral("580791"));
+        clickPicture(QStringLiteral("Image4"));
+        QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-create.png"))));
     }
 }
 
