@@ -80,8 +80,8 @@ Result<Schema> readSchema(const DataDir &dir);
 // Writes both files, replacing them.
 Status writeSchema(const DataDir &dir, const Schema &schema);
 
-// A column or table name for a statement: must be non-empty and free of control characters;
-// returned between double quotes, inner quotes doubled.
+// A column or table name for a statement, between double quotes with inner quotes doubled.
+// Callers pass only names they have checked: a field-list name or a table the file lists.
 QString quoteIdentifier(const QString &name);
 
 } // namespace fbqs
