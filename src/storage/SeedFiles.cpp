@@ -124,7 +124,7 @@ Status checkUsualReadingRows(const QList<UsualReadingRow> &rows)
 Result<QList<FNMRuleRow>> parseRulesTsv(const QString &text, const QString &sourceName)
 {
     auto lines = splitTsv(text, sourceName,
-                          {QStringLiteral("Flag"), QStringLiteral("FlagPos"),
+                          {QStringLiteral("ItemIndex"), QStringLiteral("Flag"), QStringLiteral("FlagPos"),
                            QStringLiteral("DefaultFieldKind"), QStringLiteral("NoFlagWhenNotXBWB"),
                            QStringLiteral("Enabled")});
     if (!lines)
@@ -135,12 +135,16 @@ Result<QList<FNMRuleRow>> parseRulesTsv(const QString &text, const QString &sour
             return Result<QList<FNMRuleRow>>::error(
                 QStringLiteral("%1:%2: %3").arg(sourceName).arg(line.number).arg(what));
         };
+        bool numeric = false;
+        const int itemIndex = line.fields.at(0).toInt(&numeric);
+        if (!numeric || itemIndex != rules.size())
+            return fail(QStringLiteral("ItemIndex must count the rules from 0 (expected %1)").arg(rules.size()));
         FNMRuleRow rule;
-        rule.Flag = line.fields.at(0);
-        rule.FlagPos = line.fields.at(1);
-        rule.DefaultFieldKind = line.fields.at(2);
-        const auto noFlag = parseSwitch(line.fields.at(3));
-        const auto enabled = parseSwitch(line.fields.at(4));
+        rule.Flag = line.fields.at(1);
+        rule.FlagPos = line.fields.at(2);
+        rule.DefaultFieldKind = line.fields.at(3);
+        const auto noFlag = parseSwitch(line.fields.at(4));
+        const auto enabled = parseSwitch(line.fields.at(5));
         if (!noFlag || !enabled)
             return fail(QStringLiteral("NoFlagWhenNotXBWB and Enabled must be 1 or 0"));
         rule.NoFlagWhenNotXBWB = *noFlag && !isXBWBFieldKindText(rule.DefaultFieldKind);

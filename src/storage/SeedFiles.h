@@ -4,7 +4,8 @@
 // skipped.
 //
 // Field-name rules (data/import/default-rules.tsv), in priority order:
-//   Flag  FlagPos  DefaultFieldKind  NoFlagWhenNotXBWB  Enabled
+//   ItemIndex  Flag  FlagPos  DefaultFieldKind  NoFlagWhenNotXBWB  Enabled
+// ItemIndex counts the rules from 0 in file order.
 // FlagPos is 等于/开头为/结尾为/包含, DefaultFieldKind a field kind's word (姓名, 预设班级,
 // 预设标识, 分值, 分类, 备注 …), the two switches 1 or 0.
 //

@@ -57,7 +57,7 @@ TEST(SeedFiles, UsualReadingRowsAreReadPerCharacter)
 
 TEST(SeedFiles, BrokenLinesAreNamedByFileAndLine)
 {
-    const QString rulesHeader = QStringLiteral("Flag\tFlagPos\tDefaultFieldKind\tNoFlagWhenNotXBWB\tEnabled\n");
+    const QString rulesHeader = QStringLiteral("ItemIndex\tFlag\tFlagPos\tDefaultFieldKind\tNoFlagWhenNotXBWB\tEnabled\n");
     struct Case {
         const char *what;
         bool rules;
@@ -65,11 +65,12 @@ TEST(SeedFiles, BrokenLinesAreNamedByFileAndLine)
         QString where;
     };
     const Case cases[] = {
-        {"rules without header", true, QStringLiteral("语文\t包含\t分值\t0\t1\n"), QStringLiteral("f.tsv:1:")},
-        {"unknown position", true, rulesHeader + QStringLiteral("# c\n语文\t含有\t分值\t0\t1\n"), QStringLiteral("f.tsv:3:")},
-        {"unknown kind", true, rulesHeader + QStringLiteral("语文\t包含\t成绩\t0\t1\n"), QStringLiteral("f.tsv:2:")},
-        {"switch not 0/1", true, rulesHeader + QStringLiteral("语文\t包含\t分值\tyes\t1\n"), QStringLiteral("f.tsv:2:")},
-        {"missing field", true, rulesHeader + QStringLiteral("语文\t包含\t分值\t0\n"), QStringLiteral("f.tsv:2:")},
+        {"rules without header", true, QStringLiteral("0\t语文\t包含\t分值\t0\t1\n"), QStringLiteral("f.tsv:1:")},
+        {"unknown position", true, rulesHeader + QStringLiteral("# c\n0\t语文\t含有\t分值\t0\t1\n"), QStringLiteral("f.tsv:3:")},
+        {"unknown kind", true, rulesHeader + QStringLiteral("0\t语文\t包含\t成绩\t0\t1\n"), QStringLiteral("f.tsv:2:")},
+        {"switch not 0/1", true, rulesHeader + QStringLiteral("0\t语文\t包含\t分值\tyes\t1\n"), QStringLiteral("f.tsv:2:")},
+        {"missing field", true, rulesHeader + QStringLiteral("0\t语文\t包含\t分值\t0\n"), QStringLiteral("f.tsv:2:")},
+        {"index out of order", true, rulesHeader + QStringLiteral("1\t语文\t包含\t分值\t0\t1\n"), QStringLiteral("f.tsv:2:")},
         {"readings without header", false, QStringLiteral("单\tSHan\tDan\n"), QStringLiteral("f.tsv")},
         {"missing column", false, QStringLiteral("HC\t作姓常用音\t作名常用音\n单\tSHan\n"), QStringLiteral("f.tsv 第2行")},
         {"two characters", false, QStringLiteral("HC\t作姓常用音\t作名常用音\n单单\tSHan\t\n"), QStringLiteral("f.tsv 第2行")},

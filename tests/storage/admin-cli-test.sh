@@ -42,7 +42,7 @@ exercise() {
   expect 1 "$admin" "${store[@]}" enable-user nobody
   expect 0 "$admin" "${store[@]}" list-tasks
   [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "list-tasks of a new store: $out"
-  printf 'Flag\tFlagPos\tDefaultFieldKind\tNoFlagWhenNotXBWB\tEnabled\n语文\t含有\t分值\t0\t1\n' >"$dir/bad-rules.tsv"
+  printf 'ItemIndex\tFlag\tFlagPos\tDefaultFieldKind\tNoFlagWhenNotXBWB\tEnabled\n0\t语文\t含有\t分值\t0\t1\n' >"$dir/bad-rules.tsv"
   expect 1 "$admin" "${store[@]}" seed --rules "$dir/bad-rules.tsv"
   printf '%s\n' "$out" | grep -q 'bad-rules.tsv:2:' || fail "seed error names no line: $out"
   expect 2 "$admin" "${store[@]}" frobnicate
