@@ -160,17 +160,13 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
         report.secondsPairList = listTime.seconds();
         return;
     }
-    groups.QuickSortASCAll();
-    report.pairs = groups.Count();
-    report.secondsPairList = listTime.seconds();
-
-    Stopwatch tripTime;
     const long long p = groups.Count();
     const long long e = m_evBook->Count();
+    report.pairs = p;
     // Without any evaluation item every exchange leaves the evaluation equal and would be
     // refused: there is nothing to try.
     if (e == 0 || p == 0) {
-        report.secondsTrips = tripTime.seconds();
+        report.secondsPairList = listTime.seconds();
         return;
     }
     const double otck = m_settings.OTCK;
@@ -181,6 +177,12 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
         n = std::min(roundHalfEven(std::sqrt(double(p)) * std::sqrt(double(base))), p);
         a = n - base;
     }
+    // No trip tries more than the first trip's n pairs (nor more than base + a): only those
+    // need their order.
+    groups.QuickSortASC(std::max(n, base + std::max(a, 0LL)));
+    report.secondsPairList = listTime.seconds();
+
+    Stopwatch tripTime;
     for (int k = 0;; ++k) {
         long long toTry = a != 0 ? roundHalfEven(double(a) / std::ldexp(1.0, k)) + base : n;
         toTry = std::clamp(toTry, 0LL, p);

@@ -11,6 +11,7 @@
 #include "model/TSan.h"
 #include "model/TStudent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fb {
@@ -191,6 +192,11 @@ double PairFigures::difference(int a, int b) const
     return count > 0 ? sum / count : 0.0;
 }
 
+double medianOfThree(double a, double b, double c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
 } // namespace
 
 TStudent *TSwitch2GroupList::Item(int group, int which) const
@@ -239,12 +245,15 @@ void TSwitch2GroupList::BuldList已决学生调班(const TStudent *主动学生,
     }
 }
 
-void TSwitch2GroupList::QuickSortASCAll()
+void TSwitch2GroupList::QuickSortASC(long long count)
 {
-    if (m_groups.size() > 1) {
-        // The recursive partition sort, run with an explicit stack (smaller part first) so
-        // that millions of pairs cannot exhaust the call stack. The order in which the
-        // parts are sorted does not change the result.
+    count = std::min<long long>(count, Count());
+    if (m_groups.size() > 1 && count > 0) {
+        // A partition sort run with an explicit stack (smaller part first) so that millions
+        // of pairs cannot exhaust the call stack. The pivot is the median of the first,
+        // middle and last difference: the pairs come roughly in ascending order (the free
+        // students are ordered by restlessness, most similar last), where the first element
+        // as pivot would make the sort quadratic.
         struct Range {
             long long left;
             long long right;
@@ -253,7 +262,9 @@ void TSwitch2GroupList::QuickSortASCAll()
         while (!todo.empty()) {
             const Range r = todo.back();
             todo.pop_back();
-            const double pivot = m_groups[std::size_t(r.left)].difference;
+            const double pivot = medianOfThree(m_groups[std::size_t(r.left)].difference,
+                                               m_groups[std::size_t(r.left + (r.right - r.left) / 2)].difference,
+                                               m_groups[std::size_t(r.right)].difference);
             long long i = r.left;
             long long j = r.right;
             while (i <= j) {
@@ -269,8 +280,9 @@ void TSwitch2GroupList::QuickSortASCAll()
             }
             const Range leftPart{r.left, j};
             const Range rightPart{i, r.right};
+            // A part that lies wholly beyond `count` needs no order.
             const bool doLeft = r.left < j;
-            const bool doRight = i < r.right;
+            const bool doRight = i < r.right && i < count;
             if (doLeft && doRight) {
                 const bool leftSmaller = j - r.left < r.right - i;
                 todo.push_back(leftSmaller ? rightPart : leftPart);
@@ -282,7 +294,7 @@ void TSwitch2GroupList::QuickSortASCAll()
             }
         }
     }
-    m_sorted = true;
+    m_sorted = count >= Count();
     m_sortSCKind = sckASC;
 }
 

@@ -33,9 +33,13 @@ public:
                   const CancelToken &cancel);
     // (主动学生, s, 0) for every student s of 目标班级 without a preset, in class order.
     void BuldList已决学生调班(const TStudent *主动学生, const TBan *目标班级);
-    // Ascending by difference (partition sort with the first element as pivot; equal
-    // differences may change their relative order).
-    void QuickSortASCAll();
+    // Ascending by difference (a partition sort; equal differences may change their
+    // relative order).
+    void QuickSortASCAll() { QuickSortASC(Count()); }
+    // Puts the `count` smallest differences first, in ascending order; the groups after
+    // them hold the larger differences in no particular order. The optimisation never looks
+    // beyond its largest budget, so it sorts no further.
+    void QuickSortASC(long long count);
 
     // How much two students differ in the aims of the task's evaluation book: the mean of
     // the aspects in which they differ, each scaled by its item's PC0 (0 when they differ
