@@ -49,15 +49,16 @@ QString templatePath()
     return test::dataPath(QStringLiteral("templates/RETTMP"));
 }
 
-QJsonValue cellValue(const QJsonObject &sheet, const char *ref)
-{
-    return sheet[QStringLiteral("cells")].toObject()[QString::fromLatin1(ref)].toObject()[QStringLiteral("value")];
-}
-
 QJsonObject cell(const QJsonObject &sheet, const char *ref)
 {
-    return sheet[QStringLiteral("cells")].toObject()[QString::fromLatin1(ref)].toObject();
+    return sheet.value(QStringLiteral("cells")).toObject().value(QString::fromLatin1(ref)).toObject();
 }
+
+QJsonValue cellValue(const QJsonObject &sheet, const char *ref)
+{
+    return cell(sheet, ref).value(QStringLiteral("value"));
+}
+
 
 class ResultExport : public testing::TestWithParam<const char *> {};
 
@@ -65,8 +66,8 @@ class ResultExport : public testing::TestWithParam<const char *> {};
 
 TEST_P(ResultExport, WritesListsClassSheetsAndStatisticsReadByAnotherReader)
 {
-    auto inst = test::makeResultTask();
-    test::divideAs(*inst, {0, 1, 0, 1, 0, 1});
+    auto inst = test::makeResultTask(test::kBoysAndGirls);
+    test::divide(*inst);
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("结果") + QString::fromLatin1(GetParam()));
     RecordingProgress progress;
@@ -156,8 +157,8 @@ TEST(ResultExportFailures, WriteNothingAndSayWhy)
         EXPECT_EQ(s.message(), QStringLiteral("请先执行自动分班！"));
         EXPECT_FALSE(QFile::exists(out));
     }
-    auto inst = test::makeResultTask();
-    test::divideAs(*inst, {0, 1, 0, 1, 0, 1});
+    auto inst = test::makeResultTask(test::kBoysAndGirls);
+    test::divide(*inst);
     {
         RecordingProgress progress;
         const QString out = dir.filePath(QStringLiteral("b.xls"));

@@ -42,9 +42,9 @@ TEST(ResultSummary, BeforeADivisionHasColumnsDashesAndNoRows)
 
 TEST(ResultSummary, RowsPerClassWithRoundedAveragesCountsAndFooters)
 {
-    auto inst = test::makeResultTask();
     // Class 1: 甲 丙 戊 (all 男); class 2: 乙 丁 己 (all 女; 乙 has no 数学 mark).
-    test::divideAs(*inst, {0, 1, 0, 1, 0, 1});
+    auto inst = test::makeResultTask(test::kBoysAndGirls);
+    test::divide(*inst);
     const ResultSummary s = buildResultSummary(*inst);
     ASSERT_TRUE(s.executed);
     ASSERT_EQ(s.rows.size(), 2u);

@@ -1,27 +1,34 @@
 #include "ResultTaskFixture.h"
 
+#include "common/Progress.h"
+#include "model/RandomSource.h"
+#include "model/TBan.h"
+#include "model/TDSubject.h"
 #include "model/TMSubject.h"
 #include "model/TStudentFieldInfo.h"
 #include "support/TaskBuilder.h"
 
 namespace fb::test {
 
-std::unique_ptr<TInst> makeResultTask(TPVStyle pvStyle)
+std::unique_ptr<TInst> makeResultTask(const std::vector<int> &forcedInto)
 {
+    const auto preset = [&](int) { return forcedInto.empty() ? QString() : QStringLiteral("限定"); };
+    const auto ban = [&](int i) {
+        return forcedInto.empty() ? QString() : QString::number(forcedInto[std::size_t(i)] + 1);
+    };
     auto inst = TaskBuilder()
                     .tracks(2)
-                    .pvStyle(pvStyle)
                     .subject(QStringLiteral("语文"))
                     .subject(QStringLiteral("数学"))
                     .total(QStringLiteral("总分"), {QStringLiteral("语文"), QStringLiteral("数学")})
                     .division(QStringLiteral("性别"))
                     .note(QStringLiteral("原学校"))
-                    .student(QStringLiteral("甲"), {QStringLiteral("90"), QStringLiteral("80")}, {QStringLiteral("男")})
-                    .student(QStringLiteral("乙"), {QStringLiteral("85.5"), QString()}, {QStringLiteral("女")})
-                    .student(QStringLiteral("丙"), {QStringLiteral("70"), QStringLiteral("95")}, {QStringLiteral("男")})
-                    .student(QStringLiteral("丁"), {QStringLiteral("60"), QStringLiteral("75")}, {QStringLiteral("女")})
-                    .student(QStringLiteral("戊"), {QStringLiteral("88"), QStringLiteral("66")}, {QStringLiteral("男")})
-                    .student(QStringLiteral("己"), {QStringLiteral("77"), QStringLiteral("99")}, {QStringLiteral("女")})
+                    .student(QStringLiteral("甲"), {QStringLiteral("90"), QStringLiteral("80")}, {QStringLiteral("男")}, preset(0), ban(0))
+                    .student(QStringLiteral("乙"), {QStringLiteral("85.5"), QString()}, {QStringLiteral("女")}, preset(1), ban(1))
+                    .student(QStringLiteral("丙"), {QStringLiteral("70"), QStringLiteral("95")}, {QStringLiteral("男")}, preset(2), ban(2))
+                    .student(QStringLiteral("丁"), {QStringLiteral("60"), QStringLiteral("75")}, {QStringLiteral("女")}, preset(3), ban(3))
+                    .student(QStringLiteral("戊"), {QStringLiteral("88"), QStringLiteral("66")}, {QStringLiteral("男")}, preset(4), ban(4))
+                    .student(QStringLiteral("己"), {QStringLiteral("77"), QStringLiteral("99")}, {QStringLiteral("女")}, preset(5), ban(5))
                     .build();
     TStudentFieldInfos &fields = *inst->StudentFieldInfos();
     fields.AddItem(sfkSN1);
@@ -41,10 +48,13 @@ std::unique_ptr<TInst> makeResultTask(TPVStyle pvStyle)
     return inst;
 }
 
-void divideAs(TInst &inst, const std::vector<int> &classOf)
+void divide(TInst &inst)
 {
-    settleAll(inst, classOf);
-    inst.MarkExecuted();
+    RandomSource random = RandomSource::seeded(7);
+    CancelToken cancel;
+    auto report = inst.Execute(-1, random, NullProgress::instance(), cancel);
+    if (!report)
+        throw FbError(report.message());
 }
 
 } // namespace fb::test
