@@ -199,7 +199,9 @@ TEST(EVBook, ModelChangesReachTheIncrementalMode)
 
 TEST(EVBook, OnlyItemsWithSettledStudentsCount)
 {
-    auto inst = TaskBuilder().tracks(2).subject("语文").subject("数学").student("a", {"90", ""}).student("b", {"70", ""})
+    EngineSettings settings;
+    settings.CK_Maverage_班均SD = 1.0;
+    auto inst = TaskBuilder(settings).tracks(2).subject("语文").subject("数学").student("a", {"90", ""}).student("b", {"70", ""})
                     .build();
     // 数学 has no marked student: its item never receives a settle and stays out of the sum.
     settleAll(*inst, {0, 1});
