@@ -183,7 +183,8 @@ int main(int argc, char *argv[])
         bool identical = true;
         if (o.full) {
             Run full = divide(spec, o, true);
-            fullOverFast = full.seconds / fast.seconds;
+            // Processor time: other work on a shared machine does not distort the ratio.
+            fullOverFast = full.cpuSeconds / fast.cpuSeconds;
             const double fastCore = r.secondsFirstPlacement + r.secondsTrips;
             const double fullCore = full.report.secondsFirstPlacement + full.report.secondsTrips;
             tripsFullOverFast = fullCore / fastCore;
@@ -226,7 +227,7 @@ int main(int argc, char *argv[])
             j[QStringLiteral("serpentine_worst_segment_spread")] = s.worstSegmentSpread;
             j[QStringLiteral("serpentine_groups_broken")] = s.groupsBroken;
             j[QStringLiteral("full_over_fast")] = fullOverFast;
-            j[QStringLiteral("evaluation_full_over_fast")] = tripsFullOverFast;
+            j[QStringLiteral("placement_trips_full_over_fast")] = tripsFullOverFast;
             j[QStringLiteral("identical")] = identical;
             j[QStringLiteral("peak_mb")] = peak;
             j[QStringLiteral("pairs")] = double(r.pairs);
@@ -263,7 +264,8 @@ int main(int argc, char *argv[])
                         q.segmentSpreads[i].second, s.segmentSpreads[i].second);
         std::printf("%-28s %12d %12d\n", "keep-apart groups broken", q.groupsBroken, s.groupsBroken);
         if (o.full)
-            std::printf("full recompute / incremental: %.1fx whole run, %.1fx placement+trips (identical division: %s)\n",
+            std::printf("full recompute / incremental: %.1fx whole run (processor time), %.1fx placement+trips "
+                        "(identical division: %s)\n",
                         fullOverFast, tripsFullOverFast, identical ? "yes" : "NO");
         std::printf("peak memory %.1f MB\n\n", peak);
         if (qEnvironmentVariableIsSet("FB_BENCH_ITEMS")) {

@@ -114,11 +114,12 @@ TEST(EVBook, IncrementalAndFullRecomputeDecideAlike)
         fast->EVBook()->CalcEvaluation();
         EXPECT_EQ(fast->EVBook()->Evaluation(), fastTrace.back());
 
-        // The running figures agree with placing the final division from scratch.
+        // The figures are exact: placing the final division from scratch gives the very
+        // same evaluation as the thousands of moves did.
         const std::vector<int> final = classesOf(*fast);
         fast->TurnToUnexecuted();
         settleAll(*fast, final);
-        EXPECT_NEAR(fast->EVBook()->Evaluation(), fastTrace.back(), 1e-9 * std::fabs(fastTrace.back()) + 1e-9);
+        EXPECT_EQ(fast->EVBook()->Evaluation(), fastTrace.back());
     }
 }
 
