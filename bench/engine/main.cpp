@@ -36,6 +36,11 @@ using namespace fb::bench;
 
 namespace {
 
+const char *const kUsage =
+    "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] [--best]\n"
+    "                      [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X]\n"
+    "                      [--segments-every-k] [--no-full]\n";
+
 struct Options {
     bool json = false;
     bool full = true;
@@ -225,9 +230,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     Options o;
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
     if (!parse(app.arguments(), o)) {
-        std::fprintf(stderr, "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] "
-                             "[--best] [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X] [--segments-every-k] [--no-full]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
 
