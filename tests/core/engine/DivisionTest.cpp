@@ -19,18 +19,12 @@
 
 using namespace fb;
 using fb::test::TaskBuilder;
+using fb::test::classesOf;
 using fb::test::settleAll;
 using fb::test::variedTask;
 
 namespace {
 
-std::vector<int> classesOf(const TInst &inst)
-{
-    std::vector<int> out;
-    for (const auto &s : *inst.Students())
-        out.push_back(s->SettledBan() ? s->SettledBan()->Index() : -1);
-    return out;
-}
 
 std::vector<QStringList> classLists(const TInst &inst)
 {
