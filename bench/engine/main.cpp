@@ -3,7 +3,7 @@
 //
 //   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N]
 //                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
-//                  [--ck-wish X] [--threshold X] [--no-full]
+//                  [--ck-wish X] [--threshold X] [--segments-every-k] [--no-full]
 //
 // --json prints one JSON object per size, one per line. Without --no-full every size is
 // divided a second time with the full recompute of the evaluation book, from the same
@@ -37,6 +37,7 @@ namespace {
 struct Options {
     bool json = false;
     bool full = true;
+    bool segmentsEveryK = false;
     std::vector<IntakeSpec> sizes{{300, 8, 6, 0}, {1000, 20, 6, 0}, {3000, 40, 6, 0}};
     std::uint64_t seed = 20240901;
     EngineSettings settings;
@@ -119,6 +120,8 @@ bool parse(const QStringList &args, Options &o)
             o.json = true;
         } else if (a == QLatin1String("--no-full")) {
             o.full = false;
+        } else if (a == QLatin1String("--segments-every-k")) {
+            o.segmentsEveryK = true;
         } else if (a == QLatin1String("--best")) {
             o.settings.ExecuteBest = true;
         } else if (a == QLatin1String("--sizes") && i + 1 < args.size()) {
@@ -150,8 +153,10 @@ bool parse(const QStringList &args, Options &o)
     }
     // The generated segments are ranges of ranks.
     o.settings.PBStyle = pbs名次;
-    for (IntakeSpec &s : o.sizes)
+    for (IntakeSpec &s : o.sizes) {
         s.seed = o.seed;
+        s.segmentsEveryK = o.segmentsEveryK;
+    }
     return o.settings.validate().isOk();
 }
 
@@ -163,7 +168,7 @@ int main(int argc, char *argv[])
     Options o;
     if (!parse(app.arguments(), o)) {
         std::fprintf(stderr, "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] "
-                             "[--best] [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X] [--no-full]\n");
+                             "[--best] [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X] [--segments-every-k] [--no-full]\n");
         return 2;
     }
 
@@ -178,7 +183,8 @@ int main(int argc, char *argv[])
         bool identical = true;
         if (o.full) {
             Run full = divide(spec, o, true);
-            fullOverFast = full.seconds / fast.seconds;
+            // Processor time: other work on a shared machine does not distort the ratio.
+            fullOverFast = full.cpuSeconds / fast.cpuSeconds;
             const double fastCore = r.secondsFirstPlacement + r.secondsTrips;
             const double fullCore = full.report.secondsFirstPlacement + full.report.secondsTrips;
             tripsFullOverFast = fullCore / fastCore;
@@ -209,6 +215,11 @@ int main(int argc, char *argv[])
             j[QStringLiteral("worst_category_spread")] = q.worstCategorySpread;
             j[QStringLiteral("worst_segment_spread")] = q.worstSegmentSpread;
             j[QStringLiteral("groups_broken")] = q.groupsBroken;
+            j[QStringLiteral("worst_entered_subject_sd")] = q.worstEnteredSubjectSd;
+            j[QStringLiteral("serpentine_worst_entered_subject_sd")] = s.worstEnteredSubjectSd;
+            j[QStringLiteral("wish_students")] = q.wishStudents;
+            j[QStringLiteral("wishes_met")] = q.wishesMet;
+            j[QStringLiteral("serpentine_wishes_met")] = s.wishesMet;
             j[QStringLiteral("serpentine_evaluation")] = s.evaluation;
             j[QStringLiteral("serpentine_worst_subject_sd")] = s.worstSubjectSd;
             j[QStringLiteral("serpentine_worst_subject_range")] = s.worstSubjectRange;
@@ -216,7 +227,7 @@ int main(int argc, char *argv[])
             j[QStringLiteral("serpentine_worst_segment_spread")] = s.worstSegmentSpread;
             j[QStringLiteral("serpentine_groups_broken")] = s.groupsBroken;
             j[QStringLiteral("full_over_fast")] = fullOverFast;
-            j[QStringLiteral("evaluation_full_over_fast")] = tripsFullOverFast;
+            j[QStringLiteral("placement_trips_full_over_fast")] = tripsFullOverFast;
             j[QStringLiteral("identical")] = identical;
             j[QStringLiteral("peak_mb")] = peak;
             j[QStringLiteral("pairs")] = double(r.pairs);
@@ -242,6 +253,9 @@ int main(int argc, char *argv[])
                     s.evaluation / std::max(1, s.items));
         std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of means", q.worstSubjectSd, s.worstSubjectSd);
         std::printf("%-28s %12.4f %12.4f\n", "worst subject max-min", q.worstSubjectRange, s.worstSubjectRange);
+        std::printf("%-28s %12.4f %12.4f\n", "worst SD without the total", q.worstEnteredSubjectSd,
+                    s.worstEnteredSubjectSd);
+        std::printf("%-28s %9d/%-2d %9d/%-2d\n", "wishes met", q.wishesMet, q.wishStudents, s.wishesMet, s.wishStudents);
         for (std::size_t i = 0; i < q.categorySpreads.size(); ++i)
             std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.categorySpreads[i].first),
                         q.categorySpreads[i].second, s.categorySpreads[i].second);
@@ -250,7 +264,8 @@ int main(int argc, char *argv[])
                         q.segmentSpreads[i].second, s.segmentSpreads[i].second);
         std::printf("%-28s %12d %12d\n", "keep-apart groups broken", q.groupsBroken, s.groupsBroken);
         if (o.full)
-            std::printf("full recompute / incremental: %.1fx whole run, %.1fx placement+trips (identical division: %s)\n",
+            std::printf("full recompute / incremental: %.1fx whole run (processor time), %.1fx placement+trips "
+                        "(identical division: %s)\n",
                         fullOverFast, tripsFullOverFast, identical ? "yes" : "NO");
         std::printf("peak memory %.1f MB\n\n", peak);
         if (qEnvironmentVariableIsSet("FB_BENCH_ITEMS")) {

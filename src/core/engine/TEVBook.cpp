@@ -264,28 +264,36 @@ void TEVBook::ensureProfiles()
 
 void TEVBook::CalcEvaluation()
 {
+    // m_counted holds each item's evaluation, or 0 while it has no settled student.
     if (m_fullRecompute || m_allDirty || int(m_dirty.size()) != Count()) {
+        // Every item recounts its figures (also those not yet counting, so that their
+        // running sums are right when they start to).
+        m_counted.assign(m_items.size(), 0.0);
         for (const auto &item : m_items) {
-            if (item->Settled涉评人数() > 0)
-                item->CalcEvaluation();
+            item->refreshFigures();
+            if (item->Settled涉评人数() > 0) {
+                item->evaluateFromSums();
+                m_counted[std::size_t(item->bookIndex())] = item->Evaluation();
+            }
         }
         m_allDirty = false;
     } else {
         for (int i : m_dirtyList) {
             TEVItem &item = *m_items[std::size_t(i)];
-            if (item.Settled涉评人数() > 0)
-                item.CalcEvaluation();
+            if (item.Settled涉评人数() > 0) {
+                item.evaluateFromSums();
+                m_counted[std::size_t(i)] = item.Evaluation();
+            }
         }
     }
     for (int i : m_dirtyList)
         m_dirty[std::size_t(i)] = 0;
     m_dirtyList.clear();
 
+    // In book order; adding 0 for an item that does not count leaves the sum as it is.
     double sum = 0.0;
-    for (const auto &item : m_items) {
-        if (item->Settled涉评人数() > 0)
-            sum += item->Evaluation();
-    }
+    for (double e : m_counted)
+        sum += e;
     m_evaluation = sum;
 }
 
@@ -293,18 +301,40 @@ void TEVBook::CalcEvaluation()
 
 void TEVBook::DoOnSettleStudentToBan(const TStudent &student, int banIndex)
 {
-    for (const auto &item : m_items) {
-        const EVContribution c = item->contributionOf(student);
-        if (c.involved)
-            item->applySettle(banIndex, c);
+    ensureProfiles();
+    forEachContribution(student, [&](TEVItem &item, const EVContribution &c) {
+        if (!c.involved)
+            return;
+        item.applySettle(banIndex, c);
+        // The first settled student also brings the item into the sum.
+        if (item.changesKey(c) || item.Settled涉评人数() == 1)
+            markDirty(item.bookIndex());
+    });
+}
+
+template <class F>
+void TEVBook::forEachContribution(const TStudent &student, F &&f)
+{
+    if (m_fullRecompute) {
+        for (const auto &item : m_items)
+            f(*item, item->contributionOf(student));
+        return;
     }
-    // Settling can bring an item into the sum for the first time.
-    m_allDirty = true;
+    const int s = student.Index();
+    const ProfileEntry *p = m_profile.data() + m_profileStart[std::size_t(s)];
+    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[std::size_t(s) + 1];
+    for (const auto &item : m_items) {
+        if (p != pEnd && p->item == item->bookIndex())
+            f(*item, (p++)->c);
+        else
+            f(*item, item->defaultContribution());
+    }
 }
 
 void TEVBook::moveOne(const TStudent &student, int banIndex, bool in)
 {
-    auto apply = [&](TEVItem &item, const EVContribution &c) {
+    ensureProfiles();
+    forEachContribution(student, [&](TEVItem &item, const EVContribution &c) {
         if (!c.involved)
             return;
         if (in)
@@ -313,25 +343,7 @@ void TEVBook::moveOne(const TStudent &student, int banIndex, bool in)
             item.applyOut(banIndex, c);
         if (item.changesKey(c))
             markDirty(item.bookIndex());
-    };
-
-    ensureProfiles();
-    if (m_fullRecompute) {
-        for (const auto &item : m_items)
-            apply(*item, item->contributionOf(student));
-        return;
-    }
-    const int s = student.Index();
-    const ProfileEntry *p = m_profile.data() + m_profileStart[std::size_t(s)];
-    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[std::size_t(s) + 1];
-    for (const auto &item : m_items) {
-        if (p != pEnd && p->item == item->bookIndex()) {
-            apply(*item, p->c);
-            ++p;
-        } else {
-            apply(*item, item->defaultContribution());
-        }
-    }
+    });
 }
 
 void TEVBook::DoOnMoveStudentInToBan(const TStudent &student, int banIndex)
@@ -346,15 +358,23 @@ void TEVBook::DoOnMoveStudentOutFromBan(const TStudent &student, int banIndex)
 
 void TEVBook::exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB)
 {
-    // The order of a real exchange: both out of their classes, then each into the other's.
-    if (ca.involved)
-        item.applyOut(banA, ca);
-    if (cb.involved)
-        item.applyOut(banB, cb);
-    if (cb.involved)
-        item.applyIn(banA, cb);
-    if (ca.involved)
-        item.applyIn(banB, ca);
+    if (ca.involved && cb.involved && item.kind() != TEVItem::Kind::WishMeet) {
+        // Both counted: class counts stay, each class's figure changes by the difference.
+        // The figures are exact integers, so this equals the four single steps.
+        const EVUnits delta = (cb.weighted ? cb.value : 0) - (ca.weighted ? ca.value : 0);
+        item.applyDelta(banA, delta);
+        item.applyDelta(banB, -delta);
+    } else {
+        // The order of a real exchange: both out of their classes, then each into the other's.
+        if (ca.involved)
+            item.applyOut(banA, ca);
+        if (cb.involved)
+            item.applyOut(banB, cb);
+        if (cb.involved)
+            item.applyIn(banA, cb);
+        if (ca.involved)
+            item.applyIn(banB, ca);
+    }
     markDirty(item.bookIndex());
 }
 

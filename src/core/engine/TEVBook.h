@@ -111,6 +111,10 @@ private:
     void ensureProfiles();
     void markDirty(int item);
     void moveOne(const TStudent &student, int banIndex, bool in);
+    // Calls f(item, contribution) for every item in book order, the contributions read
+    // from the model (full mode) or from the student's list.
+    template <class F>
+    void forEachContribution(const TStudent &student, F &&f);
     void exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB);
 
     TInst *m_inst;
@@ -122,7 +126,8 @@ private:
 
     bool m_fullRecompute = false;
     bool m_allDirty = true;
-    std::vector<char> m_dirty;   // per item
+    std::vector<double> m_counted;  // per item: its evaluation, 0 while it does not count
+    std::vector<char> m_dirty;      // per item
     std::vector<int> m_dirtyList;
     bool m_profilesValid = false;
     std::vector<int> m_profileStart;   // per student, plus one end mark

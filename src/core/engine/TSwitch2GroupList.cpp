@@ -102,7 +102,7 @@ PairFigures::PairFigures(const TInst &inst, const std::vector<const TStudent *> 
         for (int k = 0; k < int(segments.size()); ++k) {
             const EVContribution c = segments[std::size_t(k)]->contributionOf(st);
             if (c.weighted)
-                m_segmentWeights.push_back({k, c.weight});
+                m_segmentWeights.push_back({k, fromEVUnits(c.value)});
         }
         for (int d = 0; d < m_dSubjects; ++d) {
             const TDivisionItem *item = st.DSubjects()[std::size_t(d)].DivisionedItem;
