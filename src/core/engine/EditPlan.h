@@ -103,14 +103,19 @@ public:
         return it == m_infoOf.end() ? nullptr : it->second;
     }
 
-    // Pairs the i-th new object with the i-th new definition, then empties NewItems and
-    // DelItems. Throws "<plan>.DoAfterApply" when the counts differ.
+    // Pairs the i-th new object with the i-th new definition in plan order — the order in
+    // which the apply creates them, which differs from NewItems once a new definition was
+    // moved before an earlier one — then empties NewItems and DelItems. Throws
+    // "<plan>.DoAfterApply" when the counts differ.
     void DoAfterApply(const std::vector<Model *> &newModels)
     {
         if (newModels.size() != m_newItems.size())
             throw FbError(QStringLiteral("%1.DoAfterApply").arg(QString::fromUtf8(m_name)));
-        for (std::size_t i = 0; i < newModels.size(); ++i)
-            pair(newModels[i], m_newItems[i]);
+        std::size_t next = 0;
+        for (const auto &item : m_items) {
+            if (std::find(m_newItems.begin(), m_newItems.end(), item.get()) != m_newItems.end())
+                pair(newModels[next++], item.get());
+        }
         m_newItems.clear();
         m_delItems.clear();
     }
