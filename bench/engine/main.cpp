@@ -14,6 +14,7 @@
 
 #include "common/Progress.h"
 #include "engine/TEVBook.h"
+#include "engine/TSwitch2GroupList.h"
 #include "model/RandomSource.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -33,6 +35,11 @@ using namespace fb;
 using namespace fb::bench;
 
 namespace {
+
+const char *const kUsage =
+    "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] [--best]\n"
+    "                      [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X]\n"
+    "                      [--segments-every-k] [--no-full]\n";
 
 struct Options {
     bool json = false;
@@ -106,6 +113,63 @@ Run divide(const IntakeSpec &spec, const Options &o, bool fullRecompute)
     return run;
 }
 
+// Processor time of one evaluation after an exchange, in microseconds. The pairs are the
+// ones the optimisation tries first (the most similar free students, least similar of them
+// first) or, with `randomPairs`, random pairs; each pair of different classes is exchanged
+// and exchanged back through the book alone (class lists untouched), each step followed by
+// CalcEvaluation.
+double evaluationMicros(TInst &inst, bool fullRecompute, bool randomPairs, int exchanges)
+{
+    TEVBook &book = *inst.EVBook();
+    std::vector<std::pair<const TStudent *, const TStudent *>> pairs;
+    if (randomPairs) {
+        RandomSource pick = RandomSource::seeded(99);
+        const int n = inst.Students()->Count();
+        while (int(pairs.size()) < exchanges / 2) {
+            const TStudent *a = inst.Students()->at(pick.RandomBelow(n));
+            const TStudent *b = inst.Students()->at(pick.RandomBelow(n));
+            if (a->SettledBan() != b->SettledBan())
+                pairs.push_back({a, b});
+        }
+    } else {
+        TStudentList free;
+        inst.Students()->GetNotForcedStudents(free);
+        TSwitch2GroupList groups(&inst);
+        CancelToken never;
+        groups.BuldList(free, QString(), NullProgress::instance(), never);
+        groups.QuickSortASC(4LL * exchanges);
+        for (int i = int(std::min<long long>(groups.Count(), 4LL * exchanges)) - 1;
+             i >= 0 && int(pairs.size()) < exchanges / 2; --i) {
+            if (groups.Item(i, 0)->SettledBan() != groups.Item(i, 1)->SettledBan())
+                pairs.push_back({groups.Item(i, 0), groups.Item(i, 1)});
+        }
+    }
+    book.SetFullRecompute(fullRecompute);
+    book.MarkAllDirty();
+    book.CalcEvaluation();
+    const double before = book.Evaluation();
+    // The best of five rounds: on a shared machine the other rounds only add waiting.
+    double micros = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        const double start = cpuNow();
+        for (const auto &[a, b] : pairs) {
+            const int banA = a->SettledBan()->Index();
+            const int banB = b->SettledBan()->Index();
+            book.DoOnExchangeStudents(*a, banA, *b, banB);
+            book.CalcEvaluation();
+            book.DoOnExchangeStudents(*a, banB, *b, banA);
+            book.CalcEvaluation();
+        }
+        micros = std::min(micros, (cpuNow() - start) / double(2 * pairs.size()) * 1e6);
+    }
+    book.SetFullRecompute(false);
+    if (book.Evaluation() != before) {
+        std::fprintf(stderr, "evaluation changed by exchanges undone\n");
+        std::exit(1);
+    }
+    return micros;
+}
+
 bool parse(const QStringList &args, Options &o)
 {
     for (int i = 1; i < args.size(); ++i) {
@@ -166,9 +230,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     Options o;
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
     if (!parse(app.arguments(), o)) {
-        std::fprintf(stderr, "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] "
-                             "[--best] [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X] [--segments-every-k] [--no-full]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
 
@@ -180,6 +247,10 @@ int main(int argc, char *argv[])
         const DivisionRunReport &r = fast.report;
 
         double fullOverFast = 0, tripsFullOverFast = 0;
+        const double fastMicros = evaluationMicros(*fast.inst, false, false, 40000);
+        const double fullMicros = evaluationMicros(*fast.inst, true, false, 40000);
+        const double fastRandomMicros = evaluationMicros(*fast.inst, false, true, 40000);
+        const double fullRandomMicros = evaluationMicros(*fast.inst, true, true, 40000);
         bool identical = true;
         if (o.full) {
             Run full = divide(spec, o, true);
@@ -228,6 +299,10 @@ int main(int argc, char *argv[])
             j[QStringLiteral("serpentine_groups_broken")] = s.groupsBroken;
             j[QStringLiteral("full_over_fast")] = fullOverFast;
             j[QStringLiteral("placement_trips_full_over_fast")] = tripsFullOverFast;
+            j[QStringLiteral("evaluation_full_over_fast")] = fullMicros / fastMicros;
+            j[QStringLiteral("evaluation_us_fast")] = fastMicros;
+            j[QStringLiteral("evaluation_us_full")] = fullMicros;
+            j[QStringLiteral("random_pairs_evaluation_full_over_fast")] = fullRandomMicros / fastRandomMicros;
             j[QStringLiteral("identical")] = identical;
             j[QStringLiteral("peak_mb")] = peak;
             j[QStringLiteral("pairs")] = double(r.pairs);
@@ -267,6 +342,10 @@ int main(int argc, char *argv[])
             std::printf("full recompute / incremental: %.1fx whole run (processor time), %.1fx placement+trips "
                         "(identical division: %s)\n",
                         fullOverFast, tripsFullOverFast, identical ? "yes" : "NO");
+        std::printf("evaluation after an exchange: %.3f us incremental, %.3f us full recompute (%.1fx); "
+                    "random pairs %.3f / %.3f us (%.1fx)\n",
+                    fastMicros, fullMicros, fullMicros / fastMicros, fastRandomMicros, fullRandomMicros,
+                    fullRandomMicros / fastRandomMicros);
         std::printf("peak memory %.1f MB\n\n", peak);
         if (qEnvironmentVariableIsSet("FB_BENCH_ITEMS")) {
             for (const auto &item : fast.inst->EVBook()->Items())

@@ -103,6 +103,14 @@ void settleAll(TInst &inst, const std::vector<int> &classOf)
     inst.EVBook()->CalcEvaluation();
 }
 
+std::vector<int> classesOf(const TInst &inst)
+{
+    std::vector<int> out;
+    for (const auto &s : *inst.Students())
+        out.push_back(s->SettledBan() ? s->SettledBan()->Index() : -1);
+    return out;
+}
+
 std::unique_ptr<TInst> variedTask(std::uint32_t seed, int students, int tracks, TPVStyle style, EngineSettings settings)
 {
     auto random = RandomSource::seeded(seed);

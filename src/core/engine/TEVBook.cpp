@@ -244,6 +244,18 @@ void TEVBook::ensureProfiles()
     const int n = m_inst->Students()->Count();
     if (m_profilesValid && int(m_profileStart.size()) == n + 1 && int(m_dirty.size()) == Count())
         return;
+    // Class-mean items concern nearly every student: a dense row per student. Every other
+    // item keeps only the students whose contribution is not its default.
+    m_denseItems.clear();
+    m_denseSlot.assign(m_items.size(), -1);
+    for (const auto &item : m_items) {
+        if (item->kind() == TEVItem::Kind::Maverage) {
+            m_denseSlot[std::size_t(item->bookIndex())] = int(m_denseItems.size());
+            m_denseItems.push_back(item->bookIndex());
+        }
+    }
+    m_dense.clear();
+    m_dense.reserve(std::size_t(n) * m_denseItems.size());
     m_profileStart.assign(std::size_t(n) + 1, 0);
     m_profile.clear();
     int s = 0;
@@ -251,7 +263,9 @@ void TEVBook::ensureProfiles()
         m_profileStart[std::size_t(s++)] = int(m_profile.size());
         for (const auto &item : m_items) {
             const EVContribution c = item->contributionOf(*student);
-            if (!(c == item->defaultContribution()))
+            if (m_denseSlot[std::size_t(item->bookIndex())] >= 0)
+                m_dense.push_back(c);
+            else if (!(c == item->defaultContribution()))
                 m_profile.push_back({item->bookIndex(), c});
         }
     }
@@ -262,39 +276,56 @@ void TEVBook::ensureProfiles()
     m_profilesValid = true;
 }
 
+namespace {
+
+// Item evaluations enter the book's sum in units of 2⁻⁴⁰: the sum is then exact, the same
+// in whatever order it is formed or updated, and equal to the sum in book order. An item
+// scoring below −10²⁰ (far beyond any real division) counts as −10²⁰.
+constexpr double kEvaluationUnits = 1099511627776.0;  // 2^40
+
+EVWide evaluationUnits(double evaluation)
+{
+    const double units = std::max(evaluation, -1e20) * kEvaluationUnits;
+    if (units > -9e18 && units < 9e18)
+        return EVWide(roundToEVUnits(units));
+    return EVWide(units);
+}
+
+} // namespace
+
 void TEVBook::CalcEvaluation()
 {
-    // m_counted holds each item's evaluation, or 0 while it has no settled student.
+    // m_counted holds each item's evaluation in units, 0 while it has no settled student.
     if (m_fullRecompute || m_allDirty || int(m_dirty.size()) != Count()) {
         // Every item recounts its figures (also those not yet counting, so that their
-        // running sums are right when they start to).
-        m_counted.assign(m_items.size(), 0.0);
+        // running sums are right when they start to), and the sum is formed afresh.
+        m_counted.assign(m_items.size(), 0);
+        m_countedSum = 0;
         for (const auto &item : m_items) {
             item->refreshFigures();
             if (item->Settled涉评人数() > 0) {
                 item->evaluateFromSums();
-                m_counted[std::size_t(item->bookIndex())] = item->Evaluation();
+                m_counted[std::size_t(item->bookIndex())] = evaluationUnits(item->Evaluation());
+                m_countedSum += m_counted[std::size_t(item->bookIndex())];
             }
         }
         m_allDirty = false;
     } else {
+        // Only the changed items; the exact sum takes their differences.
         for (int i : m_dirtyList) {
             TEVItem &item = *m_items[std::size_t(i)];
             if (item.Settled涉评人数() > 0) {
                 item.evaluateFromSums();
-                m_counted[std::size_t(i)] = item.Evaluation();
+                const EVWide units = evaluationUnits(item.Evaluation());
+                m_countedSum += units - m_counted[std::size_t(i)];
+                m_counted[std::size_t(i)] = units;
             }
         }
     }
     for (int i : m_dirtyList)
         m_dirty[std::size_t(i)] = 0;
     m_dirtyList.clear();
-
-    // In book order; adding 0 for an item that does not count leaves the sum as it is.
-    double sum = 0.0;
-    for (double e : m_counted)
-        sum += e;
-    m_evaluation = sum;
+    m_evaluation = double(m_countedSum) / kEvaluationUnits;
 }
 
 // ---- notifications ------------------------------------------------------------------
@@ -320,11 +351,15 @@ void TEVBook::forEachContribution(const TStudent &student, F &&f)
             f(*item, item->contributionOf(student));
         return;
     }
-    const int s = student.Index();
-    const ProfileEntry *p = m_profile.data() + m_profileStart[std::size_t(s)];
-    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[std::size_t(s) + 1];
+    const std::size_t s = std::size_t(student.Index());
+    const EVContribution *dense = m_dense.data() + s * m_denseItems.size();
+    const ProfileEntry *p = m_profile.data() + m_profileStart[s];
+    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[s + 1];
     for (const auto &item : m_items) {
-        if (p != pEnd && p->item == item->bookIndex())
+        const int slot = m_denseSlot[std::size_t(item->bookIndex())];
+        if (slot >= 0)
+            f(*item, dense[slot]);
+        else if (p != pEnd && p->item == item->bookIndex())
             f(*item, (p++)->c);
         else
             f(*item, item->defaultContribution());
@@ -390,6 +425,13 @@ void TEVBook::DoOnExchangeStudents(const TStudent &a, int banA, const TStudent &
                 exchangeItem(*item, ca, banA, cb, banB);
         }
         return;
+    }
+    const std::size_t denseCount = m_denseItems.size();
+    const EVContribution *da = m_dense.data() + std::size_t(a.Index()) * denseCount;
+    const EVContribution *db = m_dense.data() + std::size_t(b.Index()) * denseCount;
+    for (std::size_t d = 0; d < denseCount; ++d) {
+        if (!(da[d] == db[d]))
+            exchangeItem(*m_items[std::size_t(m_denseItems[d])], da[d], banA, db[d], banB);
     }
     const ProfileEntry *pa = m_profile.data() + m_profileStart[std::size_t(a.Index())];
     const ProfileEntry *paEnd = m_profile.data() + m_profileStart[std::size_t(a.Index()) + 1];

@@ -60,14 +60,6 @@ void TEVItem::DoOnSettle涉评StudentToBan(const TStudent &student, int banIndex
     applySettle(banIndex, contributionOf(student));
 }
 
-void TEVItem::setEntry(int ban, EVUnits value)
-{
-    EVUnits &entry = m_entries[std::size_t(ban)];
-    m_sum += value - entry;
-    m_sumSq += EVWide(value - entry) * (value + entry);
-    entry = value;
-}
-
 void TEVItem::applyIn(int ban, const EVContribution &c)
 {
     switch (m_kind) {
@@ -166,10 +158,18 @@ double TEVItem::sdFromSums() const
     const int n = int(m_entries.size());
     if (n == 0)
         return 0.0;
+    // Most figures are small enough for exact 64-bit products, which cost a fraction of the
+    // 128-bit ones; both give the same exact spread.
+    std::int64_t sumSq64, nSumSq, sumSquared, spread64;
+    if (m_sumSq <= EVWide(INT64_MAX) && (sumSq64 = std::int64_t(m_sumSq), true)
+        && !__builtin_mul_overflow(std::int64_t(n), sumSq64, &nSumSq)
+        && !__builtin_mul_overflow(m_sum, m_sum, &sumSquared)
+        && !__builtin_sub_overflow(nSumSq, sumSquared, &spread64)) {
+        return spread64 > 0 ? std::sqrt(double(spread64)) / n / kEVUnitsPerMark : 0.0;
+    }
     const EVWide spread = EVWide(n) * m_sumSq - EVWide(m_sum) * m_sum;
     if (spread <= 0)
         return 0.0;
-    // Most spreads fit 64 bits, whose conversion is a single instruction.
     const double d = spread <= EVWide(INT64_MAX) ? double(std::int64_t(spread)) : double(spread);
     return std::sqrt(d) / n / kEVUnitsPerMark;
 }

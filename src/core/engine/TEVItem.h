@@ -147,7 +147,13 @@ protected:
 
 private:
     friend class TEVBook;
-    void setEntry(int ban, EVUnits value);
+    void setEntry(int ban, EVUnits value)
+    {
+        EVUnits &entry = m_entries[std::size_t(ban)];
+        m_sum += value - entry;
+        m_sumSq += EVWide(value - entry) * (value + entry);
+        entry = value;
+    }
     void wishMove(int ban, const EVContribution &c, int sign);
 };
 

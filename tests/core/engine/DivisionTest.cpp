@@ -19,18 +19,12 @@
 
 using namespace fb;
 using fb::test::TaskBuilder;
+using fb::test::classesOf;
 using fb::test::settleAll;
 using fb::test::variedTask;
 
 namespace {
 
-std::vector<int> classesOf(const TInst &inst)
-{
-    std::vector<int> out;
-    for (const auto &s : *inst.Students())
-        out.push_back(s->SettledBan() ? s->SettledBan()->Index() : -1);
-    return out;
-}
 
 std::vector<QStringList> classLists(const TInst &inst)
 {
@@ -213,6 +207,38 @@ TEST(DivisionRun, BudgetDecidesHowManyPairsEachTripTries)
             EXPECT_EQ(report.trips, c.tripLimit);
         }
     }
+}
+
+TEST(SwitchBudget, TripSizesWithHalvesToEven)
+{
+    struct Case {
+        const char *name;
+        long long pairs, items;
+        double otck;
+        long long base, n;
+        std::vector<long long> trips;
+    };
+    const Case cases[] = {
+        // base 10/4 = 2.5 → 2; n = √6·√2 = 3.46 → 3; a = 1: 1 + 2, 0.5 → 0 + 2, 0.25 → 0 + 2.
+        {"2.5 goes down", 6, 4, 10, 2, 3, {3, 2, 2}},
+        // base 7/2 = 3.5 → 4; n = √100·√4 = 20; a = 16: 16+4, 8+4, 4+4, 2+4, 1+4, 0.5 → 0 + 4.
+        {"3.5 goes up", 100, 2, 7, 4, 20, {20, 12, 8, 6, 5, 4, 4}},
+        {"OTCK 0 tries nothing", 100, 5, 0, 0, 0, {0, 0}},
+        {"OTCK ≥ E × P: every pair, every trip", 100, 5, 500, 100, 100, {100, 100, 100}},
+        {"n capped at P", 10, 1, 9.6, 10, 10, {10, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SwitchBudget b = SwitchBudget::of(c.pairs, c.items, c.otck);
+        EXPECT_EQ(b.base, c.base);
+        EXPECT_EQ(b.n, c.n);
+        std::vector<long long> trips;
+        for (int k = 0; k < int(c.trips.size()); ++k)
+            trips.push_back(b.toTry(k, c.pairs));
+        EXPECT_EQ(trips, c.trips);
+    }
+    EXPECT_EQ(roundHalfEven(-2.5), -2);
+    EXPECT_EQ(roundHalfEven(2.4999), 2);
 }
 
 TEST(DivisionRun, TripsAlwaysRaiseTheEvaluation)

@@ -20,6 +20,7 @@
 
 using namespace fb;
 using fb::test::TaskBuilder;
+using fb::test::classesOf;
 using fb::test::settleAll;
 using fb::test::variedTask;
 
@@ -69,13 +70,6 @@ std::vector<double> play(TInst &inst, const std::vector<Step> &steps, bool keepA
     return trace;
 }
 
-std::vector<int> classesOf(const TInst &inst)
-{
-    std::vector<int> out;
-    for (const auto &s : *inst.Students())
-        out.push_back(s->SettledBan()->Index());
-    return out;
-}
 
 } // namespace
 
