@@ -71,6 +71,16 @@ TMarkItem *TTentativeScheme::giveBackLast()
     return item;
 }
 
+Status TTentativeScheme::GetMexparaInfos(std::vector<TMexparaInfo> &infos)
+{
+    if (Status s = checkSegmentable(*m_side); !s)
+        return s;
+    // The taken items are kept between batches: each segment extends the one before.
+    while (TryBuildBatch(infos)) {
+    }
+    return Status::ok();
+}
+
 TMexparaInfo TTentativeScheme::GenMexparaInfo() const
 {
     const TMarkItem *first = m_in.front();
@@ -125,15 +135,6 @@ bool TTentativeScheme计数::TryBuildBatch(std::vector<TMexparaInfo> &infos)
         return false;
     infos.push_back(GenMexparaInfo());
     return true;
-}
-
-Status TTentativeScheme计数::GetMexparaInfos(std::vector<TMexparaInfo> &infos)
-{
-    if (Status s = checkSegmentable(*m_side); !s)
-        return s;
-    while (TryBuildBatch(infos)) {
-    }
-    return Status::ok();
 }
 
 // ---- by target value ----------------------------------------------------------------
@@ -363,15 +364,6 @@ bool TTentativeScheme拟值::TryBuildBatch(std::vector<TMexparaInfo> &infos)
         TryBestAfterFirst();
     infos.push_back(GenMexparaInfo());
     return true;
-}
-
-Status TTentativeScheme拟值::GetMexparaInfos(std::vector<TMexparaInfo> &infos)
-{
-    if (Status s = checkSegmentable(*m_side); !s)
-        return s;
-    while (TryBuildBatch(infos)) {
-    }
-    return Status::ok();
 }
 
 // ---- by the task's style ------------------------------------------------------------

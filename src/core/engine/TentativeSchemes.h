@@ -58,10 +58,17 @@ public:
     // Their tied students, item by item.
     const TStudentList &InStudents() const noexcept { return m_inStudents; }
 
+    // Appends the generated definitions to `infos`, nearest the extreme first. Fails,
+    // appending nothing, where checkSegmentable fails.
+    Status GetMexparaInfos(std::vector<TMexparaInfo> &infos);
+
 protected:
     // Throws "TTentativeScheme.Create" for the side me0.
     explicit TTentativeScheme(TMextremeSide &side);
-    ~TTentativeScheme() = default;
+    virtual ~TTentativeScheme() = default;
+
+    // Takes the next segment's items and appends its definition; false when there is none.
+    virtual bool TryBuildBatch(std::vector<TMexparaInfo> &infos) = 0;
 
     // The 0-based class a student is forced into, or −1 when it is free here.
     int forcedBanOf(const TStudent &student) const;
@@ -90,14 +97,10 @@ public:
     // Per class, the number of taken forced students preset to it.
     const std::vector<int> &ArrayForcedNOSs() const noexcept { return m_forcedNOSs; }
 
-    // Appends the generated definitions to `infos`, nearest the extreme first. Fails,
-    // appending nothing, where checkSegmentable fails.
-    Status GetMexparaInfos(std::vector<TMexparaInfo> &infos);
-
 private:
     void BringMarkItemIn();
     bool IsOk() const;
-    bool TryBuildBatch(std::vector<TMexparaInfo> &infos);
+    bool TryBuildBatch(std::vector<TMexparaInfo> &infos) override;
 
     std::vector<int> m_forcedNOSs;
 };
@@ -127,10 +130,6 @@ public:
     // The trial class a student has been dealt into, −1 when it is not dealt.
     int TrialBanOf(const TStudent &student) const;
 
-    // Appends the generated definitions to `infos`, nearest the extreme first. Fails,
-    // appending nothing, where checkSegmentable fails.
-    Status GetMexparaInfos(std::vector<TMexparaInfo> &infos);
-
 private:
     EVUnits shareOf(const TMarkItem &item) const;
     void SettleOneToBan(const TStudent &student, bool forced, int ban, EVUnits share);
@@ -151,7 +150,7 @@ private:
     void CancelTryStepwise();
     bool TryFirst(TFirstEnd &sdt);
     void TryBestAfterFirst();
-    bool TryBuildBatch(std::vector<TMexparaInfo> &infos);
+    bool TryBuildBatch(std::vector<TMexparaInfo> &infos) override;
 
     RandomSource &m_random;
     std::vector<TBan> m_bans;
