@@ -25,6 +25,10 @@ struct FieldDef {
 };
 
 struct GridColumn {
+    GridColumn() = default;
+    GridColumn(QString field, QString caption, int pixels)
+        : fieldName(std::move(field)), title(std::move(caption)), width(pixels) {}
+
     QString fieldName;      // empty: a column without a field (not sortable)
     QString title;          // one or two levels split by "|"
     int width = 64;         // in pixels

@@ -27,6 +27,10 @@ class TFormInst;
 class TInstTab;
 class WelcomeBrowser;
 
+// The export's file name for what the user chose: a name ending in .xlsx (any case) is kept;
+// any other name not ending in xls (any case) gets ".xls".
+QString ExportFileName(const QString &chosen);
+
 class TFormMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -99,6 +103,7 @@ private:
     AppContext *m_context;
     NewTaskWizard m_newTaskWizard;
     bool m_quitConfirmed = false;
+    QString m_lastExportFolder;
 
     QWidget *m_plHead = nullptr;
     QStackedWidget *m_body = nullptr;
