@@ -1,7 +1,9 @@
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QtDebug>
 
 namespace fb::test {
 
@@ -29,6 +31,16 @@ ProcessOutput runSystemPython(const QStringList &arguments, int timeoutMs)
     result.out = QString::fromUtf8(p.readAllStandardOutput());
     result.err = QString::fromUtf8(p.readAllStandardError());
     return result;
+}
+
+QJsonObject independentWorkbookDump(const QString &path)
+{
+    const ProcessOutput out = runSystemPython({QStringLiteral(FB_SOURCE_DIR "/tests/support/dump_workbook.py"), path});
+    if (out.exitCode != 0) {
+        qWarning().noquote() << "independent reader failed on" << path << ":" << out.err;
+        return {};
+    }
+    return QJsonDocument::fromJson(out.out.toUtf8()).object();
 }
 
 } // namespace fb::test

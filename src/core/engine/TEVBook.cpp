@@ -1,0 +1,403 @@
+#include "engine/TEVBook.h"
+
+#include "engine/TMextremeSide.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TMexpara.h"
+#include "model/TSan.h"
+#include "model/TStudent.h"
+
+#include <algorithm>
+
+namespace fb {
+
+TEVBook::TEVBook(TInst *inst) : m_inst(inst)
+{
+    if (inst->NOSWish() > 0)
+        AddWishMeet();
+}
+
+TEVBook::~TEVBook()
+{
+    ClearItemsOfInst();
+}
+
+TEVItem *TEVBook::Item(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw FbError(QStringLiteral("TEVBook.Item(%1)").arg(index));
+    return m_items[std::size_t(index)].get();
+}
+
+TEVMSubject *TEVBook::MSubject(int mSubjectIndex) const
+{
+    if (mSubjectIndex < 0 || mSubjectIndex >= int(m_mSubjects.size()))
+        throw FbError(QStringLiteral("TEVBook.MSubject(%1)").arg(mSubjectIndex));
+    return m_mSubjects[std::size_t(mSubjectIndex)].get();
+}
+
+TEVDSubject *TEVBook::DSubject(int dSubjectIndex) const
+{
+    if (dSubjectIndex < 0 || dSubjectIndex >= int(m_dSubjects.size()))
+        throw FbError(QStringLiteral("TEVBook.DSubject(%1)").arg(dSubjectIndex));
+    return m_dSubjects[std::size_t(dSubjectIndex)].get();
+}
+
+// ---- structure ----------------------------------------------------------------------
+
+TEVItem *TEVBook::appendItem(std::unique_ptr<TEVItem> item)
+{
+    item->m_bookIndex = Count();
+    m_items.push_back(std::move(item));
+    InvalidateStudentFigures();
+    return m_items.back().get();
+}
+
+void TEVBook::removeItem(TEVItem *item)
+{
+    const int index = item->bookIndex();
+    if (index < 0 || index >= Count() || m_items[std::size_t(index)].get() != item)
+        throw FbError(QStringLiteral("TEVBook.RemoveItem"));
+    m_items.erase(m_items.begin() + index);
+    for (int i = index; i < Count(); ++i)
+        m_items[std::size_t(i)]->m_bookIndex = i;
+    InvalidateStudentFigures();
+}
+
+void TEVBook::AddWishMeet()
+{
+    if (m_wishMeet)
+        return;
+    m_wishMeet = static_cast<TEVWishMeet *>(appendItem(std::make_unique<TEVWishMeet>(m_inst)));
+}
+
+void TEVBook::RemoveWishMeet()
+{
+    if (!m_wishMeet)
+        return;
+    removeItem(m_wishMeet);
+    m_wishMeet = nullptr;
+}
+
+void TEVBook::AddMSubject(int mSubjectIndex)
+{
+    auto record = std::make_unique<TEVMSubject>();
+    TMSubject *subject = m_inst->MSubjects()->at(mSubjectIndex);
+    record->Maverage = static_cast<TEVMaverage *>(appendItem(std::make_unique<TEVMaverage>(m_inst, subject)));
+    m_mSubjects.insert(m_mSubjects.begin() + mSubjectIndex, std::move(record));
+}
+
+void TEVBook::RemoveMaverageOfMSubject(int mSubjectIndex)
+{
+    TEVMSubject *record = MSubject(mSubjectIndex);
+    if (record->Maverage) {
+        removeItem(record->Maverage);
+        record->Maverage = nullptr;
+    }
+}
+
+void TEVBook::RemoveMSubject(int mSubjectIndex)
+{
+    RemoveMaverageOfMSubject(mSubjectIndex);
+    m_mSubjects.erase(m_mSubjects.begin() + mSubjectIndex);
+}
+
+void TEVBook::AddMexpara(int mSubjectIndex, TMextremeKind kind, TMexpara *mexpara)
+{
+    if (mexpara->m_ev)
+        throw FbError(QStringLiteral("TEVBook.AddMexpara: 已有评价项"));
+    (void)kind;  // the segment knows its side
+    mexpara->m_ev = static_cast<TEVMexpara *>(appendItem(std::make_unique<TEVMexpara>(m_inst, mexpara)));
+    RefreshMexparaRecord(mSubjectIndex);
+}
+
+void TEVBook::RemoveMexpara(TMexpara *mexpara)
+{
+    if (!mexpara->m_ev)
+        return;
+    TEVMexpara *item = mexpara->m_ev;
+    mexpara->m_ev = nullptr;
+    removeItem(item);
+    RefreshMexparaRecord(mexpara->MSubject()->Index());
+}
+
+void TEVBook::RefreshMexparaRecord(int mSubjectIndex)
+{
+    TEVMSubject *record = MSubject(mSubjectIndex);
+    TMSubject *subject = m_inst->MSubjects()->at(mSubjectIndex);
+    for (TMextremeKind side : kMextremeSides) {
+        auto &list = record->MextremeHLSides[side];
+        list.clear();
+        for (const auto &m : *subject->MextremeSide(side)->Mexparas()) {
+            if (m->EV())
+                list.push_back(m->EV());
+        }
+    }
+    // A segment's position in its side weighs in its tolerance.
+    MarkAllDirty();
+}
+
+void TEVBook::AddDSubject(int dSubjectIndex)
+{
+    m_dSubjects.insert(m_dSubjects.begin() + dSubjectIndex, std::make_unique<TEVDSubject>());
+}
+
+void TEVBook::RemoveDSubject(int dSubjectIndex)
+{
+    DSubject(dSubjectIndex);  // checks the index
+    m_dSubjects.erase(m_dSubjects.begin() + dSubjectIndex);
+}
+
+TEVDivisionItem *TEVBook::AddDivisionItem(int dSubjectIndex, TDivisionItem *divisionItem)
+{
+    if (divisionItem->m_ev)
+        return divisionItem->m_ev;
+    auto *item =
+        static_cast<TEVDivisionItem *>(appendItem(std::make_unique<TEVDivisionItem>(m_inst, divisionItem)));
+    divisionItem->m_ev = item;
+    DSubject(dSubjectIndex)->DivisionItems.push_back(item);
+    return item;
+}
+
+void TEVBook::RemoveDivisionItem(TDivisionItem *divisionItem)
+{
+    TEVDivisionItem *item = divisionItem->m_ev;
+    if (!item)
+        return;
+    divisionItem->m_ev = nullptr;
+    auto &list = DSubject(divisionItem->DSubject()->Index())->DivisionItems;
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    removeItem(item);
+}
+
+void TEVBook::AddSan(TSan *san)
+{
+    if (san->m_ev)
+        throw FbError(QStringLiteral("TEVBook.AddSan: 已有评价项"));
+    san->m_ev = static_cast<TEVSan *>(appendItem(std::make_unique<TEVSan>(m_inst, san)));
+}
+
+void TEVBook::RemoveSan(TSan *san)
+{
+    if (!san->m_ev)
+        return;
+    TEVSan *item = san->m_ev;
+    san->m_ev = nullptr;
+    removeItem(item);
+}
+
+void TEVBook::ClearItemsOfInst()
+{
+    for (const auto &san : *m_inst->Sans())
+        RemoveSan(san.get());
+    for (int d = int(m_dSubjects.size()) - 1; d >= 0; --d) {
+        for (const auto &item : *m_inst->DSubjects()->at(d)->DivisionItems())
+            RemoveDivisionItem(item.get());
+        RemoveDSubject(d);
+    }
+    for (int m = int(m_mSubjects.size()) - 1; m >= 0; --m) {
+        TMSubject *subject = m_inst->MSubjects()->at(m);
+        for (TMextremeKind side : kMextremeSides) {
+            for (const auto &mexpara : *subject->MextremeSide(side)->Mexparas())
+                RemoveMexpara(mexpara.get());
+        }
+        RemoveMSubject(m);
+    }
+    RemoveWishMeet();
+    m_items.clear();
+}
+
+// ---- figures ------------------------------------------------------------------------
+
+void TEVBook::Reset()
+{
+    for (const auto &item : m_items)
+        item->Reset();
+    m_evaluation = 0.0;
+    m_allDirty = true;
+}
+
+void TEVBook::DoSetArrayLengthByTrackCount()
+{
+    for (const auto &item : m_items)
+        item->DoSetArrayLengthByTrackCount();
+    m_allDirty = true;
+}
+
+void TEVBook::InvalidateStudentFigures() noexcept
+{
+    m_profilesValid = false;
+    m_allDirty = true;
+}
+
+void TEVBook::markDirty(int item)
+{
+    if (!m_dirty[std::size_t(item)]) {
+        m_dirty[std::size_t(item)] = 1;
+        m_dirtyList.push_back(item);
+    }
+}
+
+void TEVBook::ensureProfiles()
+{
+    const int n = m_inst->Students()->Count();
+    if (m_profilesValid && int(m_profileStart.size()) == n + 1 && int(m_dirty.size()) == Count())
+        return;
+    m_profileStart.assign(std::size_t(n) + 1, 0);
+    m_profile.clear();
+    int s = 0;
+    for (const auto &student : *m_inst->Students()) {
+        m_profileStart[std::size_t(s++)] = int(m_profile.size());
+        for (const auto &item : m_items) {
+            const EVContribution c = item->contributionOf(*student);
+            if (!(c == item->defaultContribution()))
+                m_profile.push_back({item->bookIndex(), c});
+        }
+    }
+    m_profileStart[std::size_t(n)] = int(m_profile.size());
+    m_dirty.assign(m_items.size(), 0);
+    m_dirtyList.clear();
+    m_allDirty = true;
+    m_profilesValid = true;
+}
+
+void TEVBook::CalcEvaluation()
+{
+    if (m_fullRecompute || m_allDirty || int(m_dirty.size()) != Count()) {
+        for (const auto &item : m_items) {
+            if (item->Settled涉评人数() > 0)
+                item->CalcEvaluation();
+        }
+        m_allDirty = false;
+    } else {
+        for (int i : m_dirtyList) {
+            TEVItem &item = *m_items[std::size_t(i)];
+            if (item.Settled涉评人数() > 0)
+                item.CalcEvaluation();
+        }
+    }
+    for (int i : m_dirtyList)
+        m_dirty[std::size_t(i)] = 0;
+    m_dirtyList.clear();
+
+    double sum = 0.0;
+    for (const auto &item : m_items) {
+        if (item->Settled涉评人数() > 0)
+            sum += item->Evaluation();
+    }
+    m_evaluation = sum;
+}
+
+// ---- notifications ------------------------------------------------------------------
+
+void TEVBook::DoOnSettleStudentToBan(const TStudent &student, int banIndex)
+{
+    for (const auto &item : m_items) {
+        const EVContribution c = item->contributionOf(student);
+        if (c.involved)
+            item->applySettle(banIndex, c);
+    }
+    // Settling can bring an item into the sum for the first time.
+    m_allDirty = true;
+}
+
+void TEVBook::moveOne(const TStudent &student, int banIndex, bool in)
+{
+    auto apply = [&](TEVItem &item, const EVContribution &c) {
+        if (!c.involved)
+            return;
+        if (in)
+            item.applyIn(banIndex, c);
+        else
+            item.applyOut(banIndex, c);
+        if (item.changesKey(c))
+            markDirty(item.bookIndex());
+    };
+
+    ensureProfiles();
+    if (m_fullRecompute) {
+        for (const auto &item : m_items)
+            apply(*item, item->contributionOf(student));
+        return;
+    }
+    const int s = student.Index();
+    const ProfileEntry *p = m_profile.data() + m_profileStart[std::size_t(s)];
+    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[std::size_t(s) + 1];
+    for (const auto &item : m_items) {
+        if (p != pEnd && p->item == item->bookIndex()) {
+            apply(*item, p->c);
+            ++p;
+        } else {
+            apply(*item, item->defaultContribution());
+        }
+    }
+}
+
+void TEVBook::DoOnMoveStudentInToBan(const TStudent &student, int banIndex)
+{
+    moveOne(student, banIndex, true);
+}
+
+void TEVBook::DoOnMoveStudentOutFromBan(const TStudent &student, int banIndex)
+{
+    moveOne(student, banIndex, false);
+}
+
+void TEVBook::exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB)
+{
+    // The order of a real exchange: both out of their classes, then each into the other's.
+    if (ca.involved)
+        item.applyOut(banA, ca);
+    if (cb.involved)
+        item.applyOut(banB, cb);
+    if (cb.involved)
+        item.applyIn(banA, cb);
+    if (ca.involved)
+        item.applyIn(banB, ca);
+    markDirty(item.bookIndex());
+}
+
+void TEVBook::DoOnExchangeStudents(const TStudent &a, int banA, const TStudent &b, int banB)
+{
+    ensureProfiles();
+    // Items in which the two students contribute alike see no change: skipped.
+    if (m_fullRecompute) {
+        for (const auto &item : m_items) {
+            const EVContribution ca = item->contributionOf(a);
+            const EVContribution cb = item->contributionOf(b);
+            if (!(ca == cb))
+                exchangeItem(*item, ca, banA, cb, banB);
+        }
+        return;
+    }
+    const ProfileEntry *pa = m_profile.data() + m_profileStart[std::size_t(a.Index())];
+    const ProfileEntry *paEnd = m_profile.data() + m_profileStart[std::size_t(a.Index()) + 1];
+    const ProfileEntry *pb = m_profile.data() + m_profileStart[std::size_t(b.Index())];
+    const ProfileEntry *pbEnd = m_profile.data() + m_profileStart[std::size_t(b.Index()) + 1];
+    while (pa != paEnd || pb != pbEnd) {
+        int index;
+        EVContribution ca, cb;
+        if (pb == pbEnd || (pa != paEnd && pa->item < pb->item)) {
+            index = pa->item;
+            ca = pa->c;
+            cb = m_items[std::size_t(index)]->defaultContribution();
+            ++pa;
+        } else if (pa == paEnd || pb->item < pa->item) {
+            index = pb->item;
+            ca = m_items[std::size_t(index)]->defaultContribution();
+            cb = pb->c;
+            ++pb;
+        } else {
+            index = pa->item;
+            ca = pa->c;
+            cb = pb->c;
+            ++pa;
+            ++pb;
+        }
+        if (!(ca == cb))
+            exchangeItem(*m_items[std::size_t(index)], ca, banA, cb, banB);
+    }
+}
+
+} // namespace fb

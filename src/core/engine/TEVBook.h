@@ -1,0 +1,132 @@
+#pragma once
+// The evaluation book of a task: one number, Evaluation, that scores the current division
+// (higher is better) as the sum of the evaluations of its items that have at least one
+// settled student, in the order of Items. The division run keeps a move only when it
+// raises this number.
+//
+// Notifications. The task model tells the book when a student is settled in, moved into or
+// moved out of a class (TStudent::SettleTo, TBan::MoveStudentIn/Out) and when two students
+// swap classes (TStudent::ExchangeWithAnother). The book applies each student's
+// contribution to the per-class figures of every item concerned; CalcEvaluation then
+// refreshes the item evaluations and re-sums them.
+//
+// Evaluation modes. By default the book works incrementally: it keeps, per student, the
+// short list of items where the student's contribution differs from the item's default
+// (built on first use, rebuilt after the model changes), applies a move only to the items
+// it changes, refreshes only those items' evaluations and re-sums the cached item
+// evaluations in book order. With SetFullRecompute(true) it reads every contribution from
+// the model and refreshes every item. Both apply identical arithmetic to identical
+// figures, so both take every decision bit for bit alike; the full mode exists to check
+// that and to measure the gain.
+//
+// Ownership: the book owns its items; the model objects hold non-owning pointers to their
+// items (TMexpara::EV, TSan::EV, TDivisionItem::EV), which the book sets and clears.
+
+#include "engine/TEVItem.h"
+#include "model/Enums.h"
+#include "model/Forward.h"
+
+#include <memory>
+#include <vector>
+
+namespace fb {
+
+// The book's record of one mark subject.
+struct TEVMSubject {
+    TEVMaverage *Maverage = nullptr;
+    // The items of the side's parameters that have students, in the side's order.
+    TArrayMextremeHLSides<std::vector<TEVMexpara *>> MextremeHLSides;
+};
+
+// The book's record of one division subject.
+struct TEVDSubject {
+    std::vector<TEVDivisionItem *> DivisionItems;
+};
+
+class TEVBook {
+public:
+    explicit TEVBook(TInst *inst);
+    ~TEVBook();
+    TEVBook(const TEVBook &) = delete;
+    TEVBook &operator=(const TEVBook &) = delete;
+
+    TInst *Inst() const noexcept { return m_inst; }
+    int Count() const noexcept { return int(m_items.size()); }
+    TEVItem *Item(int index) const;
+    const std::vector<std::unique_ptr<TEVItem>> &Items() const noexcept { return m_items; }
+    TEVWishMeet *WishMeet() const noexcept { return m_wishMeet; }
+    int MSubjectCount() const noexcept { return int(m_mSubjects.size()); }
+    TEVMSubject *MSubject(int mSubjectIndex) const;
+    TEVDSubject *DSubject(int dSubjectIndex) const;
+    // Evaluation as of the last CalcEvaluation.
+    double Evaluation() const noexcept { return m_evaluation; }
+
+    // Structure, called by the model as its objects come and go.
+    void AddWishMeet();
+    void AddMSubject(int mSubjectIndex);
+    void AddMexpara(int mSubjectIndex, TMextremeKind kind, TMexpara *mexpara);
+    void AddDSubject(int dSubjectIndex);
+    TEVDivisionItem *AddDivisionItem(int dSubjectIndex, TDivisionItem *divisionItem);
+    void AddSan(TSan *san);
+    void RemoveWishMeet();
+    void RemoveMaverageOfMSubject(int mSubjectIndex);
+    void RemoveMexpara(TMexpara *mexpara);
+    void RemoveDivisionItem(TDivisionItem *divisionItem);
+    void RemoveSan(TSan *san);
+    void RemoveDSubject(int dSubjectIndex);
+    void RemoveMSubject(int mSubjectIndex);
+    // Rebuilds the subject's per-side item lists after its segments changed order.
+    void RefreshMexparaRecord(int mSubjectIndex);
+    // Every group item, the division subjects and mark subjects from the last, the wish item.
+    void ClearItemsOfInst();
+
+    // Zeroes every item's figures (the task becomes unexecuted).
+    void Reset();
+    void DoSetArrayLengthByTrackCount();
+    void CalcEvaluation();
+
+    // Notifications of the placement operations (banIndex: the class's 0-based index).
+    void DoOnSettleStudentToBan(const TStudent &student, int banIndex);
+    void DoOnMoveStudentInToBan(const TStudent &student, int banIndex);
+    void DoOnMoveStudentOutFromBan(const TStudent &student, int banIndex);
+    // `a` left class banA for banB and `b` left banB for banA (banA ≠ banB).
+    void DoOnExchangeStudents(const TStudent &a, int banA, const TStudent &b, int banB);
+
+    void SetFullRecompute(bool full) noexcept { m_fullRecompute = full; }
+    bool FullRecompute() const noexcept { return m_fullRecompute; }
+    // The model changed what students contribute (membership, weights by value, students
+    // added): the per-student lists are rebuilt and every item is refreshed next time.
+    void InvalidateStudentFigures() noexcept;
+    // Tolerances or weights changed: every item is refreshed next time.
+    void MarkAllDirty() noexcept { m_allDirty = true; }
+
+private:
+    struct ProfileEntry {
+        int item;
+        EVContribution c;
+    };
+
+    TEVItem *appendItem(std::unique_ptr<TEVItem> item);
+    void removeItem(TEVItem *item);
+    void ensureProfiles();
+    void markDirty(int item);
+    void moveOne(const TStudent &student, int banIndex, bool in);
+    void exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB);
+
+    TInst *m_inst;
+    std::vector<std::unique_ptr<TEVItem>> m_items;
+    TEVWishMeet *m_wishMeet = nullptr;
+    std::vector<std::unique_ptr<TEVMSubject>> m_mSubjects;
+    std::vector<std::unique_ptr<TEVDSubject>> m_dSubjects;
+    double m_evaluation = 0.0;
+
+    bool m_fullRecompute = false;
+    bool m_allDirty = true;
+    std::vector<char> m_dirty;   // per item
+    std::vector<int> m_dirtyList;
+    bool m_profilesValid = false;
+    std::vector<int> m_profileStart;   // per student, plus one end mark
+    std::vector<ProfileEntry> m_profile;
+};
+
+} // namespace fb

@@ -1,0 +1,131 @@
+#pragma once
+// A division task: one imported student list to be divided into TrackCount classes, with
+// its subjects, division subjects, notes, exclusion groups, classes, evaluation weights
+// and evaluation book, all owned by the task.
+//
+// Life: created empty (with the account's settings), given its track count, subjects,
+// division subjects, notes and fields, then its students (NewStudents); divided (Execute),
+// adjusted, turned back to unexecuted (TurnToUnexecuted); destroyed with its tab.
+
+#include "common/Result.h"
+#include "engine/TCKBook.h"
+#include "model/EngineSettings.h"
+#include "model/Enums.h"
+#include "model/Forward.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace fb {
+
+class TInst {
+public:
+    // A new empty task. Throws fb::FbError when `settings` do not validate.
+    explicit TInst(const EngineSettings &settings);
+    ~TInst();
+    TInst(const TInst &) = delete;
+    TInst &operator=(const TInst &) = delete;
+
+    const QString &ID() const noexcept { return m_id; }
+    void SetID(const QString &id) { m_id = id; }
+    const QString &TaskBrief() const noexcept { return m_taskBrief; }
+    void SetTaskBrief(const QString &taskBrief) { m_taskBrief = taskBrief; }
+    int TrackCount() const noexcept { return m_trackCount; }
+    TPBStyle PBStyle() const noexcept { return m_pbStyle; }
+    TPVStyle PVStyle() const noexcept { return m_pvStyle; }
+    bool XingmingYinEnabled() const noexcept { return m_xingmingYinEnabled; }
+    void SetXingmingYinEnabled(bool enabled) { m_xingmingYinEnabled = enabled; }
+
+    TBans *Bans() const noexcept { return m_bans.get(); }
+    TMSubjects *MSubjects() const noexcept { return m_mSubjects.get(); }
+    TDSubjects *DSubjects() const noexcept { return m_dSubjects.get(); }
+    TSans *Sans() const noexcept { return m_sans.get(); }
+    TNotes *Notes() const noexcept { return m_notes.get(); }
+    TStudentFieldInfos *StudentFieldInfos() const noexcept { return m_fieldInfos.get(); }
+    TStudents *Students() const noexcept { return m_students.get(); }
+    TPC0EBook *PC0EBook() const noexcept { return m_pc0eBook.get(); }
+    TEVBook *EVBook() const noexcept { return m_evBook.get(); }
+
+    // Students per class; 0 before students are loaded.
+    double IdealBNOS() const noexcept { return m_idealBNOS; }
+    int NOSForced() const noexcept { return m_nosForced; }
+    int NOSWish() const noexcept { return m_nosWish; }
+    bool Executed() const noexcept { return m_executed; }
+
+    TStudentFieldInfo *_总分FieldInfo() const noexcept { return m_zkFieldInfo; }
+    void Set_总分FieldInfo(TStudentFieldInfo *info) { m_zkFieldInfo = info; }
+    TMSubject *_总分MSubject() const noexcept { return m_zkMSubject; }
+    void Set_总分MSubject(TMSubject *subject) { m_zkMSubject = subject; }
+
+    // The account values this task was created with.
+    const EngineSettings &Settings() const noexcept { return m_settings; }
+    const TCKBook &CKBook() const noexcept { return m_ckBook; }
+
+    // A different count replaces all classes by `trackCount` new empty ones and resizes
+    // the book's per-class figures; a divided task is first turned back to unexecuted, so
+    // no student keeps a class that no longer exists. An equal count changes nothing.
+    // Throws fb::FbError for a count below 1.
+    void SetTrackCount(int trackCount);
+    // Changes how extreme-mark balancing counts; the book re-reads every contribution.
+    void SetPVS(TPVStyle pvs);
+
+    // Builds the students and every per-subject figure from `source`; run once, after the
+    // track count, subjects, division subjects and notes exist. Fails with the message of
+    // the first record that cannot be read (no student is kept then).
+    Status NewStudents(StudentRecordSource &source);
+
+    // Resets the book, clears the result, marks the task unexecuted.
+    void TurnToUnexecuted();
+    // Every student out of its class, SettledBan none.
+    void 清除录取结果();
+
+private:
+    friend class TEVBook;
+
+    EngineSettings m_settings;
+    TCKBook m_ckBook;
+    QString m_id;
+    QString m_taskBrief;
+    int m_trackCount = 0;
+    TPBStyle m_pbStyle;
+    TPVStyle m_pvStyle = pvs计数;
+    bool m_xingmingYinEnabled;
+    double m_idealBNOS = 0.0;
+    int m_nosForced = 0;
+    int m_nosWish = 0;
+    bool m_executed = false;
+    TStudentFieldInfo *m_zkFieldInfo = nullptr;
+    TMSubject *m_zkMSubject = nullptr;
+
+    std::unique_ptr<TPC0EBook> m_pc0eBook;
+    std::unique_ptr<TEVBook> m_evBook;
+    std::unique_ptr<TMSubjects> m_mSubjects;
+    std::unique_ptr<TDSubjects> m_dSubjects;
+    std::unique_ptr<TSans> m_sans;
+    std::unique_ptr<TNotes> m_notes;
+    std::unique_ptr<TStudents> m_students;
+    std::unique_ptr<TBans> m_bans;
+    std::unique_ptr<TStudentFieldInfos> m_fieldInfos;
+};
+
+// The open tasks of one program session; owns them.
+class TInstManager {
+public:
+    TInstManager();
+    ~TInstManager();
+    TInstManager(const TInstManager &) = delete;
+    TInstManager &operator=(const TInstManager &) = delete;
+
+    // A new empty task with the account's settings, appended; throws like TInst's constructor.
+    TInst *NewInst(const EngineSettings &settings);
+    // Removes and frees the task; throws fb::FbError when it is not one of these.
+    void RemoveInst(TInst *inst);
+    int Count() const noexcept { return int(m_insts.size()); }
+    TInst *Inst(int index) const;
+
+private:
+    std::vector<std::unique_ptr<TInst>> m_insts;
+};
+
+} // namespace fb

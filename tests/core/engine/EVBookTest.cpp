@@ -1,0 +1,268 @@
+// The evaluation book as a whole: notifications, structure, and the incremental mode
+// taking every decision exactly as the full recompute does.
+
+#include "engine/TEVBook.h"
+#include "engine/TMextremeSide.h"
+#include "model/RandomSource.h"
+#include "model/TBan.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TMexpara.h"
+#include "model/TSan.h"
+#include "model/TStudent.h"
+#include "support/TaskBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace fb;
+using fb::test::TaskBuilder;
+using fb::test::settleAll;
+
+namespace {
+
+// A varied task: fractional marks, a total, a missing mark now and then, two division
+// subjects, wish students, segments on both sides and groups. Deterministic in `seed`.
+std::unique_ptr<TInst> variedTask(std::uint32_t seed, int students, int tracks, TPVStyle style)
+{
+    auto random = RandomSource::seeded(seed);
+    TaskBuilder b;
+    b.tracks(tracks).pvStyle(style).subject("语文").subject("数学").subject("英语")
+        .total("总分", {"语文", "数学", "英语"}).division("性别").division("住宿");
+    for (int i = 0; i < students; ++i) {
+        QStringList marks;
+        for (int s = 0; s < 3; ++s) {
+            const int r = random.RandomBelow(1000);
+            marks << (r < 15 ? QString() : QString::number(40 + r * 0.0605, 'f', 1));
+        }
+        const bool wish = random.RandomBelow(10) == 0;
+        b.student(QStringLiteral("s%1").arg(i), marks,
+                  {random.RandomBelow(2) ? "男" : "女", random.RandomBelow(3) ? "走读" : "住校"},
+                  wish ? "优先" : "", wish ? QString::number(1 + random.RandomBelow(tracks)) : QString());
+    }
+    auto inst = b.build();
+    for (int subject = 0; subject < 4; ++subject) {
+        TMSubject *s = inst->MSubjects()->at(subject);
+        for (TMextremeKind side : kMextremeSides) {
+            for (int top : {5, 12})
+                s->MextremeSide(side)->Mexparas()->Add(
+                    TMexparaInfo{false, "seg", TMPInterval::ByOrder(1, true, top, true)});
+        }
+    }
+    for (int g = 0; g < students / 10; ++g) {
+        TSanInfo info;
+        for (int m = 0; m < 2 + g % 2; ++m)
+            info.Add(inst->Students()->at(random.RandomBelow(students)));
+        inst->Sans()->Add(info);
+    }
+    return inst;
+}
+
+struct Step {
+    int a;
+    int b;  // −1: move `a` to class `toBan`
+    int toBan;
+};
+
+std::vector<Step> randomSteps(std::uint32_t seed, int students, int tracks, int count)
+{
+    auto random = RandomSource::seeded(seed);
+    std::vector<Step> steps;
+    for (int i = 0; i < count; ++i) {
+        const int a = random.RandomBelow(students);
+        if (random.RandomBelow(4) == 0)
+            steps.push_back({a, -1, random.RandomBelow(tracks)});
+        else
+            steps.push_back({a, random.RandomBelow(students), 0});
+    }
+    return steps;
+}
+
+// Runs the steps, keeping an exchange or move only when the evaluation rises (as the
+// optimiser does) unless `keepAll`; returns the evaluation after every step.
+std::vector<double> play(TInst &inst, const std::vector<Step> &steps, bool keepAll = false)
+{
+    std::vector<double> trace;
+    for (const Step &step : steps) {
+        TStudent *a = inst.Students()->at(step.a);
+        const double before = inst.EVBook()->Evaluation();
+        if (step.b < 0) {
+            TBan *from = a->SettledBan();
+            a->MoveTo(inst.Bans()->at(step.toBan));
+            if (!keepAll && !(inst.EVBook()->Evaluation() > before))
+                a->MoveTo(from);
+        } else {
+            TStudent *b = inst.Students()->at(step.b);
+            a->ExchangeWithAnother(b);
+            if (!keepAll && !(inst.EVBook()->Evaluation() > before))
+                a->ExchangeWithAnother(b);
+        }
+        trace.push_back(inst.EVBook()->Evaluation());
+    }
+    return trace;
+}
+
+std::vector<int> classesOf(const TInst &inst)
+{
+    std::vector<int> out;
+    for (const auto &s : *inst.Students())
+        out.push_back(s->SettledBan()->Index());
+    return out;
+}
+
+} // namespace
+
+TEST(EVBook, IncrementalAndFullRecomputeDecideAlike)
+{
+    struct Case {
+        const char *name;
+        TPVStyle style;
+        int students;
+        int tracks;
+    };
+    const Case cases[] = {
+        {"by count", pvs计数, 120, 5},
+        {"by target value", pvs拟值, 90, 4},
+        {"two classes", pvs计数, 40, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fast = variedTask(11, c.students, c.tracks, c.style);
+        auto full = variedTask(11, c.students, c.tracks, c.style);
+        full->EVBook()->SetFullRecompute(true);
+        std::vector<int> start;
+        for (int i = 0; i < c.students; ++i)
+            start.push_back(i % c.tracks);
+        settleAll(*fast, start);
+        settleAll(*full, start);
+        const auto steps = randomSteps(5, c.students, c.tracks, 3000);
+        const std::vector<double> fastTrace = play(*fast, steps);
+        const std::vector<double> fullTrace = play(*full, steps);
+        ASSERT_EQ(fastTrace, fullTrace);  // bit for bit
+        EXPECT_EQ(classesOf(*fast), classesOf(*full));
+        EXPECT_GT(fastTrace.back(), fastTrace.front());  // the walk did improve
+
+        // Refreshing every item changes nothing: no changed item was missed.
+        fast->EVBook()->MarkAllDirty();
+        fast->EVBook()->CalcEvaluation();
+        EXPECT_EQ(fast->EVBook()->Evaluation(), fastTrace.back());
+
+        // The running figures agree with placing the final division from scratch.
+        const std::vector<int> final = classesOf(*fast);
+        fast->TurnToUnexecuted();
+        settleAll(*fast, final);
+        EXPECT_NEAR(fast->EVBook()->Evaluation(), fastTrace.back(), 1e-9 * std::fabs(fastTrace.back()) + 1e-9);
+    }
+}
+
+TEST(EVBook, ModelChangesReachTheIncrementalMode)
+{
+    // Each change of what students contribute, made on a divided task, followed by more
+    // moves: the incremental book must see it exactly as the full one does.
+    const std::vector<std::function<void(TInst &)>> changes = {
+        [](TInst &inst) {
+            TSanInfo info;
+            for (int i : {4, 9, 33})
+                info.Add(inst.Students()->at(i));
+            inst.Sans()->at(0)->DoChange(info);
+        },
+        [](TInst &inst) {
+            inst.MSubjects()->at(3)->MextremeSide(meH)->Mexparas()->at(0)->DoChange(
+                TMexparaInfo{false, "seg", TMPInterval::ByOrder(1, true, 20, true)});
+        },
+        [](TInst &inst) { inst.Sans()->Exchange(0, 2); },
+        [](TInst &inst) { inst.Sans()->Remove(inst.Sans()->at(1)); },
+        [](TInst &inst) { inst.SetPVS(pvs拟值); },
+    };
+    auto fast = variedTask(3, 60, 3, pvs计数);
+    auto full = variedTask(3, 60, 3, pvs计数);
+    full->EVBook()->SetFullRecompute(true);
+    std::vector<int> start;
+    for (int i = 0; i < 60; ++i)
+        start.push_back(i % 3);
+    settleAll(*fast, start);
+    settleAll(*full, start);
+    std::uint32_t seed = 1;
+    for (const auto &change : changes) {
+        SCOPED_TRACE(seed);
+        const auto steps = randomSteps(seed++, 60, 3, 300);
+        ASSERT_EQ(play(*fast, steps, true), play(*full, steps, true));
+        change(*fast);
+        change(*full);
+    }
+    const auto steps = randomSteps(seed, 60, 3, 300);
+    EXPECT_EQ(play(*fast, steps, true), play(*full, steps, true));
+}
+
+TEST(EVBook, OnlyItemsWithSettledStudentsCount)
+{
+    auto inst = TaskBuilder().tracks(2).subject("语文").subject("数学").student("a", {"90", ""}).student("b", {"70", ""})
+                    .build();
+    // 数学 has no marked student: its item never receives a settle and stays out of the sum.
+    settleAll(*inst, {0, 1});
+    EXPECT_EQ(inst->MSubjects()->at(1)->EV()->Maverage->Settled涉评人数(), 0);
+    EXPECT_DOUBLE_EQ(inst->EVBook()->Evaluation(), 1.0 - 1000.0);
+    // An empty book evaluates to 0.
+    auto empty = TaskBuilder().tracks(3).student("a", {}).student("b", {}).build();
+    EXPECT_EQ(empty->EVBook()->Count(), 0);
+    settleAll(*empty, {0, 2});
+    EXPECT_EQ(empty->EVBook()->Evaluation(), 0.0);
+}
+
+TEST(EVBook, ExchangeInsideOneClassChangesNothing)
+{
+    auto inst = variedTask(8, 30, 3, pvs计数);
+    std::vector<int> start;
+    for (int i = 0; i < 30; ++i)
+        start.push_back(i % 3);
+    settleAll(*inst, start);
+    const double before = inst->EVBook()->Evaluation();
+    inst->Students()->at(0)->ExchangeWithAnother(inst->Students()->at(3));
+    EXPECT_EQ(inst->EVBook()->Evaluation(), before);
+    EXPECT_EQ(inst->Students()->at(0)->SettledBan()->Index(), 0);
+}
+
+TEST(EVBook, PlacementErrorsAreRefused)
+{
+    auto inst = TaskBuilder().tracks(2).student("a", {}).student("b", {}).build();
+    TStudent *a = inst->Students()->at(0);
+    EXPECT_THROW(a->MoveTo(inst->Bans()->at(1)), FbError);  // not settled yet
+    a->SettleTo(inst->Bans()->at(0), true);
+    EXPECT_THROW(a->SettleTo(inst->Bans()->at(1), true), FbError);  // already settled
+    EXPECT_THROW(inst->Bans()->at(1)->MoveStudentOut(a), FbError);   // not in that class
+    EXPECT_THROW(a->ExchangeWithAnother(inst->Students()->at(1)), FbError);
+}
+
+TEST(EVBook, StructureFollowsTheModel)
+{
+    auto inst = variedTask(4, 50, 4, pvs计数);
+    TEVBook &book = *inst->EVBook();
+    int maverage = 0, wish = 0, mexpara = 0, division = 0, san = 0;
+    for (const auto &item : book.Items()) {
+        switch (item->kind()) {
+        case TEVItem::Kind::Maverage: ++maverage; break;
+        case TEVItem::Kind::WishMeet: ++wish; break;
+        case TEVItem::Kind::Mexpara: ++mexpara; break;
+        case TEVItem::Kind::DivisionItem: ++division; break;
+        case TEVItem::Kind::San: ++san; break;
+        }
+        EXPECT_EQ(book.Item(item->bookIndex()), item.get());
+    }
+    EXPECT_EQ(maverage, 4);
+    EXPECT_EQ(wish, inst->NOSWish() > 0 ? 1 : 0);
+    EXPECT_EQ(mexpara, 16);
+    EXPECT_EQ(division, 4);
+    EXPECT_EQ(san, 5);
+    EXPECT_EQ(book.MSubject(3)->MextremeHLSides[meL].size(), 2u);
+    EXPECT_EQ(book.DSubject(1)->DivisionItems.size(), 2u);
+
+    // Removing a subject takes its class-mean and segment items with it.
+    inst->MSubjects()->RemoveItem(inst->MSubjects()->at(3));
+    EXPECT_EQ(book.Count(), maverage + wish + mexpara + division + san - 5);
+    EXPECT_EQ(book.MSubjectCount(), 3);
+    for (const auto &s : *inst->Students())
+        EXPECT_EQ(s->MSubjects().size(), 3u);
+}
