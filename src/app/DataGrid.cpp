@@ -43,7 +43,8 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button).lighter(104));
         const QHeaderView *header = m_view->horizontalHeader();
-        const int x0 = m_view->viewport()->mapTo(this, QPoint(0, 0)).x();
+        // The footer and the view are siblings: the viewport's left edge in footer terms.
+        const int x0 = m_view->x() + m_view->viewport()->x() - x();
         const int lh = lineHeight();
         p.setClipRect(QRect(x0, 0, m_view->viewport()->width(), height()));
         for (int c = 0; c < m_table->columnCount(); ++c) {
