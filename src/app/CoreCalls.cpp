@@ -1,16 +1,22 @@
 #include "app/CoreCalls.h"
 
+#include "model/RandomSource.h"
+#include "model/TInst.h"
+#include "results/ResultExport.h"
+
 namespace fb::app {
 
-// The engine's run and the exporter land with the engine and results libraries.
-Status ExecuteDivision(TInst &, int, ProgressSink &, const CancelToken &)
+Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel)
 {
-    return Status::error(QStringLiteral("TInst.Execute: the division engine is not part of this build"));
+    // Users get a different division on every run, as the clock seeds every draw.
+    RandomSource random = RandomSource::clockSeeded();
+    return inst.Execute(轮回上限, random, progress, cancel).status();
 }
 
-Status ExportResultWorkbook(const TInst &, const QString &, const QString &, ProgressSink &, const CancelToken &)
+Status ExportResultWorkbook(const TInst &inst, const QString &templatePath, const QString &fileName,
+                            ProgressSink &progress, const CancelToken &cancel)
 {
-    return Status::error(QStringLiteral("TInst.ExportToXLS: the export is not part of this build"));
+    return results::exportResult(inst, templatePath, fileName, progress, cancel);
 }
 
 } // namespace fb::app

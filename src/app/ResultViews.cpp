@@ -5,10 +5,7 @@
 #include "app/ResultViewRecords.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
-#include "model/TMSubject.h"
-#include "model/TMexpara.h"
 #include "model/TStudent.h"
-#include "engine/TMextremeSide.h"
 
 #include <QVBoxLayout>
 
@@ -34,8 +31,7 @@ TFormInstStudents::TFormInstStudents(TInst *inst, TFormInst *instForm, bool want
     : TFormInstResultView(inst, instForm, parent)
 {
     setObjectName(QStringLiteral("TFormInstStudents"));
-    m_table->setFields(StudentViewFields(*inst, true));
-    m_table->setColumns(StudentViewColumns(*inst, true, wantBanVisible));
+    SetUpStudentView(*m_table, *inst, true, wantBanVisible);
     ViewDataSet_全纪录填写(*m_table, *inst);
     m_grid->applyColumns();
     connect(m_grid, &DataGrid::cellClicked, this, [this](int row, int column) {
@@ -66,12 +62,7 @@ void TFormInstStudents::DoOfUnExecuted()
 
 void TFormInstStudents::DoAfter已决学生调班(TStudent *student1, TStudent *student2)
 {
-    for (TStudent *s : {student1, student2}) {
-        const int row = m_table->findRow(QStringLiteral("SN1"), s->SN1());
-        if (row >= 0)
-            m_table->setValue(row, QStringLiteral("SettledBanSN1"),
-                              s->SettledBan() ? QVariant(s->SettledBan()->SN1()) : QVariant());
-    }
+    ViewDataSet_局部字段刷新_录取班级(*m_table, *Inst(), {student1, student2});
 }
 
 void TFormInstStudents::SetWantBanVisible(bool visible)
@@ -87,8 +78,7 @@ TFormInstBan::TFormInstBan(TInst *inst, TFormInst *instForm, TBan *ban, bool wan
     : TFormInstResultView(inst, instForm, parent), m_ban(ban)
 {
     setObjectName(QStringLiteral("TFormInstBan"));
-    m_table->setFields(StudentViewFields(*inst, false));
-    m_table->setColumns(StudentViewColumns(*inst, false, wantBanVisible));
+    SetUpStudentView(*m_table, *inst, false, wantBanVisible);
     m_grid->applyColumns();
 }
 
@@ -113,14 +103,10 @@ TFormInstRet::TFormInstRet(TInst *inst, TFormInst *instForm, QWidget *parent, co
     : TFormInstResultView(inst, instForm, parent)
 {
     setObjectName(QStringLiteral("TFormInstRet"));
-    m_table->setFields(ResultViewFields(*inst));
-    const QList<GridColumn> columns = ResultViewColumns(*inst);
-    for (const GridColumn &column : columns) {
-        m_table->addColumn(column);
-        if (advance)
+    SetUpResultView(*m_table, *inst);
+    if (advance)
+        for (int c = 0; c < m_table->columnCount(); ++c)
             advance();
-    }
-    SetResultFooters(*m_table, *inst);
     m_grid->applyColumns();
 }
 
@@ -128,7 +114,6 @@ void TFormInstRet::refill()
 {
     WriteToResultView(*m_table, *Inst());
     m_table->sortBy(QStringLiteral("SN1"), Qt::AscendingOrder);
-    SetResultFooters(*m_table, *Inst());
 }
 
 void TFormInstRet::DoOfExecuted()
@@ -147,77 +132,20 @@ void TFormInstRet::DoAfter已决学生调班(TStudent *, TStudent *)
     refill();
 }
 
-void TFormInstRet::DoBeforeMexparasChange(TMSubject *subject, TMextremeKind kind)
+void TFormInstRet::DoBeforeMexparasChange(TMSubject *, TMextremeKind)
 {
-    if (Inst()->PVStyle() != pvs计数)
-        return;
-    m_table->close();
-    RemoveColumnsOfMextremeSide(subject, kind);
-    RemoveFieldDefsOfMextremeSide(subject, kind);
+    if (Inst()->PVStyle() == pvs计数)
+        m_table->close();
 }
 
-void TFormInstRet::DoAfterMexparasChange(TMSubject *subject, TMextremeKind kind)
+void TFormInstRet::DoAfterMexparasChange(TMSubject *, TMextremeKind)
 {
     if (Inst()->PVStyle() != pvs计数)
         return;
-    AddFieldDefsOfMextremeSide(subject, kind);
-    AddColumnsOfMextremeSide(subject, kind);
+    SetUpResultView(*m_table, *Inst());
     m_grid->applyColumns();
     if (Inst()->Executed())
         refill();
-    else
-        SetResultFooters(*m_table, *Inst());
-}
-
-void TFormInstRet::AddFieldDefsOfMextremeSide(TMSubject *subject, TMextremeKind kind)
-{
-    for (const FieldDef &f : MextremeSideFields(*Inst(), *subject, kind))
-        m_table->addField(f);
-}
-
-void TFormInstRet::AddColumnsOfMextremeSide(TMSubject *subject, TMextremeKind kind)
-{
-    // The side's columns keep their place: after the other sides' columns of this subject
-    // and before those of later subjects, as when the table was first built.
-    const QList<GridColumn> wanted = ResultViewColumns(*Inst());
-    QList<GridColumn> merged;
-    const QList<GridColumn> &current = m_table->columns();
-    const QStringList sideFields = [&] {
-        QStringList names;
-        for (const FieldDef &f : MextremeSideFields(*Inst(), *subject, kind))
-            names << f.name;
-        return names;
-    }();
-    for (const GridColumn &c : wanted) {
-        if (sideFields.contains(c.fieldName)) {
-            merged.append(c);
-            continue;
-        }
-        const int existing = m_table->columnIndexOfField(c.fieldName);
-        merged.append(existing >= 0 ? current[existing] : c);
-    }
-    m_table->setColumns(merged);
-}
-
-void TFormInstRet::RemoveFieldDefsOfMextremeSide(TMSubject *subject, TMextremeKind kind)
-{
-    const QString prefix = MexparaFieldName(*subject, kind, 0).chopped(1);
-    QStringList names;
-    for (const FieldDef &f : m_table->fields())
-        if (f.name.startsWith(prefix))
-            names << f.name;
-    for (const QString &name : names)
-        m_table->removeField(name);
-}
-
-void TFormInstRet::RemoveColumnsOfMextremeSide(TMSubject *subject, TMextremeKind kind)
-{
-    const QString prefix = MexparaFieldName(*subject, kind, 0).chopped(1);
-    QStringList names;
-    for (const GridColumn &c : m_table->columns())
-        if (c.fieldName.startsWith(prefix))
-            names << c.fieldName;
-    m_table->removeColumnsOfFields(names);
 }
 
 } // namespace fb::app

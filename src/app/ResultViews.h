@@ -63,13 +63,11 @@ public:
     void DoOfExecuted() override;
     void DoOfUnExecuted() override;
     void DoAfter已决学生调班(TStudent *student1, TStudent *student2) override;
+    // Segments of a side change: the table is closed and its segment columns dropped
+    // before; afterwards the columns of the new segments are built and the table refilled
+    // (only for tasks that balance extreme marks by counting, which show such columns).
     void DoBeforeMexparasChange(TMSubject *subject, TMextremeKind kind) override;
     void DoAfterMexparasChange(TMSubject *subject, TMextremeKind kind) override;
-
-    void AddFieldDefsOfMextremeSide(TMSubject *subject, TMextremeKind kind);
-    void AddColumnsOfMextremeSide(TMSubject *subject, TMextremeKind kind);
-    void RemoveFieldDefsOfMextremeSide(TMSubject *subject, TMextremeKind kind);
-    void RemoveColumnsOfMextremeSide(TMSubject *subject, TMextremeKind kind);
 
 private:
     void refill();

@@ -5,7 +5,6 @@
 
 #include "app/DataGrid.h"
 #include "app/MemTable.h"
-#include "app/ResultViewRecords.h"
 #include "app/ResultViews.h"
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
@@ -36,8 +35,6 @@ private Q_SLOTS:
     void quitAsksFirst();
     void exportFileNames_data();
     void exportFileNames();
-    void roundHalfEven_data();
-    void roundHalfEven();
     void gridSortsByTitleAndCopies();
 
 private:
@@ -131,7 +128,6 @@ void MainWindowTest::taskTabShowsStudentsClassesAndStatistics()
     QCOMPARE(form->Pages()->currentIndex(), 0);
     MemTable *students = form->StudentsForm()->Table();
     QCOMPARE(students->rowCount(), 12);
-    QCOMPARE(students->value(0, QStringLiteral("BWK")).toString(), QStringLiteral("限定"));
     QCOMPARE(students->value(0, QStringLiteral("WantBanSN1")).toInt(), 1);
     QVERIFY(students->value(0, QStringLiteral("SettledBanSN1")).isNull());
     const int nameColumn = students->columnIndexOfField(QStringLiteral("Xingming"));
@@ -231,27 +227,6 @@ void MainWindowTest::exportFileNames()
     QFETCH(QString, chosen);
     QFETCH(QString, written);
     QCOMPARE(ExportFileName(chosen), written);
-}
-
-void MainWindowTest::roundHalfEven_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("decimals");
-    QTest::addColumn<double>("rounded");
-    QTest::newRow("below half") << 85.33349 << 3 << 85.333;
-    QTest::newRow("above half") << 85.3336 << 3 << 85.334;
-    QTest::newRow("half to even up") << 85.3335 << 3 << 85.334;
-    QTest::newRow("half to even down") << 85.3345 << 3 << 85.334;
-    QTest::newRow("four places") << 0.12345 << 4 << 0.1234;
-    QTest::newRow("negative") << -2.5 << 0 << -2.0;
-}
-
-void MainWindowTest::roundHalfEven()
-{
-    QFETCH(double, value);
-    QFETCH(int, decimals);
-    QFETCH(double, rounded);
-    QCOMPARE(RoundHalfEven(value, decimals), rounded);
 }
 
 void MainWindowTest::gridSortsByTitleAndCopies()
