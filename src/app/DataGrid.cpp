@@ -170,7 +170,7 @@ DataGrid::DataGrid(MemTable *table, QWidget *parent)
     m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_view->setAlternatingRowColors(true);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
-    m_view->verticalHeader()->setMinimumWidth(28);
+    m_view->verticalHeader()->hide();
     m_view->setSortingEnabled(false);
     m_header->setSortIndicatorShown(true);
     m_header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -190,6 +190,10 @@ DataGrid::DataGrid(MemTable *table, QWidget *parent)
             [this](const QModelIndex &index) { Q_EMIT cellClicked(index.row(), index.column()); });
     connect(table, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
     connect(table, &QAbstractItemModel::columnsInserted, this, &DataGrid::applyColumns);
+    // Widths follow the contents once rows arrive (names are wider than their titles).
+    m_fitTimer.setSingleShot(true);
+    connect(&m_fitTimer, &QTimer::timeout, this, &DataGrid::applyColumns);
+    connect(table, &QAbstractItemModel::rowsInserted, &m_fitTimer, qOverload<>(&QTimer::start));
     applyColumns();
 }
 
@@ -199,10 +203,15 @@ void DataGrid::applyColumns()
     for (int c = 0; c < m_table->columnCount(); ++c) {
         const GridColumn &column = m_table->column(c);
         m_view->setColumnHidden(c, !column.visible);
-        // The widths are those of the original grid; titles need a little more room here.
+        // The given width is the least; titles and contents get the room they need.
         const int titleWidth = fontMetrics().horizontalAdvance(
                                    MultiTitleHeader::splitTitle(column.title).second) + 14;
-        m_header->resizeSection(c, std::max(column.width, titleWidth));
+        int contentWidth = 0;
+        const QFontMetrics metrics = m_view->fontMetrics();
+        for (int r = 0; r < std::min(m_table->rowCount(), 500); ++r)
+            contentWidth = std::max(contentWidth,
+                                    metrics.horizontalAdvance(m_table->index(r, c).data().toString()) + 10);
+        m_header->resizeSection(c, std::max({column.width, titleWidth, contentWidth}));
     }
     m_header->viewport()->update();
     m_footer->relayout();

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 namespace fb::app {
@@ -62,6 +63,7 @@ private:
     QTableView *m_view;
     MultiTitleHeader *m_header;
     GridFooter *m_footer;
+    QTimer m_fitTimer;
 };
 
 } // namespace fb::app

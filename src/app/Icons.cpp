@@ -8,8 +8,9 @@ namespace fb::app {
 
 namespace {
 
-const QColor kInk(0x1d, 0x4f, 0x9c);
-const QColor kLight(0xf6, 0xf9, 0xff);
+// Drawn for the dark blue header: light strokes, warm and green accents.
+const QColor kInk(0xee, 0xf4, 0xff);
+const QColor kLight(0x6f, 0x9a, 0xdc);
 const QColor kAccent(0xf0, 0x8c, 0x1a);
 const QColor kGreen(0x2e, 0x9b, 0x4f);
 
@@ -116,7 +117,7 @@ void draw(QPainter &p, IconKind kind)
         break;
     case IconKind::Program:
         p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
+        p.setBrush(QColor(0x1d, 0x4f, 0x9c));
         p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
         p.setBrush(Qt::white);
         for (int i = 0; i < 3; ++i)

@@ -95,6 +95,12 @@ TInst *buildSampleTask(TInstManager &manager, int students, int classes, const Q
                                    QStringLiteral("芳"), QStringLiteral("静"), QStringLiteral("伟"),
                                    QStringLiteral("磊")};
     MemoryStudentRecords records;
+    // A fixed linear congruential sequence: marks look like an intake's, runs repeat.
+    quint32 seed = 20260901;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(range));
+    };
     for (int i = 0; i < students; ++i) {
         StudentRecord r;
         r.xingming = surnames[i % surnames.size()] + given[(i * 3) % given.size()] + given[(i / 7) % given.size()];
@@ -102,7 +108,7 @@ TInst *buildSampleTask(TInstManager &manager, int students, int classes, const Q
             r.bwk = QStringLiteral("限定");
             r.wantBan = QStringLiteral("1");
         }
-        r.marks = {QString::number(60 + (i * 37) % 41), QString::number(55 + (i * 53) % 46)};
+        r.marks = {QString::number(45 + next(56)), QString::number(40 + next(61) + next(2) * 0.5)};
         r.divisions = {i % 2 == 0 ? QStringLiteral("男") : QStringLiteral("女")};
         r.notes = {i % 5 == 0 ? QStringLiteral("住校") : QString()};
         records.append(r);
