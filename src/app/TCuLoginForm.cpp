@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace fb::app {
 
 namespace {
@@ -38,6 +40,17 @@ QWidget *loginHeader(QWidget *parent)
     layout->addStretch();
     layout->addWidget(brand, 0, Qt::AlignBottom);
     return head;
+}
+
+// The remembered login, or nothing after "rero Error!" (the file's problem goes to the log).
+std::optional<storage::LocalInfoRemember> loadRemembered(const AppContext &context, QWidget *parent)
+{
+    const Result<storage::LocalInfoRemember> remembered = context.Settings().LoadRemembered();
+    if (remembered)
+        return *remembered;
+    MessageBox::critical(parent, storage::msg::kReroFailed);
+    qWarning().noquote() << remembered.message();
+    return std::nullopt;
 }
 
 } // namespace
@@ -89,11 +102,7 @@ TCuLoginForm::TCuLoginForm(AppContext *context, QWidget *parent)
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_lbNetSetting, &QLabel::linkActivated, this, &TCuLoginForm::EditRemembered);
 
-    const Result<storage::LocalInfoRemember> remembered = context->Settings().LoadRemembered();
-    if (!remembered) {
-        MessageBox::critical(this, storage::msg::kReroFailed);
-        qWarning().noquote() << remembered.message();
-    } else {
+    if (const auto remembered = loadRemembered(*context, this)) {
         if (remembered->RememberUserCode)
             m_edUserCode->setText(remembered->RememberedUserCode);
         if (remembered->RememberPassword)
@@ -191,12 +200,9 @@ TcuUPRememberForm::TcuUPRememberForm(AppContext *context, const QString &inputin
     connect(m_btnOK, &QPushButton::clicked, this, &TcuUPRememberForm::Save);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    const Result<storage::LocalInfoRemember> remembered = context->Settings().LoadRemembered();
-    if (!remembered) {
-        MessageBox::critical(this, storage::msg::kReroFailed);
-        qWarning().noquote() << remembered.message();
+    const auto remembered = loadRemembered(*context, this);
+    if (!remembered)
         return;
-    }
     m_ckUserCode->setChecked(remembered->RememberUserCode);
     m_edUserCode->setText(remembered->RememberedUserCode);
     m_ckPassword->setChecked(remembered->RememberPassword);

@@ -20,8 +20,6 @@ namespace fb::app {
 
 namespace {
 
-const QString kNoTask = QStringLiteral("当前没有分班任务！");
-
 // Every mistake of a run is caught here, so the window can say what failed.
 Status runGuarded(const std::function<Status()> &work)
 {
@@ -47,13 +45,9 @@ QString ExportFileName(const QString &chosen)
 
 void TFormMain::RunDivision()
 {
-    if (commandsBlocked())
+    if (!requireActiveInst())
         return;
     TInst *inst = ActiveInst();
-    if (!inst) {
-        MessageBox::information(this, kNoTask);
-        return;
-    }
     TFormInst *form = ActiveInstForm();
     if (inst->Executed()) {
         const auto answer = MessageBox::question(this, QStringLiteral("重新分班将清除当前分班结果，确定继续吗?"),
@@ -104,13 +98,9 @@ void TFormMain::RunDivision()
 
 void TFormMain::ExportResult()
 {
-    if (commandsBlocked())
+    if (!requireActiveInst())
         return;
     TInst *inst = ActiveInst();
-    if (!inst) {
-        MessageBox::information(this, kNoTask);
-        return;
-    }
     if (!inst->Executed()) {
         MessageBox::information(this, QStringLiteral("请先执行自动分班！"));
         return;

@@ -46,6 +46,27 @@ QStringList settledClasses(const fb::TInst &inst)
     return out;
 }
 
+// A logged-in main window with one divided task of `students` students in `classes` classes,
+// its boxes and dialogs answered by the recorders.
+struct DividedTask {
+    DividedTask(int students, int classes, bool withProgramFiles = true)
+        : env(withProgramFiles), context(env.loggedInContext()), main(context.get())
+    {
+        main.show();
+        inst = buildSampleTask(context->TheInstManager(), students, classes);
+        main.OpenInstTab(inst);
+        click(main, "BtnExecute");
+    }
+
+    AppTestEnv env;
+    std::unique_ptr<AppContext> context;
+    MessageRecorder messages;
+    OpenRecorder opened;
+    SaveDialogAnswerer saves;
+    TFormMain main;
+    fb::TInst *inst = nullptr;
+};
+
 } // namespace
 
 class WorkflowTest : public QObject {
@@ -187,14 +208,8 @@ void WorkflowTest::wholeRoad()
 
 void WorkflowTest::rerunCancelledKeepsResult()
 {
-    AppTestEnv env;
-    auto context = env.loggedInContext();
-    MessageRecorder messages;
-    TFormMain main(context.get());
-    main.show();
-    fb::TInst *inst = buildSampleTask(context->TheInstManager(), 20, 2);
-    main.OpenInstTab(inst);
-    click(main, "BtnExecute");
+    DividedTask t(20, 2);
+    auto [messages, main, inst, context] = std::tie(t.messages, t.main, t.inst, t.context);
     QVERIFY(inst->Executed());
     const QStringList before = settledClasses(*inst);
 
@@ -233,17 +248,9 @@ void WorkflowTest::cancelKeepsDivisionSoFar()
 
 void WorkflowTest::exportAsksBeforeReplacing()
 {
-    AppTestEnv env;
-    auto context = env.loggedInContext();
-    MessageRecorder messages;
-    OpenRecorder opened;
-    SaveDialogAnswerer saves;
-    TFormMain main(context.get());
-    main.show();
-    main.OpenInstTab(buildSampleTask(context->TheInstManager(), 12, 2));
-    click(main, "BtnExecute");
-
-    const QString target = env.path(QStringLiteral("old.xls"));
+    DividedTask t(12, 2);
+    auto [messages, opened, saves, main] = std::tie(t.messages, t.opened, t.saves, t.main);
+    const QString target = t.env.path(QStringLiteral("old.xls"));
     {
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -269,15 +276,9 @@ void WorkflowTest::exportAsksBeforeReplacing()
 
 void WorkflowTest::exportWithoutTemplateIsRefused()
 {
-    AppTestEnv env(false);
-    auto context = env.loggedInContext();
-    MessageRecorder messages;
-    SaveDialogAnswerer saves;
-    TFormMain main(context.get());
-    main.show();
-    main.OpenInstTab(buildSampleTask(context->TheInstManager(), 8, 2));
-    click(main, "BtnExecute");
-    click(main, "btnExport");
+    DividedTask t(8, 2, false);
+    auto [messages, saves] = std::tie(t.messages, t.saves);
+    click(t.main, "btnExport");
     QCOMPARE(messages.texts().last(), QStringLiteral("RETTMP丢失,无法执行导出操作！请联系软件服务商！"));
     QCOMPARE(messages.shown().last().icon, MessageBox::Critical);
     QCOMPARE(messages.shown().last().title, QStringLiteral("提示"));
