@@ -92,6 +92,9 @@ void ViewDataSet_全纪录填写(MemTable &table, const TInst &inst)
 
 void ViewDataSet_局部字段刷新_录取班级(MemTable &table, const TInst &inst, const QList<const TStudent *> &students)
 {
+    // A task without a settled-class field shows no such column.
+    if (table.fieldIndex(kSettledBanSN1) < 0)
+        return;
     QList<const TStudent *> which = students;
     if (which.isEmpty())
         for (const auto &s : *inst.Students())

@@ -3,6 +3,7 @@
 #include "AppTestEnv.h"
 #include "AppTestSupport.h"
 
+#include "app/AddressLookup.h"
 #include "app/FirstAccountDialog.h"
 #include "app/Startup.h"
 #include "app/TCuLoginForm.h"
@@ -49,6 +50,9 @@ private Q_SLOTS:
     void firstRunMakesAccountThenLogsIn();
     void rememberedCodeFillsLoginAndFocusesOk();
     void cancellingLoginEndsWithoutMainWindow();
+    void unreachableServerIsNamedBeforeRefusal();
+    void addressReplies_data();
+    void addressReplies();
 };
 
 void StartupTest::secondInstanceIsRefused()
@@ -220,6 +224,60 @@ void StartupTest::cancellingLoginEndsWithoutMainWindow()
     QVERIFY(!startup.run());
     QVERIFY(visibleTopLevel<TFormMain>() == nullptr);
     QVERIFY(messages.shown().isEmpty());
+}
+
+void StartupTest::unreachableServerIsNamedBeforeRefusal()
+{
+    AppTestEnv env;
+    auto context = env.makeContext();
+    fb::storage::DbConfig unreachable;
+    unreachable.engine = fb::storage::DbEngine::PostgreSQL;
+    unreachable.host = QStringLiteral("127.0.0.1");
+    unreachable.port = 1;  // nothing listens there
+    unreachable.database = QStringLiteral("quenorfb");
+    unreachable.user = QStringLiteral("nobody");
+    unreachable.connectTimeoutSeconds = 2;
+    context->SetServer(std::make_unique<fb::storage::Server>(unreachable));
+    MessageRecorder messages;
+    TCuLoginForm login(context.get());
+    login.UserCodeEdit()->setText(QStringLiteral("li"));
+    login.PasswordEdit()->setText(QStringLiteral("pw"));
+    login.Login();
+    QCOMPARE(messages.shown().size(), 2);
+    QCOMPARE(messages.shown()[0].icon, MessageBox::Critical);
+    QCOMPARE(messages.shown()[0].title, QStringLiteral("错误"));
+    QVERIFY(messages.texts()[0].startsWith(QStringLiteral("获取COSVR服务失败!请重新尝试！")));
+    QVERIFY(!messages.texts()[0].contains(QStringLiteral("pw")));
+    QCOMPARE(messages.texts()[1], QStringLiteral("验证失败！"));
+    QVERIFY(!context->LoggedIn());
+}
+
+void StartupTest::addressReplies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("city");
+    QTest::newRow("usual") << QStringLiteral("您的IP是：[203.0.113.7] 来自：某地") << QStringLiteral("203.0.113.7")
+                           << QString();
+    QTest::newRow("city after third tab") << QStringLiteral("ok\t203.0.113.7\tCN\t江苏\t南京") << QString()
+                                          << QStringLiteral("江苏南京");
+    QTest::newRow("no brackets, two tabs") << QStringLiteral("a\tb\tc") << QString() << QString();
+    QTest::newRow("unclosed bracket") << QStringLiteral("[1.2.3.4") << QString() << QString();
+}
+
+void StartupTest::addressReplies()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, ip);
+    QFETCH(QString, city);
+    QCOMPARE(LocalIPFromReply(reply), ip);
+    QCOMPARE(CityFromReply(reply), city);
+    // A reply cannot add to the city look-up's query.
+    QCOMPARE(CityQueryAddress(QStringLiteral("http://h/c?k=1"), QStringLiteral("1.2.3.4&x=y")),
+             QStringLiteral("http://h/c?k=1&ip=1.2.3.4%26x%3Dy"));
+    // Nothing is fetched without a configured address.
+    QCOMPARE(FetchLocalIP(QString()), QString());
+    QCOMPARE(FetchCityOfIP(QStringLiteral("  "), QStringLiteral("1.2.3.4")), QString());
 }
 
 QTEST_MAIN(StartupTest)

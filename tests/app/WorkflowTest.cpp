@@ -12,7 +12,10 @@
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
 #include "app/TProgressForm.h"
+#include "model/StudentRecordSource.h"
 #include "model/TBan.h"
+#include "model/TMSubject.h"
+#include "model/TStudentFieldInfo.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
 #include "support/TestPaths.h"
@@ -22,6 +25,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -78,6 +83,7 @@ private Q_SLOTS:
     void cancelKeepsDivisionSoFar();
     void exportAsksBeforeReplacing();
     void exportWithoutTemplateIsRefused();
+    void failedDivisionSaysWhatAndLogsIt();
 };
 
 void WorkflowTest::wholeRoad_data()
@@ -283,6 +289,59 @@ void WorkflowTest::exportWithoutTemplateIsRefused()
     QCOMPARE(messages.shown().last().icon, MessageBox::Critical);
     QCOMPARE(messages.shown().last().title, QStringLiteral("提示"));
     QVERIFY(saves.requests().isEmpty());
+}
+
+void WorkflowTest::failedDivisionSaysWhatAndLogsIt()
+{
+    AppTestEnv env;
+    auto context = env.loggedInContext();
+    MessageRecorder messages;
+    TFormMain main(context.get());
+    main.show();
+    // A forced student whose preset class (5) does not exist among the 2 classes.
+    fb::TInst *inst = context->TheInstManager().NewInst(fb::EngineSettings{});
+    inst->SetTaskBrief(QStringLiteral("错误任务"));
+    inst->SetTrackCount(2);
+    fb::TMSubject *chinese = inst->MSubjects()->NewItem(QStringLiteral("语文"));
+    inst->StudentFieldInfos()->AddItem(fb::sfkSN1);
+    inst->StudentFieldInfos()->AddItem(fb::sfkXingming);
+    inst->StudentFieldInfos()->AddItem(fb::sfkMSubjectDK, chinese);
+    fb::MemoryStudentRecords records;
+    for (int i = 0; i < 6; ++i) {
+        fb::StudentRecord r;
+        r.xingming = QStringLiteral("学生%1").arg(i + 1);
+        r.marks = {QString::number(70 + i)};
+        if (i == 2) {
+            r.bwk = QStringLiteral("限定");
+            r.wantBan = QStringLiteral("5");
+        }
+        records.append(r);
+    }
+    QVERIFY(inst->NewStudents(records));
+    main.OpenInstTab(inst);
+
+    click(main, "BtnExecute");
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY2(messages.texts().first().startsWith(QStringLiteral("自动分班失败：\n")), qPrintable(messages.texts().first()));
+    QVERIFY(messages.texts().first().contains(QLatin1Char('5')));
+    QVERIFY(!messages.texts().first().contains(QStringLiteral("网络")));
+    QVERIFY(!inst->Executed());
+    QCOMPARE(settledClasses(*inst), QStringList(6, QStringLiteral("-")));
+    QCOMPARE(main.ActiveInstForm()->RetForm()->Table()->rowCount(), 0);
+
+    // The user log holds the failure.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check-log"));
+    db.setDatabaseName(env.databasePath());
+    QVERIFY(db.open());
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT \"Operation\", \"Note\" FROM \"UserLogs\" WHERE \"Operation\" = '分班出错'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Error"));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check-log"));
 }
 
 QTEST_MAIN(WorkflowTest)
