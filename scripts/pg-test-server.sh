@@ -4,7 +4,7 @@
 #   scripts/pg-test-server.sh stop DIR
 set -euo pipefail
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-PORT=${FB_TEST_PG_PORT:-55432}
+FIRST_PORT=${FB_TEST_PG_PORT:-55432}
 
 as_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
@@ -16,9 +16,16 @@ case "${1:-}" in
     dir=$(mktemp -d /tmp/fbpg.XXXXXX)
     if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
     as_pg "$PGBIN/initdb" -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir.initdb.log" 2>&1
-    as_pg "$PGBIN/pg_ctl" -D "$dir" -l "$dir/log" -w \
-      -o "-p $PORT -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
-    echo "export FB_TEST_PG_DIR=$dir FB_TEST_PG_HOST=127.0.0.1 FB_TEST_PG_PORT=$PORT FB_TEST_PG_USER=postgres"
+    # The first free port from FIRST_PORT on: another cluster may hold the usual one.
+    for port in $(seq "$FIRST_PORT" $((FIRST_PORT + 20))); do
+      if as_pg "$PGBIN/pg_ctl" -D "$dir" -l "$dir/log" -w \
+          -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null 2>&1; then
+        echo "export FB_TEST_PG_DIR=$dir FB_TEST_PG_HOST=127.0.0.1 FB_TEST_PG_PORT=$port FB_TEST_PG_USER=postgres"
+        exit 0
+      fi
+    done
+    echo "pg-test-server: could not start PostgreSQL (see $dir/log)" >&2
+    exit 1
     ;;
   stop)
     dir=${2:?directory}

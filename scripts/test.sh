@@ -21,12 +21,11 @@ cmake --build build -j"$jobs"
 pg_dir=""
 cleanup() { if [ -n "$pg_dir" ]; then bash "$root/scripts/pg-test-server.sh" stop "$pg_dir"; fi; }
 trap cleanup EXIT
-if eval "$(bash scripts/pg-test-server.sh start)"; then
-  pg_dir=$FB_TEST_PG_DIR
-  echo "== PostgreSQL test server on $FB_TEST_PG_HOST:$FB_TEST_PG_PORT"
-else
-  echo "== PostgreSQL test server could not start; PostgreSQL tests will fail" >&2
-fi
+# The storage tests run against PostgreSQL too; without the server the run fails here.
+pg_env=$(bash scripts/pg-test-server.sh start)
+eval "$pg_env"
+pg_dir=$FB_TEST_PG_DIR
+echo "== PostgreSQL test server on $FB_TEST_PG_HOST:$FB_TEST_PG_PORT"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900

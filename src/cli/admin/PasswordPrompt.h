@@ -1,0 +1,15 @@
+#pragma once
+// Reading a password for the administrator command without putting it on the command line
+// (where other users could see it in the process list).
+
+#include "common/Result.h"
+
+#include <QString>
+
+namespace fb::cli {
+
+// On a terminal: asks twice without echo and fails when the two differ. Otherwise: the first
+// line of standard input (an empty line is an empty password).
+Result<QString> readNewPassword(const QString &prompt);
+
+} // namespace fb::cli

@@ -1,0 +1,318 @@
+#include "import/NewTaskBuilder.h"
+
+#include "engine/TMextremeSide.h"
+#include "import/TFNMRule.h"
+#include "import/TMarkWarningSetting.h"
+#include "import/TXMDataChecker.h"
+#include "import/WorkbookQueries.h"
+#include "model/TBan.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TStudentFieldInfo.h"
+#include "names/ZiYinManager.h"
+
+#include <QFileInfo>
+
+namespace fb {
+
+NewTaskBuilder::NewTaskBuilder(TInst *inst, const TFNMRuleBook &ruleBook, const TMarkWarningSetting &markWarning,
+                               const T字音Manager &ziYinManager, const THanDict &hanDict)
+    : m_inst(inst), m_ruleBook(ruleBook), m_ziYin(ziYinManager), m_hanDict(hanDict)
+{
+    if (!m_inst)
+        throw FbError(QStringLiteral("NewTaskBuilder.Create"));
+    m_table = std::make_unique<TXMTable>(m_inst, &markWarning);
+}
+
+NewTaskBuilder::~NewTaskBuilder() = default;
+
+void NewTaskBuilder::requireNotImported(const char *operation) const
+{
+    if (m_imported)
+        throw FbError(QStringLiteral("NewTaskBuilder.%1: 已导入数据").arg(QString::fromUtf8(operation)));
+}
+
+// ---- ① ② ------------------------------------------------------------------------------------
+
+Status NewTaskBuilder::selectFile(const QString &xlsFileName)
+{
+    requireNotImported("selectFile");
+    m_fileName.clear();
+    m_sheetNames.clear();
+    selectSheet(0);
+    Result<QStringList> names = GetXLSWorkSheetNames(xlsFileName);
+    if (!names)
+        return names.status();
+    if (names->isEmpty())
+        return Status::error(QStringLiteral("“%1”中没有工作表").arg(QFileInfo(xlsFileName).fileName()));
+    m_fileName = xlsFileName;
+    m_sheetNames = names.value();
+    return selectSheet(1);
+}
+
+Status NewTaskBuilder::selectSheet(int sheetIndex)
+{
+    requireNotImported("selectSheet");
+    m_typing.clear();
+    m_titles.clear();
+    m_sheetIndex = 0;
+    if (sheetIndex == 0) {
+        if (m_autoTaskBrief)
+            m_inst->SetTaskBrief(autoTaskBrief());
+        return Status::ok();
+    }
+    if (m_fileName.isEmpty())
+        return Status::error(QStringLiteral("请正确选择欲导入的Excel文件"));
+    Result<QStringList> titles = GetXLSColumnTitles(m_fileName, sheetIndex);
+    if (!titles)
+        return titles.status();
+    m_sheetIndex = sheetIndex;
+    m_titles = titles.value();
+    m_typing.propose(m_titles, m_ruleBook);
+    if (m_autoTaskBrief)
+        m_inst->SetTaskBrief(autoTaskBrief());
+    return Status::ok();
+}
+
+QString NewTaskBuilder::autoTaskBrief() const
+{
+    if (m_fileName.isEmpty())
+        return QString();
+    QString brief = QFileInfo(m_fileName).completeBaseName();
+    if (m_sheetIndex > 0)
+        brief += QLatin1Char('.') + m_sheetNames.value(m_sheetIndex - 1);
+    return brief;
+}
+
+void NewTaskBuilder::setTaskBrief(const QString &brief)
+{
+    m_autoTaskBrief = false;
+    m_inst->SetTaskBrief(brief);
+}
+
+// ---- ③ ----------------------------------------------------------------------------------------
+
+void NewTaskBuilder::buildFieldList()
+{
+    TStudentFieldInfos &fields = *m_inst->StudentFieldInfos();
+    fields.AddItem(sfkSN1);
+    m_typedFields.clear();
+    for (const TypingColumn &column : m_typing.columns()) {
+        const QString name = column.StudentFieldName.trimmed();
+        TStudentFieldInfo *field = nullptr;
+        switch (*column.Kind) {
+        case sfkMSubjectDK:
+            field = fields.AddItem(sfkMSubjectDK, m_inst->MSubjects()->NewItem(name));
+            break;
+        case sfkDSubject:
+            field = fields.AddItem(sfkDSubject, m_inst->DSubjects()->NewItem(name));
+            break;
+        case sfkNote:
+            field = fields.AddItem(sfkNote, m_inst->Notes()->NewItem(name));
+            break;
+        default:  // 姓名, 预设标识, 预设班级: fields of their own, named by the kind
+            field = fields.AddItem(*column.Kind);
+            break;
+        }
+        m_typedFields.push_back(field);
+    }
+    // After the name: the reading, and the preset fields the sheet did not bring, then the
+    // settled class after the preset class.
+    const int afterName = fields.XingmingItem()->Index() + 1;
+    fields.InsertItem(afterName, sfkXingmingYin);
+    if (!fields.BWKItem())
+        fields.InsertItem(afterName, sfkBWK);
+    if (!fields.WantBanItem())
+        fields.InsertItem(fields.BWKItem()->Index() + 1, sfkWantBan);
+    fields.InsertItem(fields.WantBanItem()->Index() + 1, sfkSettledBan);
+}
+
+Result<int> NewTaskBuilder::importData(ProgressSink &progress, const CancelToken &cancel)
+{
+    requireNotImported("importData");
+    if (m_fileName.isEmpty())
+        return Result<int>::error(QStringLiteral("请正确选择欲导入的Excel文件"));
+    if (m_sheetIndex == 0)
+        return Result<int>::error(QStringLiteral("请正确选择目标工作表"));
+    const Status typed = m_typing.validate();
+    if (!typed)
+        return typed;
+    if (!m_inst->StudentFieldInfos()->isEmpty() || !m_inst->MSubjects()->isEmpty()
+        || !m_inst->DSubjects()->isEmpty() || !m_inst->Notes()->isEmpty())
+        throw FbError(QStringLiteral("NewTaskBuilder.importData: 任务已有字段"));
+
+    struct Finish {
+        ProgressSink &sink;
+        ~Finish() { sink.finish(); }
+    } finish{progress};
+
+    auto fail = [this](const QString &message) {
+        resetTask();
+        return Result<int>::error(message);
+    };
+    try {
+        buildFieldList();
+        TXMap &map = m_table->XMap();
+        map.ClearItems();
+        for (std::size_t i = 0; i < m_typedFields.size(); ++i)
+            map.AddItem(m_typing.columns()[i].XLSColumnName, m_typedFields[i]);
+        m_table->BuildFields();
+        m_table->BuildMSubjects();
+
+        Result<int> read = m_table->ImportFromXLS(m_fileName, m_sheetIndex, progress, cancel);
+        if (!read)
+            return fail(read.message());
+
+        m_candidates.assign(std::size_t(m_table->recordCount()), QStringList());
+        for (int r = 0; r < m_table->recordCount(); ++r) {
+            if (cancel.isCancelled())
+                return fail(QStringLiteral("导入已取消"));
+            fillReadings(r);
+        }
+        m_table->导入后初步统计分值();
+        m_imported = true;
+        return read;
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("导入“%1”失败: %2")
+                        .arg(QFileInfo(m_fileName).fileName(), QString::fromUtf8(e.what())));
+    }
+}
+
+void NewTaskBuilder::fillReadings(int record)
+{
+    const int nameColumn = m_table->columnIndex(StudentFieldKindToString(sfkXingming));
+    const int yinColumn = m_table->columnIndex(StudentFieldKindToString(sfkXingmingYin));
+    const QString name = m_table->text(record, nameColumn);
+    m_candidates.at(std::size_t(record)) = nameHasUnknownCharacters(record) ? QStringList() : m_hanDict.GetYinsOfHW(name);
+    m_table->setText(record, yinColumn, m_ziYin.Get姓名默认读音(name));
+}
+
+QStringList NewTaskBuilder::candidateReadings(int record) const
+{
+    if (record < 0 || record >= int(m_candidates.size()))
+        throw FbError(QStringLiteral("NewTaskBuilder.candidateReadings(%1)").arg(record));
+    return m_candidates[std::size_t(record)];
+}
+
+bool NewTaskBuilder::nameHasUnknownCharacters(int record) const
+{
+    const QString name = m_table->text(record, m_table->columnIndex(StudentFieldKindToString(sfkXingming)));
+    for (QChar c : name) {
+        if (!m_ziYin.HC_Yins().contains(c))
+            return true;
+    }
+    return false;
+}
+
+Status NewTaskBuilder::setCellText(int record, int column, const QString &text)
+{
+    if (m_created)
+        throw FbError(QStringLiteral("NewTaskBuilder.setCellText: 任务已创建"));
+    const Status set = m_table->setText(record, column, text);
+    if (set && column == m_table->columnIndex(StudentFieldKindToString(sfkXingming)))
+        fillReadings(record);
+    return set;
+}
+
+void NewTaskBuilder::resetTask()
+{
+    m_table->clear();
+    m_candidates.clear();
+    m_typedFields.clear();
+    m_inst->Set_总分FieldInfo(nullptr);
+    m_inst->Set_总分MSubject(nullptr);
+    m_inst->StudentFieldInfos()->ClearItems();
+    m_inst->Notes()->ClearItems();
+    m_inst->DSubjects()->ClearItems();
+    m_inst->MSubjects()->ClearItems();
+    m_imported = false;
+}
+
+void NewTaskBuilder::clearData()
+{
+    if (m_created)
+        throw FbError(QStringLiteral("NewTaskBuilder.clearData: 任务已创建"));
+    resetTask();
+    m_checkErrorText.clear();
+    m_notices.clear();
+}
+
+// ---- ⑤ ----------------------------------------------------------------------------------------
+
+Status NewTaskBuilder::createTask(const CreateOptions &options)
+{
+    if (!m_imported || m_created)
+        throw FbError(QStringLiteral("NewTaskBuilder.createTask"));
+    m_checkErrorText.clear();
+    m_notices.clear();
+
+    // 1, 2
+    if (m_inst->TrackCount() < 1)
+        return Status::error(QStringLiteral("请确定班数!"));
+    {
+        const TXMDataChecker checker(m_inst->TrackCount(), *m_table);
+        if (!checker.Ok()) {
+            m_checkErrorText = checker.ErrorText();
+            return Status::error(QStringLiteral("请检查以下信息：\n") + m_checkErrorText.join(QLatin1Char('\n')));
+        }
+    }
+
+    // 3
+    TStudentFieldInfos &fields = *m_inst->StudentFieldInfos();
+    TStudentFieldInfo *zkField = nullptr;
+    TMSubject *autoZK = nullptr;
+    if (!fields.TryGet总分FieldInfo(zkField) && options.AutoZK && m_inst->MSubjects()->Count() >= 2) {
+        TXKMSubjectCalcTerms terms;
+        for (const auto &subject : *m_inst->MSubjects())
+            terms.push_back({subject.get(), 1.0});
+        autoZK = m_inst->MSubjects()->NewItem(QStringLiteral("总分"), terms);
+        zkField = fields.InsertItem(fields.Get最前MSubject的位置(), sfkMSubjectXK, autoZK);
+    }
+    m_inst->Set_总分FieldInfo(zkField);
+    m_inst->Set_总分MSubject(zkField ? zkField->LinkedObjectAsMSubject() : nullptr);
+
+    auto undoTotal = [&] {
+        m_inst->Set_总分FieldInfo(nullptr);
+        m_inst->Set_总分MSubject(nullptr);
+        if (autoZK) {
+            fields.RemoveItem(zkField);
+            m_inst->MSubjects()->RemoveItem(autoZK);
+        }
+    };
+
+    // 4
+    Status made;
+    try {
+        made = m_inst->NewStudents(*m_table);
+    } catch (...) {
+        undoTotal();
+        throw;
+    }
+    if (!made) {
+        undoTotal();
+        return made;
+    }
+
+    // 5
+    if (TMSubject *total = m_inst->_总分MSubject()) {
+        const EngineSettings &settings = m_inst->Settings();
+        for (TMextremeKind kind : kMextremeSides) {
+            if (!(kind == meH ? settings.AutoGenHMexparas : settings.AutoGenLMexparas))
+                continue;
+            TMextremeSide *side = total->MextremeSide(kind);
+            if (side->NOA() == 0)
+                continue;
+            if (!m_generator) {
+                m_notices << QStringLiteral("%1的%2分段未自动生成").arg(total->Name(), QString(MextremeKindToCHChar(kind)));
+                continue;
+            }
+            for (const TMexparaInfo &info : m_generator(*side))
+                side->Mexparas()->Add(info);
+        }
+    }
+    m_created = true;
+    return Status::ok();
+}
+
+} // namespace fb

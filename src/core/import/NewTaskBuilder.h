@@ -1,0 +1,154 @@
+#pragma once
+// The new-task wizard without its windows: from a workbook to a task ready for registration.
+// The wizard window and the command line drive it the same way:
+//
+//     fb::TInst *inst = manager.NewInst(settings);       // the caller owns the task
+//     inst->SetTrackCount(8);                              // the wizard's class count
+//     inst->SetPVS(fb::pvs计数);                           // its extreme-mark mode
+//     fb::NewTaskBuilder builder(inst, ruleBook, markWarning, ziYin);
+//     if (auto s = builder.selectFile(path); !s) …       // ① lists sheets, picks the first
+//     builder.selectSheet(1);                             // ② titles, proposed kinds and names
+//     builder.typing().setKind(3, fb::sfkDSubject);       //   corrections, if any
+//     if (auto n = builder.importData(progress, cancel); !n) …   // ③ validate, fields, rows
+//     builder.setMexparaGenerator(…);                     // the automatic segmenter
+//     if (auto s = builder.createTask({}); !s) …          // ⑤ checks, students, total, segments
+//     // register the task (storage), then hand it to the workspace
+//
+// A failed import leaves the task without fields, subjects, division subjects or notes and
+// says why; a failed creation leaves the task as the import left it (no students, no
+// automatic total). Not thread-safe; long steps take a progress sink and a cancel token.
+
+#include "common/Progress.h"
+#include "common/Result.h"
+#include "import/FieldTyping.h"
+#include "import/TXMTable.h"
+#include "model/Forward.h"
+#include "model/TMexpara.h"
+#include "names/THanDict.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fb {
+
+class TFNMRuleBook;
+class TMarkWarningSetting;
+class T字音Manager;
+
+// The segments to give one side (high or low) of a mark subject, generated the way the
+// task's PVStyle says (计数 or 拟值). Called only for a side that has students.
+using MexparaGenerator = std::function<std::vector<TMexparaInfo>(TMextremeSide &side)>;
+
+class NewTaskBuilder {
+public:
+    // Every reference is non-owning and must outlive the builder. `inst` is a new, empty task.
+    NewTaskBuilder(TInst *inst, const TFNMRuleBook &ruleBook, const TMarkWarningSetting &markWarning,
+                   const T字音Manager &ziYinManager, const THanDict &hanDict = THanDict::standard());
+    ~NewTaskBuilder();
+    NewTaskBuilder(const NewTaskBuilder &) = delete;
+    NewTaskBuilder &operator=(const NewTaskBuilder &) = delete;
+
+    TInst *NewInst() const noexcept { return m_inst; }
+
+    // ---- ① the file, ② the sheet ----
+    // Reads the workbook's sheet names and selects the first sheet (see selectSheet). A
+    // failure leaves no file chosen. Not allowed once data is imported (clearData first).
+    Status selectFile(const QString &xlsFileName);
+    const QString &SelectedXLSFileName() const noexcept { return m_fileName; }
+    const QStringList &sheetNames() const noexcept { return m_sheetNames; }
+    // Reads the titles of sheet `sheetIndex` (1-based; 0 chooses none) and proposes a kind
+    // and name for each by the rule book. A failure leaves no sheet chosen.
+    Status selectSheet(int sheetIndex);
+    // 1-based; 0 when none.
+    int SelectedXLSWorkSheetIndex() const noexcept { return m_sheetIndex; }
+    const QStringList &columnTitles() const noexcept { return m_titles; }
+    FieldTyping &typing() noexcept { return m_typing; }
+    const FieldTyping &typing() const noexcept { return m_typing; }
+
+    // The brief follows the file and sheet ("2014新生.Sheet1") until setTaskBrief is called.
+    QString autoTaskBrief() const;
+    void setTaskBrief(const QString &brief);
+
+    // ---- ③ the import ----
+    // Validates the typing (its message on failure: the wizard then opens the typing dialog),
+    // builds the task's fields, mark subjects, division subjects and notes, reads the sheet's
+    // rows into the table, gives every record its candidate and default readings and computes
+    // the first statistics. Returns the number of records. On any failure the task's fields,
+    // subjects and notes are removed again, the table is emptied, and the message says why
+    // (file, sheet, column). Progress: the rows of the sheet. Not allowed twice without
+    // clearData.
+    Result<int> importData(ProgressSink &progress, const CancelToken &cancel);
+    bool isImported() const noexcept { return m_imported; }
+    TXMTable &table() noexcept { return *m_table; }
+    const TXMTable &table() const noexcept { return *m_table; }
+
+    // Candidate readings of a record's name (all combinations of its characters' syllables);
+    // empty when some character of the name has no reading.
+    QStringList candidateReadings(int record) const;
+    // Some character of the record's name has no reading (the wizard marks the cell).
+    bool nameHasUnknownCharacters(int record) const;
+    // Edits one cell (TXMTable::setText); editing a name gives the record the readings of
+    // the new name.
+    Status setCellText(int record, int column, const QString &text);
+
+    // Back to the state before the import: table, readings, the task's fields, subjects,
+    // division subjects and notes cleared. The chosen file, sheet and typing stay.
+    void clearData();
+
+    // ---- ⑤ the task ----
+    struct CreateOptions {
+        bool AutoZK = true;  // the user's flag: add a computed 总分 when no column is one
+    };
+    // 1 the task must have a class count ("请确定班数!");
+    // 2 every record passes the import checks with that count, else the message is
+    //   "请检查以下信息：" followed by one line per failure (also in checkErrorText());
+    // 3 the total: the first mark field whose name contains 总分, else — with AutoZK and two
+    //   or more mark subjects — a computed subject 总分 over all of them (weight 1), its
+    //   field placed before the first mark field;
+    // 4 the students (TInst::NewStudents);
+    // 5 when the task has a total and the account's AutoGenHMexparas / AutoGenLMexparas is
+    //   set, segments for that side of the total from the generator.
+    // On failure nothing of 3–5 stays. Not allowed before importData or twice.
+    Status createTask(const CreateOptions &options);
+    bool isCreated() const noexcept { return m_created; }
+    const QStringList &checkErrorText() const noexcept { return m_checkErrorText; }
+    // What createTask left out that the user might expect (e.g. segments not generated
+    // because no generator was set); empty normally.
+    const QStringList &notices() const noexcept { return m_notices; }
+
+    // The segmenter createTask uses for automatic segments; none by default.
+    void setMexparaGenerator(MexparaGenerator generator) { m_generator = std::move(generator); }
+
+private:
+    void buildFieldList();
+    void fillReadings(int record);
+    void resetTask();
+    void requireNotImported(const char *operation) const;
+
+    TInst *m_inst;
+    const TFNMRuleBook &m_ruleBook;
+    const T字音Manager &m_ziYin;
+    const THanDict &m_hanDict;
+    std::unique_ptr<TXMTable> m_table;
+    FieldTyping m_typing;
+    MexparaGenerator m_generator;
+
+    QString m_fileName;
+    QStringList m_sheetNames;
+    int m_sheetIndex = 0;
+    QStringList m_titles;
+    bool m_autoTaskBrief = true;
+    bool m_imported = false;
+    bool m_created = false;
+    // The typing column → field it filled, for the column map (non-owning).
+    std::vector<TStudentFieldInfo *> m_typedFields;
+    std::vector<QStringList> m_candidates;  // per record
+    QStringList m_checkErrorText;
+    QStringList m_notices;
+};
+
+} // namespace fb

@@ -1,0 +1,122 @@
+#pragma once
+// The panels that make and fill the database: create-database (Frmcreate), the data-entry
+// choice with the imports (Frmin), basic data (shuru) and the mark grid (Frmchengji).
+
+#include "gui/Panel.h"
+
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace fbqs::gui {
+
+class CreatePanel : public Panel {
+    Q_OBJECT
+public:
+    explicit CreatePanel(MainWindow &main);
+    void closePanel() override;
+
+private:
+    void create();
+    void test();
+
+    QCheckBox *m_school = nullptr;
+    QCheckBox *m_boarding = nullptr;
+    QList<QCheckBox *> m_subjects;
+    QPushButton *m_test = nullptr;
+    QTableView *m_grid = nullptr;
+};
+
+class BasicEntryPanel;
+class MarksPanel;
+
+class EntryChoicePanel : public Panel {
+    Q_OBJECT
+public:
+    EntryChoicePanel(MainWindow &main, BasicEntryPanel &basic, MarksPanel &marks);
+
+private:
+    void run();
+    void importWorkbook();
+    void importDatabase();
+    // Stores the imported rows and reports them; `rows` excludes the title row.
+    void store(const QList<QStringList> &rows);
+
+    BasicEntryPanel &m_basic;
+    MarksPanel &m_marks;
+    QRadioButton *m_basicOption = nullptr;
+    QRadioButton *m_marksOption = nullptr;
+    QRadioButton *m_workbookOption = nullptr;
+    QRadioButton *m_databaseOption = nullptr;
+    QLabel *m_status = nullptr;        // Label31
+    QProgressBar *m_progress = nullptr;  // GBar1
+};
+
+class BasicEntryPanel : public Panel {
+    Q_OBJECT
+public:
+    explicit BasicEntryPanel(MainWindow &main);
+    // Opens the panel for the schema kind.
+    void start(int kind);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void add();
+    void remove();
+    void refresh();
+
+    int m_kind = 0;
+    QLineEdit *m_number = nullptr;   // in1
+    QLineEdit *m_name = nullptr;     // in2
+    QLineEdit *m_gender = nullptr;   // in3
+    QLineEdit *m_school = nullptr;   // in4
+    QLineEdit *m_boarder = nullptr;  // in5
+    QLabel *m_boarderCaption = nullptr;
+    QLabel *m_count = nullptr;       // Label39
+    QTableView *m_grid = nullptr;    // DataGrid2
+};
+
+class MarksPanel : public Panel {
+    Q_OBJECT
+public:
+    explicit MarksPanel(MainWindow &main);
+    // Marks mode (option "输入成绩（2）"), or edit mode (picture button "编辑调整"): all
+    // students by class, with the surname search.
+    void start(bool editMode);
+    void closePanel() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void bindStudents(bool byClass);
+    void saveTotals();
+    void find();
+    void showStatistics();
+    void exportStatistics();
+    void moveAfterEnter();
+
+    bool m_editMode = false;
+    QTableView *m_grid = nullptr;  // DataGrid3
+    QLabel *m_hint = nullptr;      // Text5
+    QLineEdit *m_surname = nullptr;  // Text2
+    QRadioButton *m_down = nullptr;  // Option15
+    QRadioButton *m_right = nullptr; // Option14
+    QLabel *m_enterHint = nullptr;   // Label42
+    QPushButton *m_save = nullptr;
+    QPushButton *m_find = nullptr;
+    QPushButton *m_statistics = nullptr;
+    QPushButton *m_statisticsOut = nullptr;
+    QPushButton *m_returnMarks = nullptr;
+    QPushButton *m_returnEdit = nullptr;
+};
+
+} // namespace fbqs::gui

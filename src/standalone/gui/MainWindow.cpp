@@ -1,0 +1,529 @@
+#include "gui/MainWindow.h"
+
+#include "gui/Artwork.h"
+#include "gui/DataPanels.h"
+#include "gui/DivisionPanels.h"
+#include "gui/OutputPanels.h"
+#include "gui/PictureButton.h"
+#include "gui/Ui.h"
+#include "logic/LockPassword.h"
+#include "logic/Messages.h"
+#include "logic/RecordModel.h"
+#include "logic/Statistics.h"
+#include "logic/StudentDb.h"
+#include "logic/WorkbookIo.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace fbqs::gui {
+
+namespace {
+
+constexpr int kPictureSize = 72;
+const QColor kEntryHover(0xc0, 0xc0, 0xff);  // light blue under the pointer
+
+QLabel *menuLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QFrame *highlightFrame(QWidget *parent, const QRect &around)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::Box);
+    frame->setStyleSheet(QStringLiteral("border: 1px solid #1d4582;"));
+    frame->setGeometry(around.adjusted(-2, -2, 2, 2));
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->hide();
+    return frame;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DataDir dir, QSettings &settings, Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent), m_context{dir, settings, dialogs, DivisionSession(dir), {}}
+{
+    setObjectName(QStringLiteral("fbqs"));
+    setWindowTitle(QStringLiteral("分班巧手"));
+    setWindowIcon(QIcon(picture(Picture::About, 64)));
+    setFixedSize(tw(10815), tw(6465));
+
+    buildCaptions();
+    m_work = new QWidget(this);
+    m_work->setObjectName(QStringLiteral("workArea"));
+    m_work->setGeometry(tw(120), tw(1080), tw(10620), tw(5295));
+    buildPictures();
+
+    // The panels, each hidden until its command opens it.
+    auto *basic = new BasicEntryPanel(*this);
+    auto *marks = new MarksPanel(*this);
+    auto *division = new DivisionPanel(*this);
+    auto *ratio = new RatioPanel(*this, *division);
+    auto *subject = new SubjectPanel(*this, *division);
+    auto *fastSlow = new FastSlowPanel(*this);
+    auto *boarding = new BoardingPanel(*this);
+    auto *output = new OutputPanel(*this);
+    auto *outputFields = new OutputFieldsPanel(*this, *output);
+    m_panels = {new CreatePanel(*this),
+                new EntryChoicePanel(*this, *basic, *marks),
+                basic,
+                marks,
+                new SchemePanel(*this, *division, *ratio, *subject, *fastSlow, *boarding),
+                ratio,
+                subject,
+                division,
+                fastSlow,
+                boarding,
+                outputFields,
+                output,
+                new PasswordPanel(*this)};
+
+    // The toolbar pictures open their panels.
+    connect(findChild<PictureButton *>(QStringLiteral("Image4")), &PictureButton::clicked, this, [this] {
+        if (unlock())
+            showPanel(panel(QStringLiteral("Frmcreate")));
+    });
+    connect(findChild<PictureButton *>(QStringLiteral("Image3")), &PictureButton::clicked, this,
+            [this] { showPanel(panel(QStringLiteral("Frmin"))); });
+    connect(findChild<PictureButton *>(QStringLiteral("Image6")), &PictureButton::clicked, this,
+            [this] { showPanel(panel(QStringLiteral("Frame1"))); });
+    connect(findChild<PictureButton *>(QStringLiteral("Image7")), &PictureButton::clicked, marks,
+            [marks] { marks->start(true); });
+    connect(findChild<PictureButton *>(QStringLiteral("Image2")), &PictureButton::clicked, outputFields,
+            &OutputFieldsPanel::start);
+    connect(findChild<PictureButton *>(QStringLiteral("Image1")), &PictureButton::clicked, this,
+            [this] { showPanel(panel(QStringLiteral("Frmpass"))); });
+
+    m_statistics = grid(m_work, QStringLiteral("DataGrid6"));
+    m_statisticsModel = new fbqs::RecordModel(this);
+    m_statistics->setModel(m_statisticsModel);
+    m_statistics->hide();
+    // The statistics grid closes once the user has edited one of its cells.
+    connect(m_statisticsModel, &fbqs::RecordModel::written, this, [this] {
+        QTimer::singleShot(0, this, &MainWindow::hideStatistics);
+    });
+
+    buildAbout();
+    buildMenu();
+}
+
+MainWindow::~MainWindow()
+{
+    releaseConnections();
+}
+
+void MainWindow::buildCaptions()
+{
+    auto *name = new QLabel(QStringLiteral("分班巧手"), this);
+    name->setObjectName(QStringLiteral("Label1"));
+    name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1d4582;"));
+    name->move(tw(240), height() - 40);
+    name->adjustSize();
+    auto *spaced = new QLabel(QStringLiteral(" 分 班 巧 手 "), this);
+    spaced->setObjectName(QStringLiteral("Label2"));
+    spaced->setStyleSheet(QStringLiteral("color: #5a7bb0;"));
+    spaced->move(name->geometry().right() + 12, height() - 34);
+    spaced->adjustSize();
+    auto *version = new QLabel(QStringLiteral("版本:2.0"), this);
+    version->setObjectName(QStringLiteral("Label4"));
+    version->setStyleSheet(QStringLiteral("color: #5a7bb0;"));
+    version->adjustSize();
+    version->move(width() - version->width() - tw(240), height() - 34);
+
+    // The banner in the header band.
+    auto *banner = new QLabel(QStringLiteral("分班巧手 —— 新生分班好帮手"), this);
+    banner->setObjectName(QStringLiteral("banner"));
+    banner->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
+    banner->adjustSize();
+    banner->move(tw(1800), 30 + (46 - banner->height()) / 2);
+}
+
+void MainWindow::buildPictures()
+{
+    struct Tool {
+        const char *name;
+        Picture picture;
+        const char *caption;
+    };
+    const Tool tools[] = {{"Image4", Picture::CreateDatabase, "创建数据库"},
+                          {"Image3", Picture::EnterData, "输入数据"},
+                          {"Image6", Picture::Divide, "开始分班"},
+                          {"Image7", Picture::Edit, "编辑调整"},
+                          {"Image2", Picture::Print, "打印输出"}};
+    const int top = tw(3360 - 1080);
+    const int spacing = tw(1800);
+    const int left = tw(600);
+    // The usual order of work, above the pictures.
+    auto *guide = new QLabel(QStringLiteral("①创建数据库 → ②输入数据 → ③开始分班 → ④编辑调整 → ⑤打印输出"), m_work);
+    guide->setObjectName(QStringLiteral("guide"));
+    guide->setStyleSheet(QStringLiteral("color: #3a5f96; font-size: 15px;"));
+    guide->adjustSize();
+    guide->move((m_work->width() - guide->width()) / 2, tw(700));
+    auto *methods = new QLabel(QStringLiteral("绝对按总分 · 均衡各科 · 均男女 · 均衡住宿生 · 双S式 · 单科 · 快慢班 · 住宿生单分"), m_work);
+    methods->setStyleSheet(QStringLiteral("color: #6f86a8;"));
+    methods->adjustSize();
+    methods->move((m_work->width() - methods->width()) / 2, guide->y() + guide->height() + 10);
+    for (int i = 0; i < 5; ++i) {
+        auto *button = new PictureButton(picture(tools[i].picture, kPictureSize), QString::fromLatin1(tools[i].name), m_work);
+        button->setRestPosition(QPoint(left + i * spacing, top));
+        button->setPressOffset(QPoint(0, tw(30)));
+        button->setToolTip(QString::fromUtf8(tools[i].caption));
+        auto *label = new QLabel(QString::fromUtf8(tools[i].caption), m_work);
+        label->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold; color: #1d4582;"));
+        label->adjustSize();
+        label->move(button->x() + (button->width() - label->width()) / 2, top - label->height() - 6);
+    }
+    // The password picture, to the right of the row.
+    auto *key = new PictureButton(picture(Picture::Password, 48), QStringLiteral("Image1"), m_work);
+    key->setRestPosition(QPoint(left + 5 * spacing - tw(300), top + 14));
+    key->setToolTip(QStringLiteral("更改密码"));
+    // Quit, lower right.
+    auto *quit = new PictureButton(picture(Picture::Quit, 56), QStringLiteral("Image8"), m_work);
+    quit->setRestPosition(QPoint(tw(8400 - 120), tw(4920 - 1080)));
+    quit->setPressOffset(QPoint(tw(10), tw(20)));
+    quit->setHoverBorder(true);
+    quit->setToolTip(QStringLiteral("退出"));
+    connect(quit, &PictureButton::clicked, this, &QWidget::close);
+    auto *quitCaption = new QLabel(QStringLiteral("退  出"), m_work);
+    quitCaption->setStyleSheet(QStringLiteral("color: #8e1a13; font-weight: bold;"));
+    quitCaption->adjustSize();
+    quitCaption->move(quit->x() + quit->width() + 6, quit->y() + (quit->height() - quitCaption->height()) / 2);
+
+    auto *close = new PictureButton(picture(Picture::Close, 20), QStringLiteral("close"), this);
+    close->setRestPosition(QPoint(width() - 30, 6));
+    close->setPressOffset(QPoint(1, 1));
+    connect(close, &PictureButton::clicked, this, &QWidget::close);
+}
+
+void MainWindow::buildMenu()
+{
+    auto *data = menuLabel(this, QStringLiteral("Label17"), QStringLiteral("数据工具"));
+    data->setGeometry(tw(120), 6, 72, 20);
+    auto *help = menuLabel(this, QStringLiteral("Label18"), QStringLiteral("帮  助"));
+    help->setGeometry(data->geometry().right() + 12, 6, 60, 20);
+    m_dataHighlight = highlightFrame(this, data->geometry());
+    m_helpHighlight = highlightFrame(this, help->geometry());
+    for (QLabel *label : {data, help}) {
+        label->installEventFilter(this);
+        label->setMouseTracking(true);
+    }
+
+    auto makeMenu = [this](const QString &name, QLabel *under, const QList<QPair<QString, QString>> &entries) {
+        auto *menu = new QFrame(this);
+        menu->setObjectName(name);
+        menu->setFrameShape(QFrame::Box);
+        menu->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #7f9cc6; }").arg(name));
+        auto *layout = new QVBoxLayout(menu);
+        layout->setContentsMargins(1, 1, 1, 1);
+        layout->setSpacing(0);
+        for (const auto &entry : entries) {
+            QLabel *label = menuLabel(menu, entry.first, entry.second);
+            label->setAutoFillBackground(true);
+            label->setMinimumSize(96, 24);
+            label->installEventFilter(this);
+            layout->addWidget(label);
+            if (name == QStringLiteral("Frm2"))
+                m_dataEntries << label;
+        }
+        menu->adjustSize();
+        menu->move(under->x(), under->geometry().bottom() + 4);
+        menu->hide();
+        return menu;
+    };
+    m_dataMenu = makeMenu(QStringLiteral("Frm2"), data,
+                          {{QStringLiteral("Lbl31"), QStringLiteral("导出Excel")},
+                           {QStringLiteral("Lbl8"), QStringLiteral("备份数据库")},
+                           {QStringLiteral("Lbl9"), QStringLiteral("恢复数据库")},
+                           {QStringLiteral("Lbl10"), QStringLiteral("清空数据库")}});
+    m_helpMenu = makeMenu(QStringLiteral("Frm3"), help,
+                          {{QStringLiteral("Lbl13"), QStringLiteral("关于软件")},
+                           {QStringLiteral("Lbl11"), QStringLiteral("使用说明")}});
+}
+
+void MainWindow::buildAbout()
+{
+    m_about = new QFrame(m_work);
+    m_about->setObjectName(QStringLiteral("Frame9"));
+    m_about->setFrameShape(QFrame::Box);
+    m_about->setStyleSheet(QStringLiteral("QFrame#Frame9 { background: #fffdf3; border: 2px solid #f09a2b; }"));
+    m_about->installEventFilter(this);
+    auto *layout = new QVBoxLayout(m_about);
+    auto *emblem = new QLabel(m_about);
+    emblem->setPixmap(picture(Picture::About, 64));
+    emblem->setAlignment(Qt::AlignCenter);
+    auto *name = new QLabel(QStringLiteral("分班巧手"), m_about);
+    name->setObjectName(QStringLiteral("Label36"));
+    name->setAlignment(Qt::AlignCenter);
+    name->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #1d4582;"));
+    auto *version = new QLabel(QStringLiteral("版本： 2.0"), m_about);
+    version->setAlignment(Qt::AlignCenter);
+    auto *welcome = new QLabel(QStringLiteral("欢迎使用分班巧手！\n按总分、各科、男女、住宿生均衡分班，\n双S式、快慢班，一键完成。"), m_about);
+    welcome->setObjectName(QStringLiteral("Label38"));
+    welcome->setAlignment(Qt::AlignCenter);
+    for (QLabel *label : {emblem, name, version, welcome}) {
+        label->installEventFilter(this);
+        layout->addWidget(label);
+    }
+    m_about->setGeometry(tw(2700), tw(300), tw(10), tw(10));
+    m_about->hide();
+    m_aboutTimer = new QTimer(this);
+    m_aboutTimer->setInterval(1);
+    connect(m_aboutTimer, &QTimer::timeout, this, &MainWindow::growAbout);
+}
+
+void MainWindow::growAbout()
+{
+    m_about->show();
+    m_about->raise();
+    const int widthTwips = m_about->width() * 12;
+    if (widthTwips < 5175) {
+        m_aboutStep += 5;
+        m_aboutFloatStep += 2.8;
+        m_aboutHeight += m_aboutFloatStep;
+        m_about->resize(tw(widthTwips + m_aboutStep), tw(int(m_aboutHeight)));
+    } else {
+        m_aboutTimer->stop();
+    }
+}
+
+void MainWindow::showPanel(Panel *panel)
+{
+    if (!panel)
+        return;
+    panel->show();
+    panel->raise();
+}
+
+Panel *MainWindow::panel(const QString &name) const
+{
+    for (Panel *p : m_panels)
+        if (p->objectName() == name)
+            return p;
+    return nullptr;
+}
+
+void MainWindow::releaseConnections()
+{
+    hideStatistics();
+    for (Panel *p : m_panels)
+        p->releaseConnection();
+}
+
+void MainWindow::showStatistics(int classes, QWidget *covered, int height)
+{
+    hideStatistics();
+    m_statisticsDb = std::make_unique<fbqs::StudentDb>(m_context.dir);
+    Status status = m_statisticsDb->open();
+    if (status.ok())
+        status = mystats(*m_statisticsDb, classes);
+    Result<Table> table = status.ok() ? readStatistics(*m_statisticsDb) : Result<Table>(status);
+    if (!table.ok()) {
+        m_statisticsDb.reset();
+        m_context.dialogs.message(Dialogs::Icon::Warning, msg::kTitleWarning, table.message());
+        return;
+    }
+    m_statisticsModel->setTable(*table.value);
+    m_statisticsModel->enableWriteBack(m_statisticsDb->connection(), QStringLiteral("result"),
+                                       resultColumnSpecs(table.value->headers));
+    m_covered = covered;
+    m_coveredHeight = height;
+    // Below the shrunk grid, down to the bottom of the working area.
+    int top = m_work->height() / 2;
+    if (covered) {
+        if (QWidget *panelWidget = covered->parentWidget())
+            if (panelWidget->layout())
+                panelWidget->layout()->activate();
+        top = covered->mapTo(m_work, QPoint(0, covered->height())).y() + 4;
+    }
+    m_statistics->setGeometry(4, top, m_work->width() - 8, m_work->height() - top - 4);
+    m_statistics->show();
+    m_statistics->raise();
+}
+
+void MainWindow::hideStatistics()
+{
+    if (!m_statistics)
+        return;
+    m_statistics->hide();
+    m_statisticsModel->clear();
+    m_statisticsDb.reset();
+    if (m_covered)
+        m_covered->setMaximumHeight(m_coveredHeight);
+    m_covered = nullptr;
+}
+
+bool MainWindow::unlock()
+{
+    LockPassword lock(m_context.settings);
+    const std::optional<QString> typed = m_context.dialogs.askText(
+        msg::kPasswordTitle, msg::kPasswordPrompt.arg(lock.initialPassword()), true);
+    if (!typed)
+        return false;
+    const Status unlocked = lock.unlock(*typed);
+    if (!unlocked.ok()) {
+        m_context.dialogs.message(Dialogs::Icon::Warning, msg::kTitleWarning, unlocked.message());
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintBackground(painter, rect());
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    closeMenus();
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::showMenu(QFrame *menu)
+{
+    m_dataMenu->setVisible(menu == m_dataMenu);
+    m_helpMenu->setVisible(menu == m_helpMenu);
+    menu->raise();
+}
+
+void MainWindow::closeMenus()
+{
+    m_dataMenu->hide();
+    m_helpMenu->hide();
+    m_dataHighlight->hide();
+    m_helpHighlight->hide();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QString name = watched->objectName();
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        if (name == QStringLiteral("Label17") || name == QStringLiteral("Label18")) {
+            m_dataHighlight->setVisible(name == QStringLiteral("Label17"));
+            m_helpHighlight->setVisible(name == QStringLiteral("Label18"));
+            m_dataHighlight->raise();
+            m_helpHighlight->raise();
+        }
+        // The entry of the data menu under the pointer turns light blue, the others white.
+        auto *label = qobject_cast<QLabel *>(watched);
+        if ((label && m_dataEntries.contains(label)) || name == QStringLiteral("Label17")) {
+            for (QLabel *entry : std::as_const(m_dataEntries)) {
+                QPalette palette = entry->palette();
+                palette.setColor(QPalette::Window, watched == entry ? kEntryHover : QColor(Qt::white));
+                entry->setPalette(palette);
+            }
+        }
+    }
+    if (event->type() != QEvent::MouseButtonPress)
+        return QWidget::eventFilter(watched, event);
+
+    if (watched == m_about || watched->parent() == m_about) {
+        m_about->hide();
+        m_about->resize(tw(10), tw(10));
+        m_aboutHeight = 10;
+        return true;
+    }
+    if (name == QStringLiteral("Label17")) {
+        showMenu(m_dataMenu);
+    } else if (name == QStringLiteral("Label18")) {
+        showMenu(m_helpMenu);
+    } else if (name == QStringLiteral("Lbl31")) {
+        exportAll();
+        m_dataMenu->hide();
+    } else if (name == QStringLiteral("Lbl8")) {
+        m_dataMenu->hide();
+        backup();
+    } else if (name == QStringLiteral("Lbl9")) {
+        m_dataMenu->hide();
+        restore();
+    } else if (name == QStringLiteral("Lbl10")) {
+        m_dataMenu->hide();
+        if (unlock())
+            showPanel(panel(QStringLiteral("Frmcreate")));
+    } else if (name == QStringLiteral("Lbl13")) {
+        m_helpMenu->hide();
+        m_aboutTimer->start();
+    } else if (name == QStringLiteral("Lbl11")) {
+        m_helpMenu->hide();
+        showHelp();
+    } else {
+        return QWidget::eventFilter(watched, event);
+    }
+    return true;
+}
+
+void MainWindow::exportAll()
+{
+    fbqs::StudentDb db(m_context.dir);
+    Status status = db.open();
+    Result<Table> table = status.ok() ? readStudents(db) : Result<Table>(status);
+    db.close();
+    if (!table.ok()) {
+        m_context.dialogs.message(Dialogs::Icon::Warning, msg::kTitleWarning, table.message());
+        return;
+    }
+    const QString suggested =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/fbqs.xls");
+    const QString path = m_context.dialogs.saveFileName(QStringLiteral("导出Excel"), suggested,
+                                                        QStringLiteral("Excel 文件 (*.xls *.xlsx)"));
+    if (path.isEmpty())
+        return;
+    const Status written = writeTableWorkbook(path, *table.value, {QStringLiteral("sheet1"), {}, 0});
+    if (!written.ok()) {
+        m_context.dialogs.message(Dialogs::Icon::Warning, msg::kTitleWarning, written.message());
+        return;
+    }
+    m_context.dialogs.message(Dialogs::Icon::Information, msg::kTitleInfo, msg::kExported.arg(path));
+}
+
+void MainWindow::backup()
+{
+    const Status done = backupDatabase(m_context.dir);
+    m_context.dialogs.message(done.ok() ? Dialogs::Icon::Information : Dialogs::Icon::Warning,
+                              done.ok() ? msg::kTitleInfo : msg::kTitleWarning,
+                              done.ok() ? msg::kBackupOk : done.message());
+}
+
+void MainWindow::restore()
+{
+    const Status done = restoreDatabase(m_context.dir);
+    m_context.dialogs.message(done.ok() ? Dialogs::Icon::Information : Dialogs::Icon::Warning,
+                              done.ok() ? msg::kTitleInfo : msg::kTitleWarning,
+                              done.ok() ? msg::kRestoreOk : done.message());
+}
+
+void MainWindow::showHelp()
+{
+    auto *help = findChild<QDialog *>(QStringLiteral("helpWindow"));
+    if (!help) {
+        help = new QDialog(this);
+        help->setObjectName(QStringLiteral("helpWindow"));
+        help->setWindowTitle(QStringLiteral("使用说明"));
+        help->resize(tw(9000), tw(7000));
+        auto *layout = new QVBoxLayout(help);
+        auto *browser = new QTextBrowser(help);
+        QFile file(QStringLiteral(":/fbqs/help.htm"));
+        if (file.open(QIODevice::ReadOnly))
+            browser->setHtml(QString::fromUtf8(file.readAll()));
+        layout->addWidget(browser);
+    }
+    help->show();
+    help->raise();
+}
+
+} // namespace fbqs::gui

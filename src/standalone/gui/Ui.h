@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers shared by the panels: sizes given in twips as the window was designed, and the
+// few kinds of controls every panel uses, each named as the window's controls are named.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace fbqs::gui {
+
+// The window was laid out in twips; 12 twips make one pixel here, which gives a window of a
+// comfortable size on today's screens.
+constexpr int tw(int twips)
+{
+    return (twips + 6) / 12;
+}
+
+// A flat push button with a light face.
+QPushButton *flatButton(QWidget *parent, const QString &name, const QString &caption);
+QLineEdit *lineEdit(QWidget *parent, const QString &name, const QString &text = {});
+QLabel *caption(QWidget *parent, const QString &text, const QString &name = {});
+// A grid showing a RecordModel: whole rows selected, columns sized to their contents.
+QTableView *grid(QWidget *parent, const QString &name);
+
+} // namespace fbqs::gui

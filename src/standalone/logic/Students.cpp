@@ -1,0 +1,189 @@
+#include "logic/Students.h"
+
+#include "logic/Cells.h"
+#include "logic/Messages.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace fbqs {
+
+namespace {
+
+QString insertStatement(const QList<ColumnSpec> &columns)
+{
+    QStringList names;
+    QStringList marks;
+    for (const ColumnSpec &column : columns) {
+        names << quoteIdentifier(column.name);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO studscore (") + names.join(QLatin1Char(','))
+        + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace
+
+Result<bool> numberExists(StudentDb &db, const QString &number)
+{
+    QSqlQuery query(db.connection());
+    query.prepare(QStringLiteral("SELECT 编号 FROM studscore WHERE 编号 = ?"));
+    query.addBindValue(number);
+    if (!query.exec())
+        return Status::failure(msg::kConnectionError);
+    return query.next();
+}
+
+Status addStudent(StudentDb &db, const EntryRow &row)
+{
+    Result<bool> exists = numberExists(db, row.number);
+    if (!exists.ok())
+        return exists.status;
+    if (*exists.value)
+        return Status::failure(msg::kRecordExists);
+
+    const Schema &schema = db.schema();
+    QList<ColumnSpec> columns = schema.columns().mid(0, 4);
+    QStringList texts = {row.number, row.name, row.gender, QStringLiteral("0")};
+    const QList<ColumnSpec> all = schema.columns();
+    if (schema.has(col::k原学校)) {
+        columns << all[4];
+        texts << row.school;
+    }
+    if (schema.has(col::k是否住宿)) {
+        columns << all[columns.size()];
+        texts << row.boarder;
+    }
+    QSqlQuery query(db.connection());
+    query.prepare(insertStatement(columns));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const std::optional<QVariant> value = cellValue(columns[i], texts[i]);
+        if (!value)
+            return Status::failure(refusedCellMessage(columns[i], texts[i]));
+        query.addBindValue(*value);
+    }
+    if (!query.exec())
+        return Status::failure(msg::kConnectionError);
+    return {};
+}
+
+Result<bool> deleteStudent(StudentDb &db, const QString &number)
+{
+    Result<bool> exists = numberExists(db, number);
+    if (!exists.ok() || !*exists.value)
+        return exists;
+    QSqlQuery query(db.connection());
+    query.prepare(QStringLiteral("DELETE FROM studscore WHERE 编号 = ?"));
+    query.addBindValue(number.trimmed());
+    if (!query.exec())
+        return Status::failure(msg::kConnectionError);
+    return query.numRowsAffected() > 0;
+}
+
+Status computeTotals(StudentDb &db)
+{
+    QStringList terms;
+    for (const QString &subject : db.schema().subjects())
+        terms << QStringLiteral("coalesce(%1, 0)").arg(quoteIdentifier(subject));
+    if (terms.isEmpty())
+        terms << QStringLiteral("0");
+    QSqlQuery query(db.connection());
+    if (!query.exec(QStringLiteral("UPDATE studscore SET 总分 = ") + terms.join(QStringLiteral(" + "))))
+        return Status::failure(msg::kConnectionError);
+    return {};
+}
+
+Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const ProgressFn &progress)
+{
+    QSqlDatabase connection = db.connection();
+    const QList<ColumnSpec> columns = db.schema().columns().mid(0, db.schema().columnCount() - 1);
+    if (!connection.transaction())
+        return Status::failure(msg::kConnectionError);
+    int stored = 0;
+    {
+        QSqlQuery query(connection);
+        bool ok = query.exec(QStringLiteral("DELETE FROM studscore"));
+        if (ok)
+            ok = query.prepare(insertStatement(columns));
+        for (qsizetype r = 0; ok && r < rows.size(); ++r) {
+            const QStringList &cells = rows[r];
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                const std::optional<QVariant> value = cellValue(columns[c], cells.value(c).trimmed());
+                query.bindValue(int(c), value.value_or(QVariant()));
+            }
+            // A refused row (number missing or repeated) is left out; the import goes on.
+            if (query.exec())
+                ++stored;
+            if (progress)
+                progress(int(10 + 90 * (r + 1) / rows.size()));
+        }
+        if (!ok) {
+            query = QSqlQuery();
+            connection.rollback();
+            return Status::failure(msg::kConnectionError);
+        }
+    }
+    if (Status totals = computeTotals(db); !totals.ok()) {
+        connection.rollback();
+        return totals;
+    }
+    if (!connection.commit()) {
+        connection.rollback();
+        return Status::failure(msg::kConnectionError);
+    }
+    return stored;
+}
+
+Result<QStringList> numbersByTotal(StudentDb &db, const QString &condition, const QVariant &value)
+{
+    QSqlQuery query(db.connection());
+    QString statement = QStringLiteral("SELECT 编号 FROM studscore");
+    if (!condition.isEmpty())
+        statement += QStringLiteral(" WHERE ") + condition;
+    query.prepare(statement + QStringLiteral(" ORDER BY 总分 DESC, rowid"));
+    if (!condition.isEmpty())
+        query.addBindValue(value);
+    if (!query.exec())
+        return Status::failure(msg::kConnectionError);
+    QStringList numbers;
+    while (query.next())
+        numbers << query.value(0).toString();
+    return numbers;
+}
+
+Status storeClasses(StudentDb &db, const QList<QPair<QString, int>> &classes, const ProgressFn &progress)
+{
+    QSqlDatabase connection = db.connection();
+    if (!connection.transaction())
+        return Status::failure(msg::kConnectionError);
+    bool ok = true;
+    {
+        QSqlQuery update(connection);
+        ok = update.prepare(QStringLiteral("UPDATE studscore SET 班级 = ? WHERE 编号 = ?"));
+        for (qsizetype i = 0; ok && i < classes.size(); ++i) {
+            update.bindValue(0, classes[i].second);
+            update.bindValue(1, classes[i].first);
+            ok = update.exec();
+            if (progress)
+                progress(int(100 * (i + 1) / classes.size()));
+        }
+    }
+    if (!ok || !connection.commit()) {
+        connection.rollback();
+        return Status::failure(msg::kConnectionError);
+    }
+    if (progress)
+        progress(100);
+    return {};
+}
+
+QString surnamePattern(const QString &surname)
+{
+    QString escaped = surname.trimmed();
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return escaped + QLatin1Char('%');
+}
+
+} // namespace fbqs

@@ -1,0 +1,65 @@
+#pragma once
+// Row-level commands on table studscore: entering, deleting, totals and the imports that
+// replace every student.
+
+#include "logic/StudentDb.h"
+#include "logic/Status.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QPair>
+#include <QVariant>
+
+#include <functional>
+
+namespace fbqs {
+
+// Percent done, 0 to 100.
+using ProgressFn = std::function<void(int percent)>;
+
+// One student typed on the basic-data panel. Which of school and boarder are stored depends
+// on the schema: kind 0 stores neither.
+struct EntryRow {
+    QString number;
+    QString name;
+    QString gender;
+    QString school;
+    QString boarder;
+};
+
+Result<bool> numberExists(StudentDb &db, const QString &number);
+
+// Stores the student with class 0. Fails with kRecordExists when the number is taken, with a
+// message naming the column when a value does not fit it, and with kConnectionError on a
+// database failure.
+Status addStudent(StudentDb &db, const EntryRow &row);
+
+// Deletes the student with the trimmed number; false when there is none.
+Result<bool> deleteStudent(StudentDb &db, const QString &number);
+
+// Writes into 总分 the sum of every subject of every student (an empty mark counts 0).
+Status computeTotals(StudentDb &db);
+
+// Replaces every student by `rows` (matched to columns by position from 编号 on; cells beyond
+// the last subject are ignored, 总分 is computed afterwards). Cells are trimmed; a cell the
+// column does not accept is left empty; a row whose number is missing or repeated is not
+// stored. Everything happens in one transaction: on a database failure nothing changes.
+// Returns the number of students stored.
+Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows,
+                            const ProgressFn &progress = {});
+
+// The numbers (编号) of the students in descending total order, rows with equal totals in the
+// order they were stored; `condition` (an SQL condition with one ? for `value`) limits them
+// when not empty. Failure: kConnectionError.
+Result<QStringList> numbersByTotal(StudentDb &db, const QString &condition = {}, const QVariant &value = {});
+
+// Stores one class per number, in one transaction, advancing `progress` to 100 per cent.
+// Failure: kConnectionError, and nothing is changed.
+Status storeClasses(StudentDb &db, const QList<QPair<QString, int>> &classes, const ProgressFn &progress = {});
+
+// The LIKE pattern for names that begin with `surname` (trimmed), with % _ and \ escaped for
+// ESCAPE '\'.
+QString surnamePattern(const QString &surname);
+
+} // namespace fbqs

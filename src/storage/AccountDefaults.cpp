@@ -1,0 +1,71 @@
+#include "storage/AccountDefaults.h"
+
+#include <QStringList>
+
+namespace fb::storage {
+
+const NewAccountValues &newAccountDefaults()
+{
+    static const NewAccountValues values = [] {
+        NewAccountValues v;
+        UserInfo &u = v.info;
+        u.MenuedTracks = {4, 6, 8, 10, 12};
+        u.ExecuteFastTripCountUpperLimit = 20;
+        u.ExecuteBest = false;
+        u.PBStyle = QStringLiteral("分值");
+        u.AutoGenHMexparas = true;
+        u.AutoGenLMexparas = true;
+        u.XingmingYinEnabled = true;
+        u.自动分班时机 = 1;
+        u.牌名CH = QStringLiteral("智能分班");
+        u.牌名EN = QStringLiteral("QuenorFB");
+        u.系列EN = QStringLiteral("Class Division");
+        u.Producer = QStringLiteral("QuenorFB");
+        u.DivisionThreshold = 0.5;
+        u.AutoZK = true;
+        u.预设班级可见 = false;
+        u.OTCK = 100000;
+
+        v.ck.PBStyle = u.PBStyle;
+        v.ck.WishMeet_失望率 = 0.05;
+        v.ck.Maverage_班均SD = 0.5;
+        v.ck.HMexpara_班积SD增一基数 = 10.0;
+        v.ck.LMexpara_班积SD增一基数 = 10.0;
+        v.ck.DivisionItem_班积SD增一基数 = 10.0;
+        v.ck.San_班积SD增一基数 = 10.0;
+
+        // Warnings off, but cordons the settings dialog accepts as they stand.
+        v.markWarning = {false, 0.5, false, 1.5};
+        return v;
+    }();
+    return values;
+}
+
+namespace {
+const QStringList kFlagPosTexts{QStringLiteral("等于"), QStringLiteral("开头为"),
+                                QStringLiteral("结尾为"), QStringLiteral("包含")};
+// The kinds a column title can be typed as (the name reading "读音" is never typed in).
+const QStringList kRuleFieldKinds{QStringLiteral("序号"),   QStringLiteral("姓名"),
+                                  QStringLiteral("预设标识"), QStringLiteral("录取班级"),
+                                  QStringLiteral("预设班级"), QStringLiteral("分值"),
+                                  QStringLiteral("自动分值"), QStringLiteral("分类"),
+                                  QStringLiteral("备注")};
+const QStringList kXBWBKinds{QStringLiteral("姓名"), QStringLiteral("预设标识"),
+                             QStringLiteral("录取班级"), QStringLiteral("预设班级")};
+} // namespace
+
+bool isPBStyleText(const QString &text)
+{
+    return text == QStringLiteral("分值") || text == QStringLiteral("名次");
+}
+
+bool isPVStyleText(const QString &text)
+{
+    return text == QStringLiteral("计数") || text == QStringLiteral("拟值");
+}
+
+bool isFlagPosText(const QString &text) { return kFlagPosTexts.contains(text); }
+bool isRuleFieldKindText(const QString &text) { return kRuleFieldKinds.contains(text); }
+bool isXBWBFieldKindText(const QString &text) { return kXBWBKinds.contains(text); }
+
+} // namespace fb::storage

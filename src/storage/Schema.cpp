@@ -1,0 +1,169 @@
+#include "storage/Schema.h"
+
+#include "storage/Database.h"
+#include "storage/Messages.h"
+#include "storage/SeedFiles.h"
+#include "storage/SqlScript.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace fb::storage {
+
+namespace {
+
+QString scriptFolder(DbEngine engine)
+{
+    return engine == DbEngine::SQLite ? QStringLiteral(":/fb/storage/sql/sqlite")
+                                      : QStringLiteral(":/fb/storage/sql/postgresql");
+}
+
+// The script of `version` for the session's engine ("NNN-name.sql").
+Result<QString> scriptText(DbEngine engine, int version)
+{
+    const QDir folder(scriptFolder(engine));
+    const QString prefix = QStringLiteral("%1-").arg(version, 3, 10, QLatin1Char('0'));
+    const QStringList found = folder.entryList({prefix + QStringLiteral("*.sql")}, QDir::Files);
+    if (found.size() != 1)
+        return Result<QString>::error(
+            QStringLiteral("schema script %1*.sql missing from the program").arg(prefix));
+    QFile file(folder.filePath(found.first()));
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<QString>::error(file.errorString());
+    return QString::fromUtf8(file.readAll());
+}
+
+Result<QString> resourceText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<QString>::error(QStringLiteral("%1 missing from the program").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+Result<int> schemaVersion(DbSession &session)
+{
+    if (!session.hasTable(QStringLiteral("FbSchema")))
+        return 0;
+    auto q = session.exec(QStringLiteral("SELECT max(\"Version\") FROM \"FbSchema\""));
+    if (!q)
+        return q.status();
+    if (!q->next())
+        return 0;
+    return q->value(0).toInt();
+}
+
+Result<SeedData> builtInSeeds()
+{
+    SeedData seeds;
+    auto rulesText = resourceText(QStringLiteral(":/fb/storage/data/import/default-rules.tsv"));
+    if (!rulesText)
+        return rulesText.status();
+    auto rules = parseRulesTsv(*rulesText, QStringLiteral("default-rules.tsv"));
+    if (!rules)
+        return rules.status();
+    seeds.rules = *rules;
+    auto readingsText = resourceText(QStringLiteral(":/fb/storage/seed/usual-readings.tsv"));
+    if (!readingsText)
+        return readingsText.status();
+    auto readings = parseUsualReadingsTsv(*readingsText, QStringLiteral("usual-readings.tsv"));
+    if (!readings)
+        return readings.status();
+    seeds.readings = *readings;
+    return seeds;
+}
+
+Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
+{
+    const auto fail = [](const QString &reason) {
+        return Status::error(msg::withReason(msg::kSchemaFailed, reason));
+    };
+    auto version = schemaVersion(session);
+    if (!version)
+        return fail(version.message());
+    if (*version > kSchemaVersion)
+        return fail(QStringLiteral("the store has schema version %1, this program knows up to %2; "
+                                   "use a newer program")
+                        .arg(*version).arg(kSchemaVersion));
+    if (*version == kSchemaVersion)
+        return Status::ok();
+
+    Transaction transaction(session);
+    if (!transaction.started())
+        return fail(transaction.error());
+    // Re-read under the lock: another process may have done the work meanwhile.
+    auto current = schemaVersion(session);
+    if (!current)
+        return fail(current.message());
+    if (*current == kSchemaVersion)
+        return Status::ok();
+    const bool created = *current == 0;
+    for (int v = *current + 1; v <= kSchemaVersion; ++v) {
+        auto script = scriptText(session.engine(), v);
+        if (!script)
+            return fail(script.message());
+        const QStringList statements = splitSqlStatements(*script);
+        for (const QString &statement : statements) {
+            // Prepared statements cannot carry DDL with $$ bodies on every driver: run as is.
+            QSqlQuery q(session.db());
+            if (!q.exec(statement))
+                return fail(QStringLiteral("script %1: %2").arg(v).arg(sqlErrorText(q)));
+        }
+        auto after = schemaVersion(session);
+        if (!after || *after != v)
+            return fail(QStringLiteral("script %1 did not record its version").arg(v));
+    }
+    if (created) {
+        if (Status ok = replaceRules(session, seeds.rules); !ok)
+            return fail(ok.message());
+        if (Status ok = replaceUsualReadings(session, seeds.readings); !ok)
+            return fail(ok.message());
+    }
+    if (Status ok = transaction.commit(); !ok)
+        return fail(ok.message());
+    return Status::ok();
+}
+
+Status replaceRules(DbSession &session, const QList<FNMRuleRow> &rows)
+{
+    if (Status ok = checkRuleRows(rows); !ok)
+        return ok;
+    if (auto q = session.exec(QStringLiteral("DELETE FROM \"FNMRules\"")); !q)
+        return q.status();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const FNMRuleRow &r = rows.at(i);
+        // For 姓名/预设标识/录取班级/预设班级 the name is always the kind's word, so the
+        // switch is left to the column's default.
+        auto q = isXBWBFieldKindText(r.DefaultFieldKind)
+            ? session.exec(QStringLiteral("INSERT INTO \"FNMRules\" (\"ItemIndex\", \"Flag\", \"FlagPos\", "
+                                          "\"DefaultFieldKind\", \"Enabled\") VALUES (?, ?, ?, ?, ?)"),
+                           {int(i), r.Flag, r.FlagPos, r.DefaultFieldKind, r.Enabled})
+            : session.exec(QStringLiteral("INSERT INTO \"FNMRules\" (\"ItemIndex\", \"Flag\", \"FlagPos\", "
+                                          "\"DefaultFieldKind\", \"NoFlagWhenNotXBWB\", \"Enabled\") "
+                                          "VALUES (?, ?, ?, ?, ?, ?)"),
+                           {int(i), r.Flag, r.FlagPos, r.DefaultFieldKind, r.NoFlagWhenNotXBWB, r.Enabled});
+        if (!q)
+            return q.status();
+    }
+    return Status::ok();
+}
+
+Status replaceUsualReadings(DbSession &session, const QList<UsualReadingRow> &rows)
+{
+    if (Status ok = checkUsualReadingRows(rows); !ok)
+        return ok;
+    if (auto q = session.exec(QStringLiteral("DELETE FROM \"多音字常用音\"")); !q)
+        return q.status();
+    for (const UsualReadingRow &r : rows) {
+        auto q = session.exec(QStringLiteral("INSERT INTO \"多音字常用音\" (\"HC\", \"作姓常用音\", \"作名常用音\") "
+                                             "VALUES (?, ?, ?)"),
+                              {r.HC, r.作姓常用音, r.作名常用音});
+        if (!q)
+            return q.status();
+    }
+    return Status::ok();
+}
+
+} // namespace fb::storage

@@ -1,0 +1,152 @@
+#pragma once
+// The store's operations as the program uses them: the account, the per-user settings, the
+// shared rule book and usual readings, task registration and administration. Each operation
+// opens its own connection (DbSession), binds every value as a parameter, writes several
+// statements in one transaction, and closes the connection before it returns.
+//
+// Failures return a Status/Result whose first message line is the operation's fixed text
+// (Messages.h) and whose second line, when present, says why (the server unreachable with its
+// reason, the database's error, the bad row). Successes return no text; the windows show the
+// matching success text from Messages.h.
+//
+// A Server holds only its connection settings: it may be copied and shared, and its operations
+// may run on any thread (each makes its own connection there), e.g. off the window's thread.
+
+#include "common/Progress.h"
+#include "common/Result.h"
+#include "storage/Database.h"
+#include "storage/Schema.h"
+#include "storage/UserRecords.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+namespace fb::storage {
+
+// The parameters of a task's registration (the server's "NewInst").
+struct TaskRegistration {
+    QString UserCode;               // the logged-in user's code
+    QString TaskBrief;              // at most 255 characters
+    int TrackCount = 0;             // 1 … 32767
+    QString PBStyle;                // "分值" or "名次"
+    QString PVStyle;                // "计数" or "拟值"
+    bool XingmingYinEnabled = false;
+};
+
+// A task's roster as uploaded: named columns of the roster table ("Xingming", the name, and
+// "Mark", the total mark) and one row of values per student in task order. A null QVariant
+// is an empty value (a student without a total mark). "Xingming" is required.
+struct Roster {
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    // The usual roster: names, and total marks where the task has a total subject
+    // (`marks` empty: every mark stays empty; otherwise one entry per name).
+    static Roster namesAndMarks(const QStringList &names,
+                                const QList<std::optional<double>> &marks = {});
+};
+
+struct RegistrationOutcome {
+    Status status;
+    QString InstID;          // the identifier obtained, also when the roster upload failed
+    bool registered = false; // the task stands in the user's task list
+};
+
+struct UserSummary {
+    QString UserCode;
+    bool Disabled = false;
+    bool LegacyPassword = false;   // still holds an older server's digest
+    int TaskCount = 0;
+};
+
+struct TaskSummary {
+    QString UserCode;
+    QString InstID;
+    QString TaskBrief;
+    int TrackCount = 0;
+    QString PBStyle;
+    QString PVStyle;
+    int StudentCount = 0;
+};
+
+class Server {
+public:
+    explicit Server(DbConfig config) : m_config(std::move(config)) {}
+    const DbConfig &config() const { return m_config; }
+
+    // --- The account ---------------------------------------------------------------------
+    // The user's record when exactly one enabled row has this code and the password matches
+    // it; else msg::kLoginFailed (unknown code, wrong password, disabled account, two rows
+    // with the code, server unreachable — the last with the reason). A row holding an older
+    // server's digest is rewritten with an Argon2id string on this login.
+    Result<UserInfo> TryLogin(const QString &userCode, const QString &password) const;
+    // Stores an Argon2id string of `newPassword` (empty allowed); failure msg::kOperationFailed.
+    Status TryChangePassword(const QString &userCode, const QString &newPassword) const;
+    // Every count must be an integer greater than 1; failure msg::kOperationFailed.
+    Status TrySaveMenuedTracks(const QString &userCode, const QList<int> &tracks) const;
+    Status TryEnableExecuteBest(const QString &userCode) const;
+    Status TrySet预设班级Visible(const QString &userCode) const;
+    Status TrySet预设班级UnVisible(const QString &userCode) const;
+    // One row of "UserLogs"; failure carries the reason only (the log is written silently).
+    Status WriteUserLog(const QString &userCode, const QString &ip, const QString &city,
+                        const QString &operation, const QString &note = {}) const;
+
+    // --- Per-user settings ---------------------------------------------------------------
+    // The tolerances; failure msg::kCKLoadFailed (no single row, a PBStyle other than 分值/名次).
+    Result<CKBookValues> TryLoadCKBook(const QString &userCode) const;
+    // The extreme-mark defaults, in one transaction; failure msg::kUserSettingMEXSaveFailed.
+    Status TrySaveUserSettingMEX(const QString &userCode, const UserSettingMEX &values) const;
+    // The abnormal-mark warning; a code without exactly one row gives the defaults (all off,
+    // cordons 0). Failure msg::kMarkWarningLoadFailed.
+    Result<MarkWarningValues> LoadMarkWarningSetting(const QString &userCode) const;
+    // Failure msg::kMarkWarningSaveFailed (also for cordons that are not finite numbers or a
+    // code without a row).
+    Status UpdateMarkWarningSetting(const QString &userCode, const MarkWarningValues &values) const;
+
+    // --- Shared lists --------------------------------------------------------------------
+    // The rule book in ItemIndex order; a position or kind text outside the known words fails
+    // the load with msg::kRuleBookLoadFailed and names the row.
+    Result<QList<FNMRuleRow>> LoadRulesFromDB() const;
+    // Replaces the whole book in one transaction (ItemIndex = position); failure
+    // msg::kRuleBookSaveFailed and the server keeps the previous book.
+    Status UpdateRulesToDB(const QList<FNMRuleRow> &rules) const;
+    // Every row of "多音字常用音", ordered by character; failure msg::kUsualReadingsLoadFailed.
+    Result<QList<UsualReadingRow>> TryLoad多音字常用音FromDB() const;
+    // Replaces every row in one transaction; failure msg::kUsualReadingsSaveFailed.
+    Status TrySave多音字常用音ToDB(const QList<UsualReadingRow> &rows) const;
+
+    // --- Task registration ---------------------------------------------------------------
+    // Registers the task (the server's "NewInst"; on SQLite the same steps in one
+    // transaction), then uploads the roster in a second transaction, reporting one part per
+    // row to `progress` under msg::kRosterScanTitle. `cancel`, when given and set, stops the
+    // upload like a failure. When the upload fails the registration stays, the roster is
+    // rolled back to empty, and the message (first line msg::kCreateTaskFailed) says both.
+    RegistrationOutcome TrySaveNewInstToDB(const TaskRegistration &task, const Roster &roster,
+                                           ProgressSink &progress,
+                                           const CancelToken *cancel = nullptr) const;
+
+    // --- Administration (quenorfb-admin) -------------------------------------------------
+    Status createOrUpgradeSchema(const SeedData &seeds) const;
+    Result<int> schemaVersion() const;
+    // A new enabled account with newAccountDefaults(); the code must satisfy isValidUserCode.
+    Status addUser(const QString &userCode, const QString &password) const;
+    Status setUserDisabled(const QString &userCode, bool disabled) const;
+    Status resetPassword(const QString &userCode, const QString &password) const;
+    Result<QList<UserSummary>> listUsers() const;
+    // Every task of `userCode`, or of every user when empty, in identifier order.
+    Result<QList<TaskSummary>> listTasks(const QString &userCode = {}) const;
+    // Replaces the rule book and/or the usual readings (a null optional leaves it).
+    Status reseed(const std::optional<QList<FNMRuleRow>> &rules,
+                  const std::optional<QList<UsualReadingRow>> &readings) const;
+
+private:
+    Result<std::unique_ptr<DbSession>> open() const { return DbSession::open(m_config); }
+    Status updateUserColumns(const QString &userCode, const QString &assignments,
+                             const QVariantList &values, const QString &failureText) const;
+    DbConfig m_config;
+};
+
+} // namespace fb::storage

@@ -1,0 +1,38 @@
+#pragma once
+// The columns of "Users" and their conversion to and from the records of UserRecords.h,
+// shared by the account operations and the administrator's (library-internal).
+
+#include "common/Result.h"
+#include "storage/Database.h"
+#include "storage/UserRecords.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
+
+namespace fb::storage::detail {
+
+// The columns of UserInfo, of CKBookValues ("PBStyle" first) and of MarkWarningValues.
+const QStringList &userInfoColumns();
+const QStringList &ckColumns();
+const QStringList &markWarningColumns();
+
+// "\"a\", \"b\"" and "?, ?" for statements over `columns`.
+QString columnList(const QStringList &columns);
+QString placeholders(qsizetype count);
+
+// "4,6,8" ↔ {4, 6, 8}. Reading leaves out pieces that are not integers greater than 1, so a
+// hand-edited row cannot lock its user out.
+QList<int> parseMenuedTracks(const QString &text);
+QString joinMenuedTracks(const QList<int> &tracks);
+
+UserInfo readUserInfo(const QSqlRecord &record, const QString &userCode);
+// The values of userInfoColumns(), in that order.
+QVariantList userInfoValues(const UserInfo &user);
+CKBookValues readCK(const QSqlRecord &record);
+MarkWarningValues readMarkWarning(const QSqlRecord &record);
+
+// Runs a query and collects its records.
+Result<QList<QSqlRecord>> fetchAll(DbSession &session, const QString &sql, const QVariantList &values);
+
+} // namespace fb::storage::detail

@@ -1,0 +1,467 @@
+// The window driven offscreen the way a user would: clicks on pictures and buttons, typing into
+// the boxes, dialogs answered by a script.
+
+#include "ScriptedDialogs.h"
+#include "gui/MainWindow.h"
+#include "gui/PictureButton.h"
+#include "logic/Messages.h"
+#include "logic/Statistics.h"
+#include "logic/StudentDb.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace fbqs::test {
+
+bool ScriptedDialogs::setUpPrinter(QPrinter &printer)
+{
+    if (pdf.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+}
+
+} // namespace fbqs::test
+
+using fbqs::test::ScriptedDialogs;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void mainRoad();
+    void wrongPasswordKeepsThePanelShut();
+    void menusAndAbout();
+    void workbookImportAndExport();
+    void classOutputPrintsAndWritesAWorkbook();
+    void fastAndSlowClassesThenStatistics();
+    void screenshot();
+
+private:
+    template <class T>
+    T *child(const QString &name)
+    {
+        T *found = m_window->findChild<T *>(name);
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+    void click(const QString &button) { child<QPushButton>(button)->click(); }
+    void clickPicture(const QString &name) { child<fbqs::gui::PictureButton>(name)->click(); }
+    void clickLabel(const QString &name)
+    {
+        QTest::mouseClick(child<QLabel>(name), Qt::LeftButton);
+    }
+    bool visible(const QString &panel) { return child<QWidget>(panel)->isVisible(); }
+    void type(const QString &edit, const QString &text)
+    {
+        QLineEdit *line = child<QLineEdit>(edit);
+        line->setFocus();
+        line->setText(text);
+    }
+    // Creates the database through the window with these subjects and 是否住宿.
+    void createDatabase(const QStringList &subjects);
+    // Runs a Python script with Debian's interpreter (which has openpyxl and xlrd).
+    QString python(const QString &script);
+    QMap<QString, int> classes();
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<fbqs::gui::MainWindow> m_window;
+};
+
+void MainWindowTest::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+    m_settings = std::make_unique<QSettings>(m_tmp->filePath(QStringLiteral("fbqs.ini")), QSettings::IniFormat);
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_window = std::make_unique<fbqs::gui::MainWindow>(fbqs::DataDir(m_tmp->path()), *m_settings, *m_dialogs);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void MainWindowTest::cleanup()
+{
+    m_window.reset();
+    m_dialogs.reset();
+    m_settings.reset();
+    m_tmp.reset();
+}
+
+void MainWindowTest::createDatabase(const QStringList &subjects)
+{
+    m_dialogs->texts.enqueue(QStringLiteral("580791"));
+    clickPicture(QStringLiteral("Image4"));
+    QVERIFY(visible(QStringLiteral("Frmcreate")));
+    child<QCheckBox>(QStringLiteral("Check11"))->setChecked(true);
+    for (const QString &subject : subjects)
+        child<QCheckBox>(QStringLiteral("Check1_%1").arg(fbqs::allSubjects().indexOf(subject)))->setChecked(true);
+    QVERIFY(!child<QPushButton>(QStringLiteral("FlatBttn2"))->isEnabled());
+    m_dialogs->answers.enqueue(true);
+    click(QStringLiteral("FlatBttn1"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kCreated);
+    QVERIFY(child<QPushButton>(QStringLiteral("FlatBttn2"))->isEnabled());
+    click(QStringLiteral("FlatBttn2"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kTestOk);
+    QCOMPARE(child<QTableView>(QStringLiteral("DataGrid1"))->model()->columnCount(), 5 + subjects.size() + 1);
+    click(QStringLiteral("FlatBttn3"));
+    QVERIFY(!visible(QStringLiteral("Frmcreate")));
+}
+
+QString MainWindowTest::python(const QString &script)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QMap<QString, int> MainWindowTest::classes()
+{
+    QMap<QString, int> result;
+    fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
+    if (!db.open().ok())
+        return result;
+    QSqlQuery query(db.connection());
+    query.exec(QStringLiteral("SELECT 编号, 班级 FROM studscore"));
+    while (query.next())
+        result.insert(query.value(0).toString(), query.value(1).toInt());
+    return result;
+}
+
+void MainWindowTest::mainRoad()
+{
+    createDatabase({QStringLiteral("语文"), QStringLiteral("数学")});
+
+    // Basic data: six students typed one after the other; the number counts on by itself.
+    clickPicture(QStringLiteral("Image3"));
+    QVERIFY(visible(QStringLiteral("Frmin")));
+    child<QRadioButton>(QStringLiteral("Option2"))->setChecked(true);
+    click(QStringLiteral("FlatBttn7"));
+    QVERIFY(visible(QStringLiteral("shuru")));
+    QVERIFY(!visible(QStringLiteral("Frmin")));
+    QVERIFY(!child<QLineEdit>(QStringLiteral("in4"))->isEnabled());  // kind 2: no 原学校
+    type(QStringLiteral("in1"), QStringLiteral("009"));
+    const QStringList names = {"赵一", "钱二", "孙三", "李四", "周五", "吴六"};
+    for (int i = 0; i < names.size(); ++i) {
+        type(QStringLiteral("in2"), names[i]);
+        type(QStringLiteral("in3"), i % 2 == 0 ? QStringLiteral("男") : QStringLiteral("女"));
+        // Enter in the boarder box adds the student.
+        child<QLineEdit>(QStringLiteral("in5"))->setFocus();
+        QTest::keyClick(child<QLineEdit>(QStringLiteral("in5")), Qt::Key_Return);
+    }
+    QCOMPARE(child<QLineEdit>(QStringLiteral("in1"))->text(), QStringLiteral("015"));
+    QCOMPARE(child<QLabel>(QStringLiteral("Label39"))->text(), QStringLiteral("共有6条记录"));
+    // The same number again is refused.
+    type(QStringLiteral("in1"), QStringLiteral("010"));
+    type(QStringLiteral("in2"), QStringLiteral("重复"));
+    click(QStringLiteral("FlatBttn17"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kRecordExists);
+    click(QStringLiteral("FlatBttn26"));
+
+    // Marks typed into the grid, then totals.
+    clickPicture(QStringLiteral("Image3"));
+    child<QRadioButton>(QStringLiteral("Option3"))->setChecked(true);
+    click(QStringLiteral("FlatBttn7"));
+    QVERIFY(visible(QStringLiteral("Frmchengji")));
+    QAbstractItemModel *marks = child<QTableView>(QStringLiteral("DataGrid3"))->model();
+    QCOMPARE(marks->rowCount(), 6);
+    const QList<int> chinese = {90, 80, 70, 60, 50, 40};
+    for (int row = 0; row < 6; ++row) {
+        QVERIFY(marks->setData(marks->index(row, 5), QString::number(chinese[row])));
+        QVERIFY(marks->setData(marks->index(row, 6), QStringLiteral("10")));
+    }
+    QVERIFY(!marks->setData(marks->index(0, 5), QStringLiteral("九十")));
+    QCOMPARE(m_dialogs->last(), QStringLiteral("“语文”只能输入数字，不能输入“九十”。"));
+    click(QStringLiteral("FlatBttn9"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kTotalsSaved);
+    QCOMPARE(marks->data(marks->index(0, 7)).toInt(), 100);
+    click(QStringLiteral("FlatBttn8"));
+
+    // Divide strictly by total into three classes, then the statistics.
+    clickPicture(QStringLiteral("Image6"));
+    QVERIFY(visible(QStringLiteral("Frame1")));
+    child<QRadioButton>(QStringLiteral("Option10"))->setChecked(true);
+    click(QStringLiteral("FlatBttn11"));
+    QVERIFY(visible(QStringLiteral("Frame4")));
+    QVERIFY(!child<QPushButton>(QStringLiteral("FlatBttn16"))->isEnabled());
+    type(QStringLiteral("Text4"), QStringLiteral("3"));
+    click(QStringLiteral("FlatBttn19"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kLoaded);
+    QCOMPARE(child<QLabel>(QStringLiteral("Label41"))->text(), QStringLiteral("共有6 条记录"));
+    QVERIFY(!child<QPushButton>(QStringLiteral("FlatBttn19"))->isEnabled());
+    m_dialogs->answers.enqueue(true);
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("FlatBttn16")), Qt::LeftButton);
+    QCOMPARE(m_dialogs->questions.last(), fbqs::msg::kAskStatistics);
+    QCOMPARE(child<QLabel>(QStringLiteral("Label41"))->text(), fbqs::msg::kDivided);
+    QVERIFY(!child<QPushButton>(QStringLiteral("FlatBttn16"))->isEnabled());
+
+    const QMap<QString, int> expected = {{"009", 1}, {"010", 2}, {"011", 3}, {"012", 3}, {"013", 2}, {"014", 1}};
+    QCOMPARE(classes(), expected);
+    auto *grid = child<QTableWidget>(QStringLiteral("Mgd1"));
+    QCOMPARE(grid->rowCount(), 6);
+    QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("1"));
+    QCOMPARE(grid->horizontalHeaderItem(4)->text(), QStringLiteral("是否住宿"));
+
+    auto *statistics = child<QTableView>(QStringLiteral("DataGrid6"));
+    QVERIFY(statistics->isVisible());
+    QCOMPARE(statistics->model()->rowCount(), 3);
+    QCOMPARE(statistics->model()->data(statistics->model()->index(0, 0)).toString(), QStringLiteral("1班"));
+    // Class 1: 赵一 (90, 男) and 吴六 (40, 女).
+    QCOMPARE(statistics->model()->data(statistics->model()->index(0, 1)).toInt(), 65);
+    QCOMPARE(statistics->model()->data(statistics->model()->index(0, 4)).toString(), QStringLiteral("1"));
+
+    // Backing up is refused while the statistics grid holds the database, and works after.
+    QTest::mouseClick(child<QLabel>(QStringLiteral("Label17")), Qt::LeftButton);
+    clickLabel(QStringLiteral("Lbl8"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kBackupFailed);
+    click(QStringLiteral("FlatBttn22"));
+    QVERIFY(!statistics->isVisible());
+    clickLabel(QStringLiteral("Lbl8"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kBackupOk);
+}
+
+void MainWindowTest::wrongPasswordKeepsThePanelShut()
+{
+    m_dialogs->texts.enqueue(QStringLiteral("123456"));
+    clickPicture(QStringLiteral("Image4"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kPasswordWrong);
+    QVERIFY(!visible(QStringLiteral("Frmcreate")));
+    QVERIFY(m_dialogs->questions.last().startsWith(QStringLiteral("初始密码为580791,")));
+
+    // Changing the password through Frmpass, then only the new one opens the panel.
+    clickPicture(QStringLiteral("Image1"));
+    QVERIFY(visible(QStringLiteral("Frmpass")));
+    click(QStringLiteral("FlatBttn4"));
+    QCOMPARE(m_dialogs->last(), QStringLiteral("初始密码为580791。"));
+    type(QStringLiteral("Txt1"), QStringLiteral("580791"));
+    type(QStringLiteral("Txt2"), QStringLiteral("2468"));
+    type(QStringLiteral("Txt3"), QStringLiteral("2468"));
+    click(QStringLiteral("FlatBttn4"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kPasswordChanged);
+    QVERIFY(!visible(QStringLiteral("Frmpass")));
+    m_dialogs->texts.enqueue(QStringLiteral("580791"));
+    clickPicture(QStringLiteral("Image4"));
+    QVERIFY(!visible(QStringLiteral("Frmcreate")));
+    m_dialogs->texts.enqueue(QStringLiteral("2468"));
+    clickPicture(QStringLiteral("Image4"));
+    QVERIFY(visible(QStringLiteral("Frmcreate")));
+}
+
+void MainWindowTest::menusAndAbout()
+{
+    clickLabel(QStringLiteral("Label17"));
+    QVERIFY(visible(QStringLiteral("Frm2")));
+    QVERIFY(!visible(QStringLiteral("Frm3")));
+    clickLabel(QStringLiteral("Label18"));
+    QVERIFY(!visible(QStringLiteral("Frm2")));
+    QVERIFY(visible(QStringLiteral("Frm3")));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(m_window->width() - 60, 40));
+    QVERIFY(!visible(QStringLiteral("Frm3")));
+
+    // Restoring without a backup; the entry under the pointer turns light blue.
+    clickLabel(QStringLiteral("Label17"));
+    QTest::mouseMove(child<QLabel>(QStringLiteral("Lbl9")));
+    QTRY_COMPARE(child<QLabel>(QStringLiteral("Lbl9"))->palette().color(QPalette::Window), QColor(0xc0, 0xc0, 0xff));
+    QCOMPARE(child<QLabel>(QStringLiteral("Lbl8"))->palette().color(QPalette::Window), QColor(Qt::white));
+    clickLabel(QStringLiteral("Lbl9"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kRestoreFailed);
+
+    // The about panel grows to its full width, faster the second time.
+    clickLabel(QStringLiteral("Label18"));
+    clickLabel(QStringLiteral("Lbl13"));
+    auto *about = child<QWidget>(QStringLiteral("Frame9"));
+    QTRY_VERIFY_WITH_TIMEOUT(about->isVisible() && about->width() * 12 >= 5175, 5000);
+    QTest::mouseClick(about, Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+}
+
+void MainWindowTest::workbookImportAndExport()
+{
+    createDatabase({QStringLiteral("语文")});
+    // Column A is empty in row 5: rows 2 to 4 are imported.
+    const QString book = m_tmp->filePath(QStringLiteral("in.xlsx"));
+    QCOMPARE(python(QStringLiteral(
+                 "import openpyxl\n"
+                 "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Sheet1'\n"
+                 "for row in [['编号','姓名','性别','班级','是否住宿','语文'], ['01','甲','男',0,'是',88],"
+                 " ['02','乙','女',0,'否',77.5], ['03','丙','男',None,'否',66], [None,'丁','女',0,'否',55],"
+                 " ['05','戊','女',0,'否',44]]: ws.append(row)\n"
+                 "wb.save(r'%1')\nprint('ok')")
+                 .arg(book)),
+             QStringLiteral("ok"));
+    clickPicture(QStringLiteral("Image3"));
+    child<QRadioButton>(QStringLiteral("Option1"))->setChecked(true);
+    m_dialogs->answers.enqueue(true);
+    m_dialogs->files.enqueue(book);
+    click(QStringLiteral("FlatBttn7"));
+    QCOMPARE(child<QLabel>(QStringLiteral("Label31"))->text(), QStringLiteral("已导入3条记录。"));
+    QCOMPARE(classes().keys(), QStringList({"01", "02", "03"}));
+
+    // The whole table out to a workbook of the user's choice, read back independently.
+    const QString out = m_tmp->filePath(QStringLiteral("fbqs.xls"));
+    m_dialogs->files.enqueue(out);
+    clickLabel(QStringLiteral("Label17"));
+    clickLabel(QStringLiteral("Lbl31"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kExported.arg(out));
+    QCOMPARE(python(QStringLiteral("import xlrd\n"
+                                   "s = xlrd.open_workbook(r'%1').sheet_by_index(0)\n"
+                                   "print(s.name, s.nrows, s.cell_value(0, 0), s.cell_value(1, 0), s.cell_value(2, 5), "
+                                   "s.cell_value(2, 6))")
+                     .arg(out)),
+             QStringLiteral("sheet1 4 编号 01 78.0 78.0"));
+}
+
+void MainWindowTest::classOutputPrintsAndWritesAWorkbook()
+{
+    createDatabase({QStringLiteral("数学")});
+    {
+        fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
+        QVERIFY(db.open().ok());
+        QSqlQuery query(db.connection());
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO studscore VALUES ('1','甲','男',2,'是',70,70), "
+                                          "('2','乙','女',2,'否',90,90), ('3','丙','女',1,'否',80,80)")));
+    }
+    clickPicture(QStringLiteral("Image2"));
+    QVERIFY(visible(QStringLiteral("Frame5")));
+    QCOMPARE(child<QCheckBox>(QStringLiteral("Check3_1"))->text(), QStringLiteral("数学"));
+    QVERIFY(!child<QCheckBox>(QStringLiteral("Check3_3"))->isVisible());
+    child<QCheckBox>(QStringLiteral("Check2_1"))->setChecked(true);
+    child<QCheckBox>(QStringLiteral("Check3_1"))->setChecked(true);
+    click(QStringLiteral("FlatBttn30"));
+    QVERIFY(visible(QStringLiteral("Frame3")));
+    QCOMPARE(child<QLabel>(QStringLiteral("Label40"))->text(), QStringLiteral("共有3条记录"));
+
+    type(QStringLiteral("Text7"), QStringLiteral("5"));
+    click(QStringLiteral("FlatBttn29"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kNoSuchClass);
+    QVERIFY(!child<QPushButton>(QStringLiteral("FlatBttn25"))->isEnabled());
+    type(QStringLiteral("Text7"), QStringLiteral("2"));
+    click(QStringLiteral("FlatBttn29"));
+    QCOMPARE(child<QLabel>(QStringLiteral("Label40"))->text(), QStringLiteral("共有2条记录"));
+
+    const QString out = m_tmp->filePath(QStringLiteral("class.xlsx"));
+    m_dialogs->files.enqueue(out);
+    click(QStringLiteral("FlatBttn24"));
+    QCOMPARE(m_dialogs->shownFiles, QStringList{out});
+    QCOMPARE(python(QStringLiteral("import openpyxl\n"
+                                   "s = openpyxl.load_workbook(r'%1')['Sheet1']\n"
+                                   "print(s['E1'].value, [c.value for c in s[2]][:3], [c.value for c in s[3]][:3], s['A4'].value)")
+                     .arg(out)),
+             QStringLiteral("新生分班表 ['编号', '姓名', '数学'] ['2', '乙', 90] 1"));
+
+    m_dialogs->pdf = m_tmp->filePath(QStringLiteral("class.pdf"));
+    click(QStringLiteral("FlatBttn25"));
+    QFile pdf(m_dialogs->pdf);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(4) == "%PDF");
+}
+
+void MainWindowTest::fastAndSlowClassesThenStatistics()
+{
+    createDatabase({QStringLiteral("语文")});
+    {
+        fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
+        QVERIFY(db.open().ok());
+        QSqlQuery query(db.connection());
+        for (int i = 1; i <= 8; ++i)
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO studscore VALUES ('%1','生','男',0,'否',%2,%2)").arg(i).arg(100 - 10 * i)));
+    }
+    clickPicture(QStringLiteral("Image6"));
+    child<QRadioButton>(QStringLiteral("Option8"))->setChecked(true);
+    click(QStringLiteral("FlatBttn11"));
+    QVERIFY(visible(QStringLiteral("Frame6")));
+    QCOMPARE(child<QTableView>(QStringLiteral("dgd4"))->model()->rowCount(), 8);
+    QVERIFY(!child<QPushButton>(QStringLiteral("FlatBttn10"))->isEnabled());
+
+    type(QStringLiteral("Text3"), QStringLiteral("50"));  // 90 80 70 60 are fast; 50 40 30 20 slow
+    type(QStringLiteral("Text6"), QStringLiteral("0"));
+    click(QStringLiteral("FlatBttn15"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kCountBelowOne);
+    type(QStringLiteral("Text6"), QStringLiteral("2"));
+    click(QStringLiteral("FlatBttn15"));
+    QCOMPARE(m_dialogs->last(), QStringLiteral("1 至2班为快班。"));
+    QVERIFY(child<QLineEdit>(QStringLiteral("Text6"))->isReadOnly());
+    type(QStringLiteral("Text8"), QStringLiteral("2"));
+    m_dialogs->answers.enqueue(true);
+    click(QStringLiteral("FlatBttn10"));
+    QCOMPARE(m_dialogs->messages.value(m_dialogs->messages.size() - 1).text, QStringLiteral("3 至4班为慢班。"));
+    const QMap<QString, int> expected = {{"1", 1}, {"2", 2}, {"3", 2}, {"4", 1}, {"5", 3}, {"6", 4}, {"7", 4}, {"8", 3}};
+    QCOMPARE(classes(), expected);
+
+    // Four classes in the statistics; editing one of its cells closes the grid.
+    auto *statistics = child<QTableView>(QStringLiteral("DataGrid6"));
+    QVERIFY(statistics->isVisible());
+    QCOMPARE(statistics->model()->rowCount(), 4);
+    QVERIFY(statistics->model()->setData(statistics->model()->index(0, 1), QStringLiteral("99")));
+    QTRY_VERIFY(!statistics->isVisible());
+    click(QStringLiteral("FlatBttn20"));
+    QVERIFY(!visible(QStringLiteral("Frame6")));
+}
+
+void MainWindowTest::screenshot()
+{
+    // The window at rest, as a user first sees it; saved when FBQS_SCREENSHOT_DIR is set.
+    for (const char *name : {"Image4", "Image3", "Image6", "Image7", "Image2", "Image8", "Image1"})
+        QVERIFY(child<fbqs::gui::PictureButton>(QString::fromLatin1(name))->isVisible());
+    const QPixmap shot = m_window->grab();
+    QCOMPARE(shot.size(), m_window->size());
+    const QString dir = qEnvironmentVariable("FBQS_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("fbqs-main.png"))));
+        // A division panel with the statistics below, too.
+        createDatabase({QStringLiteral("语文"), QStringLiteral("数学")});
+        {
+            fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
+            QVERIFY(db.open().ok());
+            QSqlQuery query(db.connection());
+            for (int i = 1; i <= 24; ++i)
+                QVERIFY(query.exec(QStringLiteral("INSERT INTO studscore VALUES ('%1','学生%1','%2',0,'%3',%4,%5,%6)")
+                                       .arg(i)
+                                       .arg(i % 2 ? QStringLiteral("男") : QStringLiteral("女"))
+                                       .arg(i % 3 ? QStringLiteral("否") : QStringLiteral("是"))
+                                       .arg(100 - i)
+                                       .arg(60 + (i * 7) % 40)
+                                       .arg(160 - i + (i * 7) % 40)));
+        }
+        clickPicture(QStringLiteral("Image6"));
+        child<QRadioButton>(QStringLiteral("Option11"))->setChecked(true);
+        click(QStringLiteral("FlatBttn11"));
+        type(QStringLiteral("Text4"), QStringLiteral("4"));
+        click(QStringLiteral("FlatBttn19"));
+        m_dialogs->answers.enqueue(true);
+        click(QStringLiteral("FlatBttn16"));
+        QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-division.png"))));
+        click(QStringLiteral("FlatBttn22"));
+        clickPicture(QStringLiteral("Image3"));
+        child<QRadioButton>(QStringLiteral("Option2"))->setChecked(true);
+        click(QStringLiteral("FlatBttn7"));
+        QTest::qWait(50);  // let the layouts settle before the picture
+        QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-entry.png"))));
+        click(QStringLiteral("FlatBttn26"));
+        m_dialogs->texts.enqueue(QStringLiteral("580791"));
+        clickPicture(QStringLiteral("Image4"));
+        QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-create.png"))));
+    }
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

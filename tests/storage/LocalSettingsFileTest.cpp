@@ -1,0 +1,178 @@
+// The local settings file: layout, round trips, and refusal of changed values or keys.
+
+#include "storage/LocalSettingsFile.h"
+#include "storage/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace fb::storage {
+namespace {
+
+class LocalSettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("QuenorFB.rero")); }
+    LocalSettingsFile file() const { return LocalSettingsFile(path()); }
+
+    QString text() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void setText(const QString &t) const
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(t.toUtf8());
+    }
+    // The stored (enciphered) text of `key` in the file.
+    QString stored(const QString &key) const
+    {
+        const auto m = QRegularExpression(QStringLiteral("^") + key + QStringLiteral("=(.*)$"),
+                                          QRegularExpression::MultilineOption).match(text());
+        return m.hasMatch() ? m.captured(1) : QString();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LocalSettingsFileTest, FirstLoadWritesEmptyAddressesAndKeepsAConfiguredServer)
+{
+    auto loaded = file().LoadLocalSettings();
+    ASSERT_TRUE(loaded.isOk()) << loaded.message().toStdString();
+    EXPECT_EQ(loaded->ASP, LocalInfoASP{});
+    EXPECT_TRUE(loaded->FBS.Host.isEmpty());
+    for (const char *key : {"Version", "CuIP", "CuIPCity", "H"})
+        EXPECT_FALSE(stored(QString::fromLatin1(key)).isEmpty()) << key;
+    EXPECT_TRUE(text().contains(QStringLiteral("[ASP]")));
+    EXPECT_TRUE(text().contains(QStringLiteral("[FBS]")));
+
+    const LocalInfoFBServer server{QStringLiteral("db.school.example"), 6543, QStringLiteral("fbapp"),
+                                   QStringLiteral("quenorfb"), QStringLiteral("s3cret;'=")};
+    ASSERT_TRUE(file().SaveServer(server).isOk());
+    const LocalInfoLVFTP lvf{QStringLiteral("ftp.example"), 2121, QStringLiteral("u"), QStringLiteral("p")};
+    ASSERT_TRUE(file().SaveLVF(lvf).isOk());
+    for (int i = 0; i < 2; ++i) {
+        auto again = file().LoadLocalSettings();
+        ASSERT_TRUE(again.isOk()) << again.message().toStdString();
+        EXPECT_EQ(again->FBS, server);
+        EXPECT_EQ(again->LVF, lvf);
+    }
+    EXPECT_FALSE(text().contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(text().contains(QStringLiteral("db.school.example")));
+}
+
+TEST_F(LocalSettingsFileTest, RememberedValuesRoundTripWithPlainSwitches)
+{
+    const QList<LocalInfoRemember> cases{
+        {true, QStringLiteral("t001"), false, QString()},
+        {true, QStringLiteral("张老师"), true, QStringLiteral("p@ss word;'\"=[x]")},
+        {false, QStringLiteral("t002"), true, QString()},
+    };
+    for (const LocalInfoRemember &r : cases) {
+        SCOPED_TRACE(r.RememberedUserCode.toStdString());
+        ASSERT_TRUE(file().SaveRemembered(r.RememberUserCode, r.RememberPassword, r.RememberedPassword,
+                                          r.RememberedUserCode).isOk());
+        EXPECT_EQ(file().LoadRemembered().value(), r);
+        EXPECT_EQ(stored(QStringLiteral("RememberUserCode")), r.RememberUserCode ? "true" : "false");
+        if (!r.RememberedPassword.isEmpty()) {
+            EXPECT_FALSE(text().contains(r.RememberedPassword));
+        }
+    }
+    EXPECT_EQ(QFile::permissions(path()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+TEST_F(LocalSettingsFileTest, RunCountStartsAtZeroAndKeepsItsValue)
+{
+    EXPECT_EQ(file().LoadLocalRunCount().value(), 0);
+    EXPECT_FALSE(stored(QStringLiteral("ETM")).isEmpty());
+    ASSERT_TRUE(file().SaveLocalRunCount(7).isOk());
+    EXPECT_EQ(file().LoadLocalRunCount().value(), 7);
+}
+
+TEST_F(LocalSettingsFileTest, ChangedValuesOrAnotherKeyAreRefused)
+{
+    ASSERT_TRUE(file().SaveRemembered(true, true, QStringLiteral("pw"), QStringLiteral("t001")).isOk());
+    ASSERT_TRUE(file().LoadLocalSettings().isOk());
+    const QString original = text();
+    const QString passwordValue = stored(QStringLiteral("RememberedPassword"));
+
+    struct Case {
+        const char *what;
+        std::function<void()> spoil;
+        bool basicFails;
+    };
+    const Case cases[] = {
+        {"one character of a value changed",
+         [&] {
+             QString t = original;
+             const qsizetype at = t.indexOf(passwordValue) + passwordValue.size() - 4;
+             t[at] = t[at] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+             setText(t);
+         },
+         false},
+        {"a value moved to another key",
+         [&] {
+             QString t = original;
+             t.replace(stored(QStringLiteral("RememberedUserCode")), passwordValue);
+             setText(t);
+         },
+         false},
+        {"a value in clear", [&] { setText(QString(original).replace(passwordValue, QStringLiteral("pw"))); }, false},
+        {"a line that is no setting", [&] { setText(original + QStringLiteral("garbage\n")); }, true},
+        {"another installation's key file",
+         [&] {
+             setText(original);
+             ASSERT_TRUE(QFile::remove(path() + QStringLiteral(".key")));
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        auto remembered = file().LoadRemembered();
+        ASSERT_FALSE(remembered.isOk());
+        EXPECT_EQ(remembered.message().section(QLatin1Char('\n'), 0, 0), msg::kReroFailed);
+        EXPECT_TRUE(remembered.message().contains(path()));
+        auto basic = file().LoadLocalSettings();
+        EXPECT_EQ(basic.isOk(), !c.basicFails);
+        if (!basic.isOk()) {
+            EXPECT_EQ(basic.message().section(QLatin1Char('\n'), 0, 0), msg::kLoadReroBasicFailed);
+        }
+    }
+}
+
+TEST_F(LocalSettingsFileTest, KeyFileIsPrivateAndAReadableOneIsRefused)
+{
+    ASSERT_TRUE(file().SaveLocalRunCount(3).isOk());
+    const QString key = path() + QStringLiteral(".key");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(key).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_size, 32);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(key).constData(), 0644), 0);
+    auto count = file().LoadLocalRunCount();
+    ASSERT_FALSE(count.isOk());
+    EXPECT_EQ(count.message().section(QLatin1Char('\n'), 0, 0), msg::kReroRunCountFailed);
+    EXPECT_TRUE(count.message().contains(QStringLiteral("chmod 600")));
+}
+
+TEST_F(LocalSettingsFileTest, DefaultPathIsInTheUsersConfigurationFolder)
+{
+    const QString p = LocalSettingsFile::defaultPath(QStringLiteral("QuenorFB"));
+    EXPECT_TRUE(p.endsWith(QStringLiteral("/QuenorFB/QuenorFB.rero"))) << p.toStdString();
+}
+
+} // namespace
+} // namespace fb::storage

@@ -1,0 +1,137 @@
+// The per-user settings (tolerances, extreme-mark defaults, mark warning) and the shared
+// lists (rule book, usual readings), on both engines.
+
+#include "StoreFixture.h"
+
+#include "storage/Messages.h"
+
+#include <limits>
+
+namespace fb::storage::test {
+namespace {
+
+class SettingsTest : public StoreWithUserTest {};
+
+TEST_P(SettingsTest, CKBookReadsEveryToleranceColumn)
+{
+    exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = '名次', \"CK_WishMeet_失望率\" = 0.125, "
+                        "\"CK_Maverage_班均SD\" = 0.75, \"CK_HMexpara_班积SD增一基数\" = 3, "
+                        "\"CK_LMexpara_班积SD增一基数\" = 4, \"CK_DivisionItem_班积SD增一基数\" = 5, "
+                        "\"CK_San_班积SD增一基数\" = 6.5 WHERE \"UserCode\" = 't001'"));
+    auto ck = server().TryLoadCKBook(QStringLiteral("t001"));
+    ASSERT_TRUE(ck.isOk()) << ck.message().toStdString();
+    EXPECT_EQ(*ck, (CKBookValues{QStringLiteral("名次"), 0.125, 0.75, 3, 4, 5, 6.5}));
+}
+
+TEST_P(SettingsTest, CKBookFailsOnAnUnknownStyleOrUser)
+{
+    exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = '分数' WHERE \"UserCode\" = 't001'"));
+    for (const QString &code : {QStringLiteral("t001"), QStringLiteral("nobody")}) {
+        SCOPED_TRACE(code.toStdString());
+        auto ck = server().TryLoadCKBook(code);
+        ASSERT_FALSE(ck.isOk());
+        EXPECT_EQ(firstLine(ck.message()), msg::kCKLoadFailed);
+    }
+}
+
+TEST_P(SettingsTest, ExtremeMarkDefaultsReachLoginAndTolerances)
+{
+    const UserSettingMEX values{QStringLiteral("名次"), false, true};
+    ASSERT_TRUE(server().TrySaveUserSettingMEX(QStringLiteral("t001"), values).isOk());
+    const UserInfo user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw")).value();
+    EXPECT_EQ((UserSettingMEX{user.PBStyle, user.AutoGenHMexparas, user.AutoGenLMexparas}), values);
+    EXPECT_EQ(server().TryLoadCKBook(QStringLiteral("t001"))->PBStyle, QStringLiteral("名次"));
+
+    for (const auto &[code, style] : {std::pair{QStringLiteral("t001"), QStringLiteral("分 值")},
+                                      std::pair{QStringLiteral("nobody"), QStringLiteral("分值")}}) {
+        const Status refused = server().TrySaveUserSettingMEX(code, {style, true, true});
+        ASSERT_FALSE(refused.isOk());
+        EXPECT_EQ(firstLine(refused.message()), msg::kUserSettingMEXSaveFailed);
+    }
+    EXPECT_EQ(server().TryLoadCKBook(QStringLiteral("t001"))->PBStyle, QStringLiteral("名次"));
+}
+
+TEST_P(SettingsTest, MarkWarningRoundTripAndDefaultsForAnUnknownUser)
+{
+    const MarkWarningValues values{true, 0.6, true, 1.4};
+    ASSERT_TRUE(server().UpdateMarkWarningSetting(QStringLiteral("t001"), values).isOk());
+    EXPECT_EQ(server().LoadMarkWarningSetting(QStringLiteral("t001")).value(), values);
+
+    auto unknown = server().LoadMarkWarningSetting(QStringLiteral("nobody"));
+    ASSERT_TRUE(unknown.isOk());
+    EXPECT_EQ(*unknown, MarkWarningValues{});
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto &[code, v] : {std::pair{QStringLiteral("t001"), MarkWarningValues{true, nan, true, 1.4}},
+                                  std::pair{QStringLiteral("nobody"), values}}) {
+        const Status refused = server().UpdateMarkWarningSetting(code, v);
+        ASSERT_FALSE(refused.isOk());
+        EXPECT_EQ(firstLine(refused.message()), msg::kMarkWarningSaveFailed);
+    }
+    EXPECT_EQ(server().LoadMarkWarningSetting(QStringLiteral("t001")).value(), values);
+}
+
+TEST_P(SettingsTest, RuleBookKeepsOrderEnabledRulesAndSwitches)
+{
+    const QList<FNMRuleRow> book{
+        {QStringLiteral("总分"), QStringLiteral("包含"), QStringLiteral("分值"), false, false},
+        {QStringLiteral("分"), QStringLiteral("包含"), QStringLiteral("分值"), false, true},
+        {QStringLiteral("成绩"), QStringLiteral("结尾为"), QStringLiteral("分值"), true, true},
+        {QStringLiteral("XM"), QStringLiteral("等于"), QStringLiteral("姓名"), false, true},
+    };
+    ASSERT_TRUE(server().UpdateRulesToDB(book).isOk());
+    EXPECT_EQ(server().LoadRulesFromDB().value(), book);
+
+    // For 姓名 and the like the switch is not stored: the column keeps its default.
+    QList<FNMRuleRow> withSwitch = book;
+    withSwitch[3].NoFlagWhenNotXBWB = true;
+    ASSERT_TRUE(server().UpdateRulesToDB(withSwitch).isOk());
+    EXPECT_EQ(server().LoadRulesFromDB().value(), book);
+    EXPECT_EQ(rows(QStringLiteral("SELECT \"ItemIndex\" FROM \"FNMRules\" ORDER BY \"ItemIndex\"")),
+              (QList<QVariantList>{{0}, {1}, {2}, {3}}));
+}
+
+TEST_P(SettingsTest, BadRuleTextsFailTheSaveAndTheLoad)
+{
+    const QList<FNMRuleRow> book{{QStringLiteral("语文"), QStringLiteral("包含"), QStringLiteral("分值"), false, true}};
+    ASSERT_TRUE(server().UpdateRulesToDB(book).isOk());
+
+    const Status refused = server().UpdateRulesToDB(
+        {{QStringLiteral("数学"), QStringLiteral("包含"), QStringLiteral("读音"), false, true}});
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_EQ(firstLine(refused.message()), msg::kRuleBookSaveFailed);
+    EXPECT_EQ(server().LoadRulesFromDB().value(), book);
+
+    exec(QStringLiteral("UPDATE \"FNMRules\" SET \"FlagPos\" = '含有'"));
+    auto loaded = server().LoadRulesFromDB();
+    ASSERT_FALSE(loaded.isOk());
+    EXPECT_EQ(firstLine(loaded.message()), msg::kRuleBookLoadFailed);
+    EXPECT_TRUE(loaded.message().contains(QStringLiteral("含有")));
+}
+
+TEST_P(SettingsTest, UsualReadingsAreReplacedAsAWhole)
+{
+    const QList<UsualReadingRow> first{{QStringLiteral("单"), QStringLiteral("SHan"), QStringLiteral("Dan")},
+                                       {QStringLiteral("乐"), QString(), QStringLiteral("Le")}};
+    ASSERT_TRUE(server().TrySave多音字常用音ToDB(first).isOk());
+    auto loaded = server().TryLoad多音字常用音FromDB();
+    ASSERT_TRUE(loaded.isOk());
+    EXPECT_EQ(loaded->size(), 2);
+    EXPECT_TRUE(loaded->contains(first[0]));
+    EXPECT_TRUE(loaded->contains(first[1]));
+
+    const Status refused = server().TrySave多音字常用音ToDB(
+        {{QStringLiteral("曾"), QStringLiteral("Zeng"), QString()}, {QStringLiteral("单单"), QString(), QString()}});
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_EQ(firstLine(refused.message()), msg::kUsualReadingsSaveFailed);
+    EXPECT_EQ(server().TryLoad多音字常用音FromDB()->size(), 2);
+
+    ASSERT_TRUE(server().TrySave多音字常用音ToDB({{QStringLiteral("曾"), QStringLiteral("Zeng"), QString()}}).isOk());
+    EXPECT_EQ(server().TryLoad多音字常用音FromDB().value(),
+              (QList<UsualReadingRow>{{QStringLiteral("曾"), QStringLiteral("Zeng"), QString()}}));
+}
+
+FB_STORE_TEST_SUITE(SettingsTest);
+
+} // namespace
+} // namespace fb::storage::test

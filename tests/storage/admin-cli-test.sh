@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Drives quenorfb-admin through a store's life on SQLite and, when FB_TEST_PG_HOST is set,
+# on a fresh database of the PostgreSQL test server.
+set -euo pipefail
+admin=$1
+dir=$(mktemp -d)
+pgdb=""
+cleanup() {
+  if [ -n "$pgdb" ]; then
+    psql -q -h "$FB_TEST_PG_HOST" -p "$FB_TEST_PG_PORT" -U "$FB_TEST_PG_USER" -d postgres \
+      -c "DROP DATABASE IF EXISTS \"$pgdb\" WITH (FORCE)" >/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# expect STATUS COMMAND...: runs the command, checks its exit status, keeps its output in $out.
+expect() {
+  local want=$1; shift
+  set +e
+  out=$("$@" 2>&1)
+  local got=$?
+  set -e
+  [ "$got" -eq "$want" ] || fail "$* -> exit $got, expected $want: $out"
+}
+
+exercise() {
+  local -a store=("$@")
+  expect 0 "$admin" "${store[@]}" init
+  expect 0 "$admin" "${store[@]}" init            # a second time changes nothing
+  expect 0 "$admin" "${store[@]}" schema-version
+  [ "$out" = "1" ] || fail "schema-version printed '$out'"
+  printf 'pw1\n' | expect 0 "$admin" "${store[@]}" add-user t001
+  printf 'pw2\n' | expect 1 "$admin" "${store[@]}" add-user t001     # duplicate
+  printf 'pw\n' | expect 1 "$admin" "${store[@]}" add-user "x'; DROP TABLE \"Users\"; --"
+  expect 0 "$admin" "${store[@]}" disable-user t001
+  expect 0 "$admin" "${store[@]}" list-users
+  printf '%s\n' "$out" | grep -q $'^t001\tdisabled\targon2id\t0$' || fail "list-users: $out"
+  expect 0 "$admin" "${store[@]}" enable-user t001
+  printf 'pw3\n' | expect 0 "$admin" "${store[@]}" reset-password t001
+  expect 1 "$admin" "${store[@]}" enable-user nobody
+  expect 0 "$admin" "${store[@]}" list-tasks
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "list-tasks of a new store: $out"
+  printf 'ItemIndex\tFlag\tFlagPos\tDefaultFieldKind\tNoFlagWhenNotXBWB\tEnabled\n0\t语文\t含有\t分值\t0\t1\n' >"$dir/bad-rules.tsv"
+  expect 1 "$admin" "${store[@]}" seed --rules "$dir/bad-rules.tsv"
+  printf '%s\n' "$out" | grep -q 'bad-rules.tsv:2:' || fail "seed error names no line: $out"
+  expect 2 "$admin" "${store[@]}" frobnicate
+}
+
+exercise --sqlite "$dir/store.sqlite"
+
+# The settings file route: configure, then reach the same store through it.
+expect 0 "$admin" --sqlite "$dir/store.sqlite" configure "$dir/QuenorFB.rero"
+expect 0 "$admin" --settings "$dir/QuenorFB.rero" list-users
+printf '%s\n' "$out" | grep -q '^t001' || fail "store through the settings file: $out"
+[ "$(stat -c %a "$dir/QuenorFB.rero.key")" = "600" ] || fail "key file is not private"
+
+if [ -n "${FB_TEST_PG_HOST:-}" ]; then
+  pgdb="fbadmin_$$"
+  psql -q -h "$FB_TEST_PG_HOST" -p "$FB_TEST_PG_PORT" -U "$FB_TEST_PG_USER" -d postgres \
+    -c "CREATE DATABASE \"$pgdb\" ENCODING 'UTF8'" >/dev/null
+  exercise --pg-host "$FB_TEST_PG_HOST" --pg-port "$FB_TEST_PG_PORT" --pg-user "$FB_TEST_PG_USER" --pg-db "$pgdb"
+else
+  echo "FB_TEST_PG_HOST is not set: PostgreSQL part skipped"
+fi
+echo "quenorfb-admin: all checks passed"
