@@ -1,6 +1,10 @@
 #include "AppTestEnv.h"
 
+#include "import/NewTaskBuilder.h"
+#include "import/TFNMRule.h"
+#include "import/TMarkWarningSetting.h"
 #include "model/StudentRecordSource.h"
+#include "names/ZiYinManager.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TMSubject.h"
@@ -116,6 +120,33 @@ TInst *buildSampleTask(TInstManager &manager, int students, int classes, const Q
     const Status made = inst->NewStudents(records);
     if (!made)
         qFatal("buildSampleTask: %s", qUtf8Printable(made.message()));
+    return inst;
+}
+
+TInst *importSampleIntake(TInstManager &manager, int classes, QString *error)
+{
+    TFNMRuleBook rules;
+    T字音Manager ziYin;
+    Status ready = rules.loadFromRows(TFNMRuleBook::defaultRows());
+    if (ready)
+        ready = ziYin.loadFromRecords(T字音Manager::seedRecords());
+    TInst *inst = manager.NewInst(EngineSettings{});
+    inst->SetTrackCount(classes);
+    NewTaskBuilder builder(inst, rules, TMarkWarningSetting(), ziYin);
+    if (ready)
+        ready = builder.selectFile(QStringLiteral(FB_SOURCE_DIR "/data/samples/intake.xlsx"));
+    if (ready) {
+        const Result<int> imported = builder.importData(NullProgress::instance(), CancelToken());
+        ready = imported.status();
+    }
+    if (ready)
+        ready = builder.createTask({});
+    if (!ready) {
+        *error = ready.message();
+        manager.RemoveInst(inst);
+        return nullptr;
+    }
+    inst->SetTaskBrief(builder.autoTaskBrief());
     return inst;
 }
 

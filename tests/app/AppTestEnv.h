@@ -42,4 +42,8 @@ private:
 TInst *buildSampleTask(TInstManager &manager, int students, int classes,
                        const QString &brief = QStringLiteral("2026级新生"));
 
+// The sample intake (data/samples/intake.xlsx) imported into a new task of `manager` with
+// the default field rules, as the new-task wizard would; null with `error` set on failure.
+TInst *importSampleIntake(TInstManager &manager, int classes, QString *error);
+
 } // namespace fb::app::test

@@ -1,5 +1,5 @@
 // Starts the main window in a private environment (temporary settings and store, a logged-in
-// account), opens a sample task, divides it and saves pictures of the windows:
+// account), opens the sample intake (data/samples/intake.xlsx) as a task, divides it and saves pictures of the windows:
 //   welcome.png (after login), login.png, statistics.png (the divided task's statistics),
 //   students.png (all students), class2.png (one class), progress.png (the progress window),
 //   intro.jpg (the statistics at 700 x 450, the introduction picture).
@@ -69,7 +69,12 @@ int main(int argc, char *argv[])
     main.DoAfterUserLogin();
     ok &= save(&main, out + QStringLiteral("/welcome.png"));
 
-    fb::TInst *inst = buildSampleTask(context->TheInstManager(), 240, 6, QStringLiteral("2026级新生.Sheet1"));
+    QString error;
+    fb::TInst *inst = importSampleIntake(context->TheInstManager(), 8, &error);
+    if (!inst) {
+        QTextStream(stderr) << "the sample intake cannot be imported: " << error << '\n';
+        return 1;
+    }
     main.OpenInstTab(inst);
     whenShown<TProgressForm>([&](TProgressForm *p) { ok &= p->grab().save(out + QStringLiteral("/progress.png")); }, 5000);
     main.RunDivision();
