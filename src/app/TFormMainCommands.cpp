@@ -62,12 +62,13 @@ void TFormMain::RunDivision()
                           ? -1
                           : (m_context->LoggedIn() ? m_context->User().ExecuteFastTripCountUpperLimit
                                                    : inst->Settings().ExecuteFastTripCountUpperLimit);
-    setEnabled(false);
+    // The window's body, not the window: the progress window is its child and stays usable.
+    centralWidget()->setEnabled(false);
     const Status run = runWithProgress<Status>(this, QStringLiteral("正在自动分班,请稍候..."),
         [inst, limit](ProgressSink &progress, const CancelToken &cancel) {
             return runGuarded([&] { return ExecuteDivision(*inst, limit, progress, cancel); });
         });
-    setEnabled(true);
+    centralWidget()->setEnabled(true);
     activateWindow();
 
     if (!run) {
@@ -142,14 +143,15 @@ void TFormMain::ExportResult()
     const QString scratchPath = scratch.fileName();
     scratch.close();
 
-    setEnabled(false);
+    // The window's body, not the window: the progress window is its child and stays usable.
+    centralWidget()->setEnabled(false);
     const Status exported = runWithProgress<Status>(this, QStringLiteral("正在导出分班结果..."),
         [&](ProgressSink &progress, const CancelToken &cancel) {
             return runGuarded([&] {
                 return ExportResultWorkbook(*inst, templatePath, scratchPath, progress, cancel);
             });
         });
-    setEnabled(true);
+    centralWidget()->setEnabled(true);
     activateWindow();
 
     Status placed = exported;

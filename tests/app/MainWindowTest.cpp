@@ -6,11 +6,14 @@
 #include "app/DataGrid.h"
 #include "app/MemTable.h"
 #include "app/ResultViews.h"
+#include "app/TFMMessage.h"
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
 #include "app/WelcomeBrowser.h"
 #include "model/TBan.h"
 
+#include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void cleanup();
 
     void welcomePageLinkPopsUpTrackMenu();
+    void accountValuesAfterLogin();
     void commandsWithoutTaskSayNoTask_data();
     void commandsWithoutTaskSayNoTask();
     void taskTabShowsStudentsClassesAndStatistics();
@@ -90,6 +94,46 @@ void MainWindowTest::welcomePageLinkPopsUpTrackMenu()
     QVERIFY(m_opened->opened().isEmpty());
     wb->followLink(QUrl(QStringLiteral("https://example.org/help")));
     QCOMPARE(m_opened->opened(), QStringList{QStringLiteral("https://example.org/help")});
+}
+
+void MainWindowTest::accountValuesAfterLogin()
+{
+    fb::storage::UserInfo &user = m_context->User();
+    user.牌名CH = QStringLiteral("睿衡");
+    user.牌名EN = QStringLiteral("QRD-");
+    user.系列EN = QStringLiteral("kv2014");
+    user.ServiceQQ = QStringLiteral("QQ: 10001, 20002");
+    user.PaikePage = QStringLiteral("https://example.org/paike");
+    user.LoginAfterMessage = QStringLiteral("请及时更新名单");
+    user.LoginAfterPage = QStringLiteral("https://example.org/news");
+    TFormMain main(m_context.get());
+    main.show();
+    QString shownMessage;
+    whenShown<TFMMessage>([&](TFMMessage *m) {
+        shownMessage = m->Text();
+        m->accept();
+    });
+    main.DoAfterUserLogin();
+    QCOMPARE(shownMessage, QStringLiteral("请及时更新名单"));
+    QCOMPARE(m_opened->opened(), QStringList{QStringLiteral("https://example.org/news")});
+    QCOMPARE(static_cast<QLabel *>(main.Control(QStringLiteral("lbCHTopic")))->text(), QStringLiteral("睿衡分班"));
+    QCOMPARE(static_cast<QLabel *>(main.Control(QStringLiteral("lbENTopic")))->text(), QStringLiteral("QRD-FBK"));
+    auto *paike = qobject_cast<QToolButton *>(main.Control(QStringLiteral("btnPaike")));
+    QVERIFY(paike->isVisible());
+    QCOMPARE(paike->text(), QStringLiteral("睿衡排课"));
+    QTest::mouseClick(paike, Qt::LeftButton);
+    QCOMPARE(m_opened->opened().last(), QStringLiteral("https://example.org/paike"));
+
+    // A press on the service number offers one copy item per number.
+    QTest::mousePress(main.Control(QStringLiteral("lbServiceQQ")), Qt::RightButton);
+    QMenu *qq = main.findChild<QMenu *>(QStringLiteral("pmQQ"));
+    QStringList items;
+    for (QAction *a : qq->actions())
+        items << a->text();
+    QCOMPARE(items, (QStringList{QStringLiteral("QQ号复制:10001"), QStringLiteral("QQ号复制:20002")}));
+    qq->actions().at(1)->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("20002"));
+    qq->hide();
 }
 
 void MainWindowTest::commandsWithoutTaskSayNoTask_data()

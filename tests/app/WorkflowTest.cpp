@@ -134,7 +134,7 @@ void WorkflowTest::wholeRoad()
     connect(&watch, &QTimer::timeout, [&] {
         if (TProgressForm *p = TProgressForm::TheProgressForm(); p && p->Title() == QStringLiteral("正在自动分班,请稍候...")) {
             sawProgress = true;
-            mainDisabled = !main->isEnabled();
+            mainDisabled = !main->Control(QStringLiteral("BtnExecute"))->isEnabled() && p->CancelButton()->isEnabled();
         }
     });
     watch.start(0);
@@ -144,7 +144,7 @@ void WorkflowTest::wholeRoad()
     QVERIFY(inst->Executed());
     QVERIFY(sawProgress);
     QVERIFY(mainDisabled);
-    QVERIFY(main->isEnabled());
+    QVERIFY(main->Control(QStringLiteral("BtnExecute"))->isEnabled());
     QVERIFY(messages.shown().isEmpty());
     QVERIFY(!settledClasses(*inst).contains(QStringLiteral("-")));
     QCOMPARE(inst->Students()->at(0)->SettledBan()->SN1(), 1);  // the preset student
@@ -243,10 +243,16 @@ void WorkflowTest::cancelKeepsDivisionSoFar()
     main.show();
     fb::TInst *inst = buildSampleTask(context->TheInstManager(), 400, 8);
     main.OpenInstTab(inst);
-    whenShown<TProgressForm>([](TProgressForm *p) {
-        QTimer::singleShot(50, p, [p] { QTest::mouseClick(p->CancelButton(), Qt::LeftButton); });
+    bool cancelled = false;
+    whenShown<TProgressForm>([&cancelled](TProgressForm *p) {
+        QTimer::singleShot(20, p, [p, &cancelled] {
+            QVERIFY(p->CancelButton()->isEnabled());
+            QTest::mouseClick(p->CancelButton(), Qt::LeftButton);
+            cancelled = p->CancelRequested();
+        });
     });
     click(main, "BtnExecute");
+    QVERIFY(cancelled);
     QVERIFY(inst->Executed());
     QVERIFY(!settledClasses(*inst).contains(QStringLiteral("-")));
     QCOMPARE(main.ActiveInstForm()->RetForm()->Table()->rowCount(), 8);
