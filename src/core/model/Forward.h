@@ -44,5 +44,7 @@ class TCKBook;
 class StudentRecordSource;
 class RandomSource;
 struct EngineSettings;
+struct TRSBook;
+class TSwitch2GroupList;
 
 } // namespace fb

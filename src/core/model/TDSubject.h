@@ -3,6 +3,7 @@
 // distinct value of a division subject is a TDivisionItem counting its students; values
 // held by enough students (NeedEV) get an evaluation item that spreads them evenly.
 
+#include "engine/Restlessness.h"
 #include "model/Forward.h"
 #include "model/OwningList.h"
 
@@ -39,6 +40,11 @@ public:
 
     // SD of the 0/1 membership indicator over all students; 0 while not counted.
     void CalcSD();
+
+    // Restlessness of a student holding / not holding this value (0 for a value that is
+    // not balanced).
+    double CalcRestlessWhenAgree();
+    static double CalcRestlessWhenNotAgree() { return 0.0; }
 
 private:
     template <class>
@@ -103,6 +109,7 @@ public:
     void GetEVDivisionItems(std::vector<TDivisionItem *> &list) const;
     // Longest value in characters, at least 2 (column widths).
     int GetMaxLengthOfDivisionItems() const;
+    TDSubjectRSDict GetRSDict() const;
 
 private:
     template <class>
@@ -127,6 +134,7 @@ public:
     // Clears its values, removes its book record and every student's entry, frees it.
     void RemoveItem(TDSubject *item);
     void ClearItems();
+    std::vector<TDSubjectRSDict> GetRSDicts() const;
 
 protected:
     const char *listName() const override { return "TDSubjects"; }

@@ -7,7 +7,9 @@
 // division subjects, notes and fields, then its students (NewStudents); divided (Execute),
 // adjusted, turned back to unexecuted (TurnToUnexecuted); destroyed with its tab.
 
+#include "common/Progress.h"
 #include "common/Result.h"
+#include "engine/DivisionRunReport.h"
 #include "engine/TCKBook.h"
 #include "model/EngineSettings.h"
 #include "model/Enums.h"
@@ -16,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace fb {
 
@@ -79,6 +82,42 @@ public:
     void TurnToUnexecuted();
     // Every student out of its class, SettledBan none.
     void 清除录取结果();
+
+    // ---- Division run (engine/DivisionRun.cpp) ----------------------------------------
+    // Whether the task has enough students for a run (it always has: the lowest number is 0).
+    bool CheckBeforeExecuteFenban() const;
+    int CalcNOSAtLowestToExecuteFenban() const { return 0; }
+    // Divides the task: forced students into their preset classes, the free students one by
+    // one into the best of the smallest classes, then pair-switch trips, at most `轮回上限`
+    // of them (−1 or any value below 1: until a trip changes nothing). Every random choice
+    // draws from `random`. Progress goes to `progress`; `cancel` stops the run at the next
+    // pair, keeping the complete division reached so far (every kept exchange improved it).
+    // The task must be unexecuted with no student in a class (fb::FbError otherwise). Fails
+    // without changing anything when a forced student's preset class does not exist.
+    // Afterwards the task is executed, also when cancelled.
+    Result<DivisionRunReport> Execute(int 轮回上限, RandomSource &random, ProgressSink &progress,
+                                      const CancelToken &cancel);
+    // Settles every forced student in its preset class, without evaluating.
+    void DoForcedStudents();
+    // Sorts the free students by restlessness (largest first, equal values in list order)
+    // and places each in turn into the best of the currently smallest classes.
+    void DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
+                                 DivisionRunReport &report);
+    // Pair-switch trips over all pairs of the free students, with the OTCK budget.
+    void DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, ProgressSink &progress,
+                                        const CancelToken &cancel, DivisionRunReport &report);
+    // One trip over the `toTryCount` most similar pairs, the least similar of them first;
+    // keeps an exchange only when it raises the evaluation. Returns false when cancelled.
+    bool TryOptimalizeSwitch2Trip(const TSwitch2GroupList &switch2Groups, int toTryCount, int &exchangeCount,
+                                  ProgressSink &progress, const CancelToken &cancel);
+
+    // Manual moves of a settled student into another class: the students of that class
+    // without a preset to send back in exchange, best resulting evaluation first. Empty when
+    // the student is unsettled or already in the class. The division is left as it was.
+    std::vector<TStudent *> Get已决学生调班回调建议名单(TStudent *待调学生, TBan *目标班级);
+    // The evaluation after each group's exchange; every exchange is undone.
+    void 已决学生调班Test(const TSwitch2GroupList &switch2Groups, std::vector<double> &evaluations);
+    void 已决学生调班Execute(TStudent *待调学生, TStudent *回调学生);
 
 private:
     friend class TEVBook;

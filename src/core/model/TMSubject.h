@@ -113,6 +113,8 @@ public:
     void RemoveItem(TMSubject *item);
     void ClearItems();
 
+    // Restlessness figures of every subject's mark items, by subject index.
+    std::vector<TMarkRSDict> GetMarkRSDicts() const;
     // The subject named `name` (exact), or nullptr.
     TMSubject *FindByName(const QString &name) const;
 

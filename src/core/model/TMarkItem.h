@@ -4,6 +4,7 @@
 // floating-point equality). A mark item knows its competition ranks from the top and the
 // bottom, its signed distance from the subject average and the students who share it.
 
+#include "engine/Restlessness.h"
 #include "model/Enums.h"
 #include "model/Forward.h"
 #include "model/OwningList.h"
@@ -85,6 +86,8 @@ public:
     void CalcOrderLH();
     // Mextreme := Mark − subject average, MextremeKind by its sign.
     void GetMextreme();
+    // Restlessness figures of every item, by item index.
+    TMarkRSDict GetMarkRSDict() const;
 
 protected:
     const char *listName() const override { return "TMarkItems"; }

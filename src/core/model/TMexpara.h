@@ -86,6 +86,11 @@ public:
     // or loses the segment's item when it gains its first or loses its last student.
     void DoChange(const TMexparaInfo &modelInfo);
 
+    // Restlessness of a student with mark `item` inside / outside this segment (0 for a
+    // segment without students).
+    double GetMarkRestlessWhenAgree(const TMarkItem &item) const;
+    double GetMarkRestlessWhenNotAgree() const;
+
 private:
     template <class>
     friend class OwningList;
@@ -130,6 +135,8 @@ public:
     void ClearItems();
     // Exchanges the segments at two positions (a segment's position weighs in its tolerance).
     void Exchange(int a, int b);
+    // GetMarkRestlessWhenNotAgree of every segment, in order.
+    std::vector<double> GetNotAgreeRSDict() const;
 
 protected:
     const char *listName() const override { return "TMexparas"; }

@@ -3,6 +3,7 @@
 // membership is mirrored on every student of the task as a flag (TStudent::Sans), and each
 // group has an evaluation item that spreads its members over the classes.
 
+#include "engine/Restlessness.h"
 #include "model/Forward.h"
 #include "model/OwningList.h"
 #include "model/TStudentList.h"
@@ -55,6 +56,11 @@ public:
     // Clears the flags of the old members, takes the model's members, sets their flags.
     void DoChange(const TSanInfo &modelSanInfo);
 
+    // Restlessness of a member / a non-member.
+    double CalcRestlessWhenAgree() const;
+    double CalcRestlessWhenNotAgree() const { return 0.0; }
+    TSanRSDict GetRSDict() const;
+
 private:
     template <class>
     friend class OwningList;
@@ -86,6 +92,7 @@ public:
     void ClearItems();
     // Exchanges the groups at two positions, with every student's flags.
     void Exchange(int a, int b);
+    std::vector<TSanRSDict> GetRSDicts() const;
 
 protected:
     const char *listName() const override { return "TSans"; }

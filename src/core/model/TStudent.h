@@ -89,6 +89,9 @@ public:
     void DoOnJoinSan(const TSan *san);
     void DoOnQuitSan(const TSan *san);
 
+    // Restlessness of the student for the first placement.
+    double CalcRS(const TRSBook &book) const;
+
 private:
     template <class>
     friend class OwningList;

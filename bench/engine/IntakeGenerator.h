@@ -1,0 +1,26 @@
+#pragma once
+// Deterministic, realistic intakes for the engine benchmark: whole-number marks 0–100 that
+// correlate through a common ability, a computed total, gender and boarding categories,
+// nested top and bottom segments on the total, keep-apart groups of 2–3 students and a few
+// forced and preferred presets.
+
+#include "model/EngineSettings.h"
+#include "model/TInst.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace fb::bench {
+
+struct IntakeSpec {
+    int students = 1000;
+    int classes = 20;
+    int subjects = 6;
+    std::uint64_t seed = 20240901;
+};
+
+// A new task holding the intake (segments and groups included); the same spec and settings
+// always give the same task.
+std::unique_ptr<TInst> generateIntake(const IntakeSpec &spec, const EngineSettings &settings);
+
+} // namespace fb::bench

@@ -1,0 +1,115 @@
+#include "Quality.h"
+
+#include "engine/TEVBook.h"
+#include "engine/TMextremeSide.h"
+#include "model/Numeric.h"
+#include "model/TBan.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TMexpara.h"
+#include "model/TSan.h"
+#include "model/TStudent.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace fb::bench {
+
+namespace {
+
+int spread(const std::vector<int> &perClass)
+{
+    const auto [lo, hi] = std::minmax_element(perClass.begin(), perClass.end());
+    return *hi - *lo;
+}
+
+} // namespace
+
+Quality measure(TInst &inst)
+{
+    Quality q;
+    const int k = inst.TrackCount();
+    inst.EVBook()->MarkAllDirty();
+    inst.EVBook()->CalcEvaluation();
+    q.evaluation = inst.EVBook()->Evaluation();
+    q.items = inst.EVBook()->Count();
+
+    for (const auto &subject : *inst.MSubjects()) {
+        std::vector<double> sums(std::size_t(k), 0.0);
+        std::vector<int> counts(std::size_t(k), 0);
+        for (const TStudent *s : subject->Students()) {
+            const int c = s->SettledBan()->Index();
+            sums[std::size_t(c)] += s->MSubjects()[std::size_t(subject->Index())].MarkValue;
+            ++counts[std::size_t(c)];
+        }
+        std::vector<double> means;
+        for (int c = 0; c < k; ++c) {
+            if (counts[std::size_t(c)] > 0)
+                means.push_back(sums[std::size_t(c)] / counts[std::size_t(c)]);
+        }
+        if (means.empty())
+            continue;
+        q.worstSubjectSd = std::max(q.worstSubjectSd, StdDevOf(means));
+        const auto [lo, hi] = std::minmax_element(means.begin(), means.end());
+        q.worstSubjectRange = std::max(q.worstSubjectRange, *hi - *lo);
+    }
+
+    for (const auto &d : *inst.DSubjects()) {
+        for (const auto &item : *d->DivisionItems()) {
+            std::vector<int> perClass(std::size_t(k), 0);
+            for (const auto &s : *inst.Students()) {
+                if (s->DSubjects()[std::size_t(d->Index())].DivisionedItem == item.get())
+                    ++perClass[std::size_t(s->SettledBan()->Index())];
+            }
+            const int sp = spread(perClass);
+            q.categorySpreads.push_back({d->Name() + QLatin1Char('=') + item->Division(), sp});
+            q.worstCategorySpread = std::max(q.worstCategorySpread, sp);
+        }
+    }
+
+    for (const auto &subject : *inst.MSubjects()) {
+        for (TMextremeKind side : kMextremeSides) {
+            for (const auto &m : *subject->MextremeSide(side)->Mexparas()) {
+                std::vector<int> perClass(std::size_t(k), 0);
+                for (const TStudent *s : m->Students())
+                    ++perClass[std::size_t(s->SettledBan()->Index())];
+                const int sp = spread(perClass);
+                q.segmentSpreads.push_back({subject->Name() + QLatin1Char(':') + m->Title(), sp});
+                q.worstSegmentSpread = std::max(q.worstSegmentSpread, sp);
+            }
+        }
+    }
+
+    for (const auto &g : *inst.Sans()) {
+        std::vector<int> perClass(std::size_t(k), 0);
+        for (const TStudent *s : g->Members())
+            ++perClass[std::size_t(s->SettledBan()->Index())];
+        if (*std::max_element(perClass.begin(), perClass.end()) > 1)
+            ++q.groupsBroken;
+    }
+    return q;
+}
+
+void dealSerpentine(TInst &inst, const TMSubject &byTotal)
+{
+    std::vector<TStudent *> order;
+    for (const auto &s : *inst.Students())
+        order.push_back(s.get());
+    const int t = byTotal.Index();
+    auto mark = [t](const TStudent *s) {
+        const auto &m = s->MSubjects()[std::size_t(t)];
+        return m.MarkIsNull ? -1.0 : m.MarkValue;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const TStudent *a, const TStudent *b) { return mark(a) > mark(b); });
+    const int k = inst.TrackCount();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int round = int(i) / k;
+        const int pos = int(i) % k;
+        const int c = round % 2 == 0 ? pos : k - 1 - pos;
+        order[i]->SettleTo(inst.Bans()->at(c), false);
+    }
+    inst.EVBook()->CalcEvaluation();
+}
+
+} // namespace fb::bench

@@ -1,0 +1,264 @@
+// quenorfb-bench: divides generated intakes of three sizes and prints how long it took and
+// how good the division is, next to plain serpentine dealing of the same intake.
+//
+//   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N]
+//                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
+//                  [--ck-wish X] [--threshold X] [--no-full]
+//
+// --json prints one JSON object per size, one per line. Without --no-full every size is
+// divided a second time with the full recompute of the evaluation book, from the same
+// seed, to measure what the incremental evaluation saves (the divisions must be identical).
+
+#include "IntakeGenerator.h"
+#include "Quality.h"
+
+#include "common/Progress.h"
+#include "engine/TEVBook.h"
+#include "model/RandomSource.h"
+#include "model/TInst.h"
+#include "model/TStudent.h"
+#include "model/TBan.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+using namespace fb;
+using namespace fb::bench;
+
+namespace {
+
+struct Options {
+    bool json = false;
+    bool full = true;
+    std::vector<IntakeSpec> sizes{{300, 8, 6, 0}, {1000, 20, 6, 0}, {3000, 40, 6, 0}};
+    std::uint64_t seed = 20240901;
+    EngineSettings settings;
+};
+
+// Peak resident memory of this process in MB since the last reset.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+std::vector<int> classesOf(const TInst &inst)
+{
+    std::vector<int> out;
+    for (const auto &s : *inst.Students())
+        out.push_back(s->SettledBan() ? s->SettledBan()->Index() : -1);
+    return out;
+}
+
+struct Run {
+    std::unique_ptr<TInst> inst;
+    DivisionRunReport report;
+    double seconds = 0;     // wall time
+    double cpuSeconds = 0;  // processor time of this process (the machine may be shared)
+};
+
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+Run divide(const IntakeSpec &spec, const Options &o, bool fullRecompute)
+{
+    Run run;
+    run.inst = generateIntake(spec, o.settings);
+    run.inst->EVBook()->SetFullRecompute(fullRecompute);
+    RandomSource random = RandomSource::seeded(std::uint32_t(spec.seed));
+    CancelToken never;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuNow();
+    Result<DivisionRunReport> result =
+        run.inst->Execute(o.settings.轮回上限(), random, NullProgress::instance(), never);
+    run.cpuSeconds = cpuNow() - cpuStart;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!result) {
+        std::fprintf(stderr, "division failed: %s\n", qPrintable(result.message()));
+        std::exit(1);
+    }
+    run.report = *result;
+    return run;
+}
+
+bool parse(const QStringList &args, Options &o)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto next = [&](double &v) {
+            bool ok = false;
+            v = i + 1 < args.size() ? args[++i].toDouble(&ok) : 0;
+            return ok;
+        };
+        double v = 0;
+        if (a == QLatin1String("--json")) {
+            o.json = true;
+        } else if (a == QLatin1String("--no-full")) {
+            o.full = false;
+        } else if (a == QLatin1String("--best")) {
+            o.settings.ExecuteBest = true;
+        } else if (a == QLatin1String("--sizes") && i + 1 < args.size()) {
+            o.sizes.clear();
+            for (const QString &size : args[++i].split(QLatin1Char(','))) {
+                const QStringList parts = size.split(QLatin1Char('x'));
+                if (parts.size() != 3)
+                    return false;
+                o.sizes.push_back({parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), 0});
+            }
+        } else if (a == QLatin1String("--seed") && next(v)) {
+            o.seed = std::uint64_t(v);
+        } else if (a == QLatin1String("--otck") && next(v)) {
+            o.settings.OTCK = int(v);
+        } else if (a == QLatin1String("--trips") && next(v)) {
+            o.settings.ExecuteFastTripCountUpperLimit = int(v);
+        } else if (a == QLatin1String("--ck-maverage") && next(v)) {
+            o.settings.CK_Maverage_班均SD = v;
+        } else if (a == QLatin1String("--ck-wish") && next(v)) {
+            o.settings.CK_WishMeet_失望率 = v;
+        } else if (a == QLatin1String("--ck-base") && next(v)) {
+            o.settings.CK_HMexpara_班积SD增一基数 = o.settings.CK_LMexpara_班积SD增一基数 = v;
+            o.settings.CK_DivisionItem_班积SD增一基数 = o.settings.CK_San_班积SD增一基数 = v;
+        } else if (a == QLatin1String("--threshold") && next(v)) {
+            o.settings.DivisionThreshold = v;
+        } else {
+            return false;
+        }
+    }
+    // The generated segments are ranges of ranks.
+    o.settings.PBStyle = pbs名次;
+    for (IntakeSpec &s : o.sizes)
+        s.seed = o.seed;
+    return o.settings.validate().isOk();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    if (!parse(app.arguments(), o)) {
+        std::fprintf(stderr, "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] "
+                             "[--best] [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X] [--no-full]\n");
+        return 2;
+    }
+
+    for (const IntakeSpec &spec : o.sizes) {
+        resetPeak();
+        Run fast = divide(spec, o, false);
+        const Quality q = measure(*fast.inst);
+        const double peak = peakMb();
+        const DivisionRunReport &r = fast.report;
+
+        double fullOverFast = 0, tripsFullOverFast = 0;
+        bool identical = true;
+        if (o.full) {
+            Run full = divide(spec, o, true);
+            fullOverFast = full.seconds / fast.seconds;
+            const double fastCore = r.secondsFirstPlacement + r.secondsTrips;
+            const double fullCore = full.report.secondsFirstPlacement + full.report.secondsTrips;
+            tripsFullOverFast = fullCore / fastCore;
+            identical = classesOf(*full.inst) == classesOf(*fast.inst)
+                && full.report.evaluation == r.evaluation;
+        }
+
+        auto serpentine = generateIntake(spec, o.settings);
+        dealSerpentine(*serpentine, *serpentine->_总分MSubject());
+        const Quality s = measure(*serpentine);
+
+        if (o.json) {
+            QJsonObject j;
+            j[QStringLiteral("students")] = spec.students;
+            j[QStringLiteral("classes")] = spec.classes;
+            j[QStringLiteral("subjects")] = spec.subjects;
+            j[QStringLiteral("seconds")] = fast.seconds;
+            j[QStringLiteral("cpu_seconds")] = fast.cpuSeconds;
+            j[QStringLiteral("seconds_forced")] = r.secondsForced;
+            j[QStringLiteral("seconds_first_placement")] = r.secondsFirstPlacement;
+            j[QStringLiteral("seconds_pair_list")] = r.secondsPairList;
+            j[QStringLiteral("seconds_trips")] = r.secondsTrips;
+            j[QStringLiteral("evaluation")] = q.evaluation;
+            j[QStringLiteral("items")] = q.items;
+            j[QStringLiteral("evaluation_per_item")] = q.items ? q.evaluation / q.items : 0.0;
+            j[QStringLiteral("worst_subject_sd")] = q.worstSubjectSd;
+            j[QStringLiteral("worst_subject_range")] = q.worstSubjectRange;
+            j[QStringLiteral("worst_category_spread")] = q.worstCategorySpread;
+            j[QStringLiteral("worst_segment_spread")] = q.worstSegmentSpread;
+            j[QStringLiteral("groups_broken")] = q.groupsBroken;
+            j[QStringLiteral("serpentine_evaluation")] = s.evaluation;
+            j[QStringLiteral("serpentine_worst_subject_sd")] = s.worstSubjectSd;
+            j[QStringLiteral("serpentine_worst_subject_range")] = s.worstSubjectRange;
+            j[QStringLiteral("serpentine_worst_category_spread")] = s.worstCategorySpread;
+            j[QStringLiteral("serpentine_worst_segment_spread")] = s.worstSegmentSpread;
+            j[QStringLiteral("serpentine_groups_broken")] = s.groupsBroken;
+            j[QStringLiteral("full_over_fast")] = fullOverFast;
+            j[QStringLiteral("evaluation_full_over_fast")] = tripsFullOverFast;
+            j[QStringLiteral("identical")] = identical;
+            j[QStringLiteral("peak_mb")] = peak;
+            j[QStringLiteral("pairs")] = double(r.pairs);
+            j[QStringLiteral("trips")] = r.trips;
+            j[QStringLiteral("tried_pairs")] = double(r.triedPairs);
+            j[QStringLiteral("exchanges")] = double(r.exchanges);
+            j[QStringLiteral("otck")] = o.settings.OTCK;
+            j[QStringLiteral("trip_limit")] = o.settings.轮回上限();
+            std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
+            std::fflush(stdout);
+            continue;
+        }
+
+        std::printf("== %d students x %d classes x %d subjects: %d evaluation items, %d free students, %lld pairs\n",
+                    spec.students, spec.classes, spec.subjects, q.items, r.freeStudents, r.pairs);
+        std::printf("division %.3f s (processor %.3f s): forced %.3f, first placement %.3f, pair list %.3f, trips %.3f "
+                    "(%d trips, %lld pairs tried, %lld exchanges kept)\n",
+                    fast.seconds, fast.cpuSeconds, r.secondsForced, r.secondsFirstPlacement, r.secondsPairList, r.secondsTrips,
+                    r.trips, r.triedPairs, r.exchanges);
+        std::printf("%-28s %12s %12s\n", "", "engine", "serpentine");
+        std::printf("%-28s %12.4f %12.4f\n", "evaluation", q.evaluation, s.evaluation);
+        std::printf("%-28s %12.4f %12.4f\n", "evaluation / items", q.evaluation / std::max(1, q.items),
+                    s.evaluation / std::max(1, s.items));
+        std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of means", q.worstSubjectSd, s.worstSubjectSd);
+        std::printf("%-28s %12.4f %12.4f\n", "worst subject max-min", q.worstSubjectRange, s.worstSubjectRange);
+        for (std::size_t i = 0; i < q.categorySpreads.size(); ++i)
+            std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.categorySpreads[i].first),
+                        q.categorySpreads[i].second, s.categorySpreads[i].second);
+        for (std::size_t i = 0; i < q.segmentSpreads.size(); ++i)
+            std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.segmentSpreads[i].first),
+                        q.segmentSpreads[i].second, s.segmentSpreads[i].second);
+        std::printf("%-28s %12d %12d\n", "keep-apart groups broken", q.groupsBroken, s.groupsBroken);
+        if (o.full)
+            std::printf("full recompute / incremental: %.1fx whole run, %.1fx placement+trips (identical division: %s)\n",
+                        fullOverFast, tripsFullOverFast, identical ? "yes" : "NO");
+        std::printf("peak memory %.1f MB\n\n", peak);
+        if (qEnvironmentVariableIsSet("FB_BENCH_ITEMS")) {
+            for (const auto &item : fast.inst->EVBook()->Items())
+                std::printf("  item %d kind %d key %.4f pc0 %.4f eval %.4f\n", item->bookIndex(), int(item->kind()),
+                            item->GetKeyValue(), item->PC0(), item->Evaluation());
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}

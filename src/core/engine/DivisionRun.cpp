@@ -1,0 +1,271 @@
+// The division run of a task: forced students, the first placement by restlessness, and
+// the pair-switch optimisation; also the manual-move suggestions built on the same pairs.
+
+#include "engine/Restlessness.h"
+#include "engine/TEVBook.h"
+#include "engine/TSwitch2GroupList.h"
+#include "engine/ThrottledProgress.h"
+#include "model/Numeric.h"
+#include "model/RandomSource.h"
+#include "model/TBan.h"
+#include "model/TInst.h"
+#include "model/TStudent.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace fb {
+
+namespace {
+
+const QString &runTitle()
+{
+    static const QString title = QStringLiteral("正在自动分班,请稍候...");
+    return title;
+}
+
+// Nearest integer, a value exactly halfway going to the even neighbour.
+long long roundHalfEven(double x)
+{
+    const double r = std::round(x);  // halves away from zero
+    if (std::fabs(x - std::trunc(x)) == 0.5)
+        return (long long)(2.0 * std::round(x / 2.0));
+    return (long long)r;
+}
+
+class Stopwatch {
+public:
+    double seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+} // namespace
+
+bool TInst::CheckBeforeExecuteFenban() const
+{
+    return m_students->Count() >= CalcNOSAtLowestToExecuteFenban();
+}
+
+Result<DivisionRunReport> TInst::Execute(int 轮回上限, RandomSource &random, ProgressSink &progress,
+                                         const CancelToken &cancel)
+{
+    const bool anySettled = std::any_of(m_students->begin(), m_students->end(),
+                                        [](const auto &s) { return s->SettledBan() != nullptr; });
+    if (m_executed || anySettled)
+        throw FbError(QStringLiteral("TInst.Execute: 任务已分班"));
+    if (m_trackCount < 1)
+        throw FbError(QStringLiteral("TInst.Execute: 未设定分班轨数"));
+    if (!CheckBeforeExecuteFenban())
+        return Status::error(QStringLiteral("学生数量过少!"));
+    // A forced student whose preset class does not exist cannot be placed at all.
+    for (const auto &s : *m_students) {
+        if (s->BWK() == bwkForced && (s->WantBanSN1() < 1 || s->WantBanSN1() > m_trackCount))
+            return Status::error(QStringLiteral("限定学生“%1”(序号%2)的预设班级%3不存在, 本任务只有%4个班")
+                                     .arg(s->Xingming())
+                                     .arg(s->SN1())
+                                     .arg(s->WantBanSN1())
+                                     .arg(m_trackCount));
+    }
+
+    DivisionRunReport report;
+    progress.begin(runTitle(), 0);
+    Stopwatch forced;
+    DoForcedStudents();
+    report.forcedStudents = m_nosForced;
+    report.secondsForced = forced.seconds();
+
+    TStudentList freeStudents;
+    m_students->GetNotForcedStudents(freeStudents);
+    report.freeStudents = freeStudents.Count();
+    if (!freeStudents.isEmpty()) {
+        Stopwatch first;
+        DoNotForcedStudents初排(freeStudents, random, progress, report);
+        report.secondsFirstPlacement = first.seconds();
+        if (cancel.isCancelled())
+            report.cancelled = true;  // the placement is complete; skip the trips
+        else
+            DoOptimalizeSwitch2Unlimitedly(freeStudents, 轮回上限, progress, cancel, report);
+    }
+    // Keep the book's evaluation current also when no free student was placed.
+    m_evBook->CalcEvaluation();
+    report.evaluation = m_evBook->Evaluation();
+    m_executed = true;
+    progress.finish();
+    return report;
+}
+
+void TInst::DoForcedStudents()
+{
+    for (const auto &s : *m_students) {
+        if (s->BWK() == bwkForced)
+            s->SettleTo(m_bans->at(s->WantBanSN1() - 1), false);
+    }
+}
+
+void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
+                                    DivisionRunReport &report)
+{
+    ThrottledProgress bar(progress, runTitle(), m_students->Count());
+    try {
+        const TRSBook book = TRSBook::Build(*this);
+        std::vector<double> restlessness(std::size_t(m_students->Count()), 0.0);
+        for (const TStudent *s : notForcedStudents)
+            restlessness[std::size_t(s->Index())] = s->CalcRS(book);
+        notForcedStudents.SortByRestlessDESCAll(restlessness);
+    } catch (const FbError &) {
+        report.warnings << QStringLiteral("DNF.0");
+    }
+
+    std::vector<TBan *> candidates;
+    std::vector<double> evaluations;
+    long long placed = 0;
+    for (TStudent *student : notForcedStudents) {
+        candidates.clear();
+        const int least = m_bans->MinNOSOfBan();
+        m_bans->GetSpecificNOSBans(least, candidates);
+        if (candidates.size() == 1) {
+            student->SettleTo(candidates.front(), true);
+        } else if (least == 0) {
+            // Classes are still empty: any of them, without comparing.
+            student->SettleTo(candidates[std::size_t(random.RandomBelow(int(candidates.size())))], true);
+        } else {
+            evaluations.clear();
+            student->SettleTo(candidates.front(), true);
+            evaluations.push_back(m_evBook->Evaluation());
+            for (std::size_t c = 1; c < candidates.size(); ++c) {
+                student->MoveTo(candidates[c]);
+                evaluations.push_back(m_evBook->Evaluation());
+            }
+            const int best = RandomIndexOfMax(evaluations, random);
+            if (best != int(candidates.size()) - 1)
+                student->MoveTo(candidates[std::size_t(best)]);
+        }
+        bar.advance(++placed);
+    }
+}
+
+void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, ProgressSink &progress,
+                                           const CancelToken &cancel, DivisionRunReport &report)
+{
+    Stopwatch listTime;
+    TSwitch2GroupList groups(this);
+    if (!groups.BuldList(notForcedStudents, runTitle(), progress, cancel)) {
+        report.cancelled = true;
+        report.secondsPairList = listTime.seconds();
+        return;
+    }
+    const long long p = groups.Count();
+    const long long e = m_evBook->Count();
+    report.pairs = p;
+    // Without any evaluation item every exchange leaves the evaluation equal and would be
+    // refused: there is nothing to try.
+    if (e == 0 || p == 0) {
+        report.secondsPairList = listTime.seconds();
+        return;
+    }
+    const double otck = m_settings.OTCK;
+    const long long base = roundHalfEven(otck / double(e));
+    long long n = p;
+    long long a = 0;
+    if (otck < double(e) * double(p)) {
+        n = std::min(roundHalfEven(std::sqrt(double(p)) * std::sqrt(double(base))), p);
+        a = n - base;
+    }
+    // No trip tries more than the first trip's n pairs (nor more than base + a): only those
+    // need their order.
+    groups.QuickSortASC(std::max(n, base + std::max(a, 0LL)));
+    report.secondsPairList = listTime.seconds();
+
+    Stopwatch tripTime;
+    for (int k = 0;; ++k) {
+        long long toTry = a != 0 ? roundHalfEven(double(a) / std::ldexp(1.0, k)) + base : n;
+        toTry = std::clamp(toTry, 0LL, p);
+        int exchanges = 0;
+        const bool finished = TryOptimalizeSwitch2Trip(groups, int(toTry), exchanges, progress, cancel);
+        ++report.trips;
+        report.triedPairs += toTry;
+        report.exchanges += exchanges;
+        if (!finished) {
+            report.cancelled = true;
+            break;
+        }
+        if (exchanges == 0 || k + 1 == 轮回上限)
+            break;
+    }
+    report.secondsTrips = tripTime.seconds();
+}
+
+bool TInst::TryOptimalizeSwitch2Trip(const TSwitch2GroupList &switch2Groups, int toTryCount, int &exchangeCount,
+                                     ProgressSink &progress, const CancelToken &cancel)
+{
+    exchangeCount = 0;
+    ThrottledProgress bar(progress, runTitle(), toTryCount);
+    long long done = 0;
+    for (int index = toTryCount - 1; index >= 0; --index) {
+        if (cancel.isCancelled())
+            return false;
+        TStudent *a = switch2Groups.Item(index, 0);
+        TStudent *b = switch2Groups.Item(index, 1);
+        if (a->SettledBan() != b->SettledBan()) {
+            const double before = m_evBook->Evaluation();
+            a->ExchangeWithAnother(b);
+            if (m_evBook->Evaluation() > before)
+                ++exchangeCount;
+            else
+                a->ExchangeWithAnother(b);
+        }
+        bar.advance(++done);
+    }
+    return true;
+}
+
+std::vector<TStudent *> TInst::Get已决学生调班回调建议名单(TStudent *待调学生, TBan *目标班级)
+{
+    if (!待调学生->SettledBan() || 待调学生->SettledBan() == 目标班级)
+        return {};
+    TSwitch2GroupList groups(this);
+    groups.BuldList已决学生调班(待调学生, 目标班级);
+    std::vector<double> evaluations;
+    已决学生调班Test(groups, evaluations);
+    std::vector<int> order(std::size_t(groups.Count()));
+    for (int i = 0; i < groups.Count(); ++i)
+        order[std::size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return evaluations[std::size_t(x)] > evaluations[std::size_t(y)]; });
+    std::vector<TStudent *> result;
+    for (int i : order)
+        result.push_back(groups.Item(i, 1));
+    return result;
+}
+
+void TInst::已决学生调班Test(const TSwitch2GroupList &switch2Groups, std::vector<double> &evaluations)
+{
+    evaluations.clear();
+    for (int i = 0; i < switch2Groups.Count(); ++i) {
+        TStudent *a = switch2Groups.Item(i, 0);
+        TStudent *b = switch2Groups.Item(i, 1);
+        TBan *banA = a->SettledBan();
+        TBan *banB = b->SettledBan();
+        // Trying must not reorder the classes' student lists either.
+        const TStudentList keepA = banA->Students();
+        const TStudentList keepB = banB->Students();
+        a->ExchangeWithAnother(b);
+        evaluations.push_back(m_evBook->Evaluation());
+        a->ExchangeWithAnother(b);
+        banA->m_students = keepA;
+        banB->m_students = keepB;
+    }
+}
+
+void TInst::已决学生调班Execute(TStudent *待调学生, TStudent *回调学生)
+{
+    待调学生->ExchangeWithAnother(回调学生);
+}
+
+} // namespace fb

@@ -1,0 +1,27 @@
+#pragma once
+// What a division run did: how it ended, how much it tried and how long each phase took.
+
+#include <QStringList>
+
+namespace fb {
+
+struct DivisionRunReport {
+    bool cancelled = false;        // stopped early on request; the division kept is complete
+    int forcedStudents = 0;
+    int freeStudents = 0;
+    long long pairs = 0;           // candidate exchanges in the pair list
+    int trips = 0;                 // optimisation trips run
+    long long triedPairs = 0;      // pairs looked at over all trips
+    long long exchanges = 0;       // exchanges kept
+    double evaluation = 0.0;       // the book's evaluation at the end
+    // Wall time of each phase, in seconds.
+    double secondsForced = 0.0;
+    double secondsFirstPlacement = 0.0;  // restlessness and first placement
+    double secondsPairList = 0.0;        // building and sorting the pair list
+    double secondsTrips = 0.0;
+    // Problems the run worked around (e.g. "DNF.0": restlessness could not be computed and
+    // the free students were placed in task order).
+    QStringList warnings;
+};
+
+} // namespace fb
