@@ -241,11 +241,11 @@ void WorkflowTest::cancelKeepsDivisionSoFar()
     MessageRecorder messages;
     TFormMain main(context.get());
     main.show();
-    fb::TInst *inst = buildSampleTask(context->TheInstManager(), 400, 8);
+    fb::TInst *inst = buildSampleTask(context->TheInstManager(), 2000, 10);
     main.OpenInstTab(inst);
     bool cancelled = false;
     whenShown<TProgressForm>([&cancelled](TProgressForm *p) {
-        QTimer::singleShot(20, p, [p, &cancelled] {
+        QTimer::singleShot(0, p, [p, &cancelled] {
             QVERIFY(p->CancelButton()->isEnabled());
             QTest::mouseClick(p->CancelButton(), Qt::LeftButton);
             cancelled = p->CancelRequested();
@@ -255,7 +255,7 @@ void WorkflowTest::cancelKeepsDivisionSoFar()
     QVERIFY(cancelled);
     QVERIFY(inst->Executed());
     QVERIFY(!settledClasses(*inst).contains(QStringLiteral("-")));
-    QCOMPARE(main.ActiveInstForm()->RetForm()->Table()->rowCount(), 8);
+    QCOMPARE(main.ActiveInstForm()->RetForm()->Table()->rowCount(), 10);
 }
 
 void WorkflowTest::exportAsksBeforeReplacing()
