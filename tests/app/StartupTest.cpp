@@ -51,6 +51,7 @@ private Q_SLOTS:
     void rememberedCodeFillsLoginAndFocusesOk();
     void cancellingLoginEndsWithoutMainWindow();
     void unreachableServerIsNamedBeforeRefusal();
+    void engineSettingsFollowTheAccount();
     void addressReplies_data();
     void addressReplies();
 };
@@ -250,6 +251,27 @@ void StartupTest::unreachableServerIsNamedBeforeRefusal()
     QVERIFY(!messages.texts()[0].contains(QStringLiteral("pw")));
     QCOMPARE(messages.texts()[1], QStringLiteral("验证失败！"));
     QVERIFY(!context->LoggedIn());
+}
+
+void StartupTest::engineSettingsFollowTheAccount()
+{
+    AppTestEnv env;
+    QVERIFY(!env.makeContext()->EngineSettingsOfUser());
+    auto context = env.loggedInContext();
+    fb::storage::UserInfo &user = context->User();
+    user.ExecuteBest = true;
+    user.OTCK = 1234;
+    user.DivisionThreshold = 0.25;
+    const auto settings = context->EngineSettingsOfUser();
+    QVERIFY2(settings, qPrintable(settings.message()));
+    QVERIFY(settings->ExecuteBest);
+    QCOMPARE(settings->轮回上限(), -1);
+    QCOMPARE(settings->OTCK, 1234);
+    QCOMPARE(settings->DivisionThreshold, 0.25);
+    const auto ck = context->Server()->TryLoadCKBook(user.UserCode);
+    QVERIFY(ck);
+    QCOMPARE(fb::PBStyleToString(settings->PBStyle), ck->PBStyle);
+    QCOMPARE(settings->CK_Maverage_班均SD, ck->Maverage_班均SD);
 }
 
 void StartupTest::addressReplies_data()
