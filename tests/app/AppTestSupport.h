@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QQueue>
@@ -92,6 +93,29 @@ void whenShown(std::function<void(T *)> action, int timeoutMs = 10000)
     });
     timer->start();
 }
+
+// Calls `action` with every widget of type T at the moment it is shown (before the event
+// loop may close it again); installed for the watcher's lifetime.
+template <class T>
+class ShowWatcher : public QObject {
+public:
+    explicit ShowWatcher(std::function<void(T *)> action) : m_action(std::move(action))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *t = qobject_cast<T *>(watched))
+                m_action(t);
+        return false;
+    }
+
+private:
+    std::function<void(T *)> m_action;
+};
 
 // Types `text` into `widget` key by key, Chinese included (QTest::keyClicks takes ASCII only).
 void typeText(QWidget *widget, const QString &text);

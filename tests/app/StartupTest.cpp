@@ -107,23 +107,18 @@ void StartupTest::introductionOnlyWithPictureAndNoRuns()
 
     bool introduced = false;
     QString dots;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (auto *intro = visibleTopLevel<TFMIntroduce>()) {
-            introduced = true;
-            dots = intro->DotsText();
-        }
+    ShowWatcher<TFMIntroduce> watch([&](TFMIntroduce *intro) {
+        introduced = true;
+        connect(intro, &QDialog::finished, intro, [&dots, intro] { dots = intro->DotsText(); });
     });
-    watch.start(1);
     MessageRecorder messages;
     whenShown<FirstAccountDialog>([](FirstAccountDialog *d) { d->reject(); });
     Startup startup(env.startupOptions());
     QVERIFY(!startup.run());
     QCOMPARE(introduced, shown);
-    if (shown) {
-        QVERIFY(!dots.isEmpty() && dots.size() <= 10);
-        QCOMPARE(dots, QString(dots.size(), QLatin1Char('.')));
-    }
+    // Ten dots, one a tick, then the window closes itself.
+    if (shown)
+        QCOMPARE(dots, QString(10, QLatin1Char('.')));
 }
 
 void StartupTest::firstRunMakesAccountThenLogsIn()

@@ -127,20 +127,17 @@ void WorkflowTest::wholeRoad()
     fb::TInst *inst = buildSampleTask(context.TheInstManager(), 30, 3);
     main->OpenInstTab(inst);
 
-    // 自动分班: the progress window shows while the main window is disabled.
+    // 自动分班: the progress window shows while the main window's commands are disabled.
     bool sawProgress = false;
     bool mainDisabled = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (TProgressForm *p = TProgressForm::TheProgressForm(); p && p->Title() == QStringLiteral("正在自动分班,请稍候...")) {
+    ShowWatcher<TProgressForm> watch([&](TProgressForm *p) {
+        if (p->Title() == QStringLiteral("正在自动分班,请稍候...")) {
             sawProgress = true;
             mainDisabled = !main->Control(QStringLiteral("BtnExecute"))->isEnabled() && p->CancelButton()->isEnabled();
         }
     });
-    watch.start(0);
     messages.clear();
     click(*main, "BtnExecute");
-    watch.stop();
     QVERIFY(inst->Executed());
     QVERIFY(sawProgress);
     QVERIFY(mainDisabled);
@@ -244,7 +241,8 @@ void WorkflowTest::cancelKeepsDivisionSoFar()
     fb::TInst *inst = buildSampleTask(context->TheInstManager(), 2000, 10);
     main.OpenInstTab(inst);
     bool cancelled = false;
-    whenShown<TProgressForm>([&cancelled](TProgressForm *p) {
+    ShowWatcher<TProgressForm> watch([&cancelled](TProgressForm *p) {
+        // Clicked as soon as the window is up, while the run goes on behind it.
         QTimer::singleShot(0, p, [p, &cancelled] {
             QVERIFY(p->CancelButton()->isEnabled());
             QTest::mouseClick(p->CancelButton(), Qt::LeftButton);
