@@ -10,4 +10,5 @@ if [ ! -x build/src/cli/quenorfb ]; then
   echo "run-main: the command line quenorfb is not built yet; the build itself succeeded." >&2
   exit 1
 fi
+# The embedded store and the local profile are made on first use; nothing to set up.
 exec build/src/cli/quenorfb divide data/samples/intake.xlsx --classes 8 --out build/intake-divided.xlsx "$@"

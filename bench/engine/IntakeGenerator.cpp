@@ -13,6 +13,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace fb::bench {
 
@@ -80,11 +81,17 @@ std::unique_ptr<TInst> generateIntake(const IntakeSpec &spec, const EngineSettin
     if (!loaded)
         throw FbError(loaded.message());
 
-    // Nested segments on the total as the automatic segmenter by count lays them out: the
-    // first K students of each side, the first 2K, 3K … as far as the side reaches.
+    // Nested segments on the total, each a whole number of students per class.
     for (TMextremeKind side : kMextremeSides) {
-        const int sideSize = total->MextremeSide(side)->NOA();
-        for (int rank = spec.classes; rank <= sideSize; rank += spec.classes) {
+        std::vector<int> ranks;
+        if (spec.segmentsEveryK) {
+            for (int rank = spec.classes; rank <= total->MextremeSide(side)->NOA(); rank += spec.classes)
+                ranks.push_back(rank);
+        } else {
+            for (double share : {0.05, 0.10, 0.20})
+                ranks.push_back(std::max(1, int(std::lround(spec.students * share / spec.classes))) * spec.classes);
+        }
+        for (int rank : ranks) {
             const QString title = (side == meH ? QStringLiteral("前") : QStringLiteral("后")) + QString::number(rank)
                 + QStringLiteral("人");
             total->MextremeSide(side)->Mexparas()->Add(TMexparaInfo{false, title, TMPInterval::ByOrder(1, true, rank, true)});

@@ -17,6 +17,9 @@ struct IntakeSpec {
     int classes = 20;
     int subjects = 6;
     std::uint64_t seed = 20240901;
+    // Segments on the total: false — the top and bottom 5 %, 10 % and 20 %; true — nested
+    // segments every K ranks across each side, as the automatic segmenter by count lays them.
+    bool segmentsEveryK = false;
 };
 
 // A new task holding the intake (segments and groups included); the same spec and settings

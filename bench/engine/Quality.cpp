@@ -51,6 +51,8 @@ Quality measure(TInst &inst)
         if (means.empty())
             continue;
         q.worstSubjectSd = std::max(q.worstSubjectSd, StdDevOf(means));
+        if (subject->MSubjectKind() == mskDK)
+            q.worstEnteredSubjectSd = std::max(q.worstEnteredSubjectSd, StdDevOf(means));
         const auto [lo, hi] = std::minmax_element(means.begin(), means.end());
         q.worstSubjectRange = std::max(q.worstSubjectRange, *hi - *lo);
     }
@@ -78,6 +80,13 @@ Quality measure(TInst &inst)
                 q.segmentSpreads.push_back({subject->Name() + QLatin1Char(':') + m->Title(), sp});
                 q.worstSegmentSpread = std::max(q.worstSegmentSpread, sp);
             }
+        }
+    }
+
+    for (const auto &s : *inst.Students()) {
+        if (s->BWK() == bwkWish) {
+            ++q.wishStudents;
+            q.wishesMet += s->SettledBan()->SN1() == s->WantBanSN1() ? 1 : 0;
         }
     }
 

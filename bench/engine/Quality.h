@@ -18,6 +18,9 @@ struct Quality {
     int worstCategorySpread = 0;    // largest per-class (max − min) count of a division value
     int worstSegmentSpread = 0;     // largest per-class (max − min) count of a segment
     int groupsBroken = 0;           // keep-apart groups with two members in one class
+    int wishStudents = 0;           // students preferring a class
+    int wishesMet = 0;              // … placed in it
+    double worstEnteredSubjectSd = 0.0;  // as worstSubjectSd, entered subjects only (not the total)
     std::vector<std::pair<QString, int>> categorySpreads;  // per division value
     std::vector<std::pair<QString, int>> segmentSpreads;   // per segment
 };

@@ -3,7 +3,7 @@
 //
 //   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N]
 //                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
-//                  [--ck-wish X] [--threshold X] [--no-full]
+//                  [--ck-wish X] [--threshold X] [--segments-every-k] [--no-full]
 //
 // --json prints one JSON object per size, one per line. Without --no-full every size is
 // divided a second time with the full recompute of the evaluation book, from the same
@@ -14,6 +14,7 @@
 
 #include "common/Progress.h"
 #include "engine/TEVBook.h"
+#include "engine/TSwitch2GroupList.h"
 #include "model/RandomSource.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -34,9 +36,15 @@ using namespace fb::bench;
 
 namespace {
 
+const char *const kUsage =
+    "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] [--best]\n"
+    "                      [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X]\n"
+    "                      [--segments-every-k] [--no-full]\n";
+
 struct Options {
     bool json = false;
     bool full = true;
+    bool segmentsEveryK = false;
     std::vector<IntakeSpec> sizes{{300, 8, 6, 0}, {1000, 20, 6, 0}, {3000, 40, 6, 0}};
     std::uint64_t seed = 20240901;
     EngineSettings settings;
@@ -105,6 +113,65 @@ Run divide(const IntakeSpec &spec, const Options &o, bool fullRecompute)
     return run;
 }
 
+// Processor time of one evaluation after an exchange, in microseconds, incremental and
+// with full recompute. The pairs are the ones the optimisation tries first (the most
+// similar free students, least similar of them first) or, with `randomPairs`, random
+// pairs; each is exchanged and exchanged back through the book alone (class lists
+// untouched), each step followed by CalcEvaluation. The two modes run in alternating
+// rounds and the best round of each counts, so that other work on a shared machine
+// disturbs both alike and as little as possible.
+std::pair<double, double> evaluationMicros(TInst &inst, bool randomPairs, int exchanges)
+{
+    TEVBook &book = *inst.EVBook();
+    std::vector<std::pair<const TStudent *, const TStudent *>> pairs;
+    if (randomPairs) {
+        RandomSource pick = RandomSource::seeded(99);
+        const int n = inst.Students()->Count();
+        while (int(pairs.size()) < exchanges / 2) {
+            const TStudent *a = inst.Students()->at(pick.RandomBelow(n));
+            const TStudent *b = inst.Students()->at(pick.RandomBelow(n));
+            if (a->SettledBan() != b->SettledBan())
+                pairs.push_back({a, b});
+        }
+    } else {
+        TStudentList free;
+        inst.Students()->GetNotForcedStudents(free);
+        TSwitch2GroupList groups(&inst);
+        CancelToken never;
+        groups.BuldList(free, QString(), NullProgress::instance(), never);
+        groups.QuickSortASC(4LL * exchanges);
+        for (int i = int(std::min<long long>(groups.Count(), 4LL * exchanges)) - 1;
+             i >= 0 && int(pairs.size()) < exchanges / 2; --i) {
+            if (groups.Item(i, 0)->SettledBan() != groups.Item(i, 1)->SettledBan())
+                pairs.push_back({groups.Item(i, 0), groups.Item(i, 1)});
+        }
+    }
+    book.MarkAllDirty();
+    book.CalcEvaluation();
+    const double before = book.Evaluation();
+    double best[2] = {1e300, 1e300};
+    for (int round = 0; round < 10; ++round) {
+        const bool full = round % 2 == 1;
+        book.SetFullRecompute(full);
+        const double start = cpuNow();
+        for (const auto &[a, b] : pairs) {
+            const int banA = a->SettledBan()->Index();
+            const int banB = b->SettledBan()->Index();
+            book.DoOnExchangeStudents(*a, banA, *b, banB);
+            book.CalcEvaluation();
+            book.DoOnExchangeStudents(*a, banB, *b, banA);
+            book.CalcEvaluation();
+        }
+        best[full] = std::min(best[full], (cpuNow() - start) / double(2 * pairs.size()) * 1e6);
+        if (book.Evaluation() != before) {
+            std::fprintf(stderr, "evaluation changed by exchanges undone\n");
+            std::exit(1);
+        }
+    }
+    book.SetFullRecompute(false);
+    return {best[0], best[1]};
+}
+
 bool parse(const QStringList &args, Options &o)
 {
     for (int i = 1; i < args.size(); ++i) {
@@ -119,6 +186,8 @@ bool parse(const QStringList &args, Options &o)
             o.json = true;
         } else if (a == QLatin1String("--no-full")) {
             o.full = false;
+        } else if (a == QLatin1String("--segments-every-k")) {
+            o.segmentsEveryK = true;
         } else if (a == QLatin1String("--best")) {
             o.settings.ExecuteBest = true;
         } else if (a == QLatin1String("--sizes") && i + 1 < args.size()) {
@@ -150,8 +219,10 @@ bool parse(const QStringList &args, Options &o)
     }
     // The generated segments are ranges of ranks.
     o.settings.PBStyle = pbs名次;
-    for (IntakeSpec &s : o.sizes)
+    for (IntakeSpec &s : o.sizes) {
         s.seed = o.seed;
+        s.segmentsEveryK = o.segmentsEveryK;
+    }
     return o.settings.validate().isOk();
 }
 
@@ -161,9 +232,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     Options o;
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
     if (!parse(app.arguments(), o)) {
-        std::fprintf(stderr, "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] "
-                             "[--best] [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X] [--no-full]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
 
@@ -175,10 +249,13 @@ int main(int argc, char *argv[])
         const DivisionRunReport &r = fast.report;
 
         double fullOverFast = 0, tripsFullOverFast = 0;
+        const auto [fastMicros, fullMicros] = evaluationMicros(*fast.inst, false, 40000);
+        const auto [fastRandomMicros, fullRandomMicros] = evaluationMicros(*fast.inst, true, 40000);
         bool identical = true;
         if (o.full) {
             Run full = divide(spec, o, true);
-            fullOverFast = full.seconds / fast.seconds;
+            // Processor time: other work on a shared machine does not distort the ratio.
+            fullOverFast = full.cpuSeconds / fast.cpuSeconds;
             const double fastCore = r.secondsFirstPlacement + r.secondsTrips;
             const double fullCore = full.report.secondsFirstPlacement + full.report.secondsTrips;
             tripsFullOverFast = fullCore / fastCore;
@@ -209,6 +286,11 @@ int main(int argc, char *argv[])
             j[QStringLiteral("worst_category_spread")] = q.worstCategorySpread;
             j[QStringLiteral("worst_segment_spread")] = q.worstSegmentSpread;
             j[QStringLiteral("groups_broken")] = q.groupsBroken;
+            j[QStringLiteral("worst_entered_subject_sd")] = q.worstEnteredSubjectSd;
+            j[QStringLiteral("serpentine_worst_entered_subject_sd")] = s.worstEnteredSubjectSd;
+            j[QStringLiteral("wish_students")] = q.wishStudents;
+            j[QStringLiteral("wishes_met")] = q.wishesMet;
+            j[QStringLiteral("serpentine_wishes_met")] = s.wishesMet;
             j[QStringLiteral("serpentine_evaluation")] = s.evaluation;
             j[QStringLiteral("serpentine_worst_subject_sd")] = s.worstSubjectSd;
             j[QStringLiteral("serpentine_worst_subject_range")] = s.worstSubjectRange;
@@ -216,7 +298,11 @@ int main(int argc, char *argv[])
             j[QStringLiteral("serpentine_worst_segment_spread")] = s.worstSegmentSpread;
             j[QStringLiteral("serpentine_groups_broken")] = s.groupsBroken;
             j[QStringLiteral("full_over_fast")] = fullOverFast;
-            j[QStringLiteral("evaluation_full_over_fast")] = tripsFullOverFast;
+            j[QStringLiteral("placement_trips_full_over_fast")] = tripsFullOverFast;
+            j[QStringLiteral("evaluation_full_over_fast")] = fullMicros / fastMicros;
+            j[QStringLiteral("evaluation_us_fast")] = fastMicros;
+            j[QStringLiteral("evaluation_us_full")] = fullMicros;
+            j[QStringLiteral("random_pairs_evaluation_full_over_fast")] = fullRandomMicros / fastRandomMicros;
             j[QStringLiteral("identical")] = identical;
             j[QStringLiteral("peak_mb")] = peak;
             j[QStringLiteral("pairs")] = double(r.pairs);
@@ -242,6 +328,9 @@ int main(int argc, char *argv[])
                     s.evaluation / std::max(1, s.items));
         std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of means", q.worstSubjectSd, s.worstSubjectSd);
         std::printf("%-28s %12.4f %12.4f\n", "worst subject max-min", q.worstSubjectRange, s.worstSubjectRange);
+        std::printf("%-28s %12.4f %12.4f\n", "worst SD without the total", q.worstEnteredSubjectSd,
+                    s.worstEnteredSubjectSd);
+        std::printf("%-28s %9d/%-2d %9d/%-2d\n", "wishes met", q.wishesMet, q.wishStudents, s.wishesMet, s.wishStudents);
         for (std::size_t i = 0; i < q.categorySpreads.size(); ++i)
             std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.categorySpreads[i].first),
                         q.categorySpreads[i].second, s.categorySpreads[i].second);
@@ -250,8 +339,13 @@ int main(int argc, char *argv[])
                         q.segmentSpreads[i].second, s.segmentSpreads[i].second);
         std::printf("%-28s %12d %12d\n", "keep-apart groups broken", q.groupsBroken, s.groupsBroken);
         if (o.full)
-            std::printf("full recompute / incremental: %.1fx whole run, %.1fx placement+trips (identical division: %s)\n",
+            std::printf("full recompute / incremental: %.1fx whole run (processor time), %.1fx placement+trips "
+                        "(identical division: %s)\n",
                         fullOverFast, tripsFullOverFast, identical ? "yes" : "NO");
+        std::printf("evaluation after an exchange: %.3f us incremental, %.3f us full recompute (%.1fx); "
+                    "random pairs %.3f / %.3f us (%.1fx)\n",
+                    fastMicros, fullMicros, fullMicros / fastMicros, fastRandomMicros, fullRandomMicros,
+                    fullRandomMicros / fastRandomMicros);
         std::printf("peak memory %.1f MB\n\n", peak);
         if (qEnvironmentVariableIsSet("FB_BENCH_ITEMS")) {
             for (const auto &item : fast.inst->EVBook()->Items())

@@ -2,6 +2,10 @@
 
 #include "common/Result.h"
 #include "engine/TEVBook.h"
+#include "engine/TMextremeSide.h"
+#include "model/RandomSource.h"
+#include "model/TMexpara.h"
+#include "model/TSan.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TMSubject.h"
@@ -97,6 +101,49 @@ void settleAll(TInst &inst, const std::vector<int> &classOf)
     for (int i = 0; i < int(classOf.size()); ++i)
         inst.Students()->at(i)->SettleTo(inst.Bans()->at(classOf[std::size_t(i)]), false);
     inst.EVBook()->CalcEvaluation();
+}
+
+std::vector<int> classesOf(const TInst &inst)
+{
+    std::vector<int> out;
+    for (const auto &s : *inst.Students())
+        out.push_back(s->SettledBan() ? s->SettledBan()->Index() : -1);
+    return out;
+}
+
+std::unique_ptr<TInst> variedTask(std::uint32_t seed, int students, int tracks, TPVStyle style, EngineSettings settings)
+{
+    auto random = RandomSource::seeded(seed);
+    TaskBuilder b(settings);
+    b.tracks(tracks).pvStyle(style).subject("语文").subject("数学").subject("英语")
+        .total("总分", {"语文", "数学", "英语"}).division("性别").division("住宿");
+    for (int i = 0; i < students; ++i) {
+        QStringList marks;
+        for (int s = 0; s < 3; ++s) {
+            const int r = random.RandomBelow(1000);
+            marks << (r < 15 ? QString() : QString::number(40 + r * 0.0605, 'f', 1));
+        }
+        const bool wish = random.RandomBelow(10) == 0;
+        b.student(QStringLiteral("s%1").arg(i), marks,
+                  {random.RandomBelow(2) ? "男" : "女", random.RandomBelow(3) ? "走读" : "住校"},
+                  wish ? "优先" : "", wish ? QString::number(1 + random.RandomBelow(tracks)) : QString());
+    }
+    auto inst = b.build();
+    for (int subject = 0; subject < 4; ++subject) {
+        TMSubject *s = inst->MSubjects()->at(subject);
+        for (TMextremeKind side : kMextremeSides) {
+            for (int top : {5, 12})
+                s->MextremeSide(side)->Mexparas()->Add(
+                    TMexparaInfo{false, "seg", TMPInterval::ByOrder(1, true, top, true)});
+        }
+    }
+    for (int g = 0; g < students / 10; ++g) {
+        TSanInfo info;
+        for (int m = 0; m < 2 + g % 2; ++m)
+            info.Add(inst->Students()->at(random.RandomBelow(students)));
+        inst->Sans()->Add(info);
+    }
+    return inst;
 }
 
 } // namespace fb::test

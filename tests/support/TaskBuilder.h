@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -54,5 +55,14 @@ private:
 
 // Settles student i into class classOf[i] (0-based) without evaluating, then evaluates once.
 void settleAll(TInst &inst, const std::vector<int> &classOf);
+
+// The 0-based class of every student in task order; −1 for a student without a class.
+std::vector<int> classesOf(const TInst &inst);
+
+// A varied task: fractional marks, a total, a missing mark now and then, two division
+// subjects, wish students, segments on both sides of every subject and groups.
+// Deterministic in `seed`.
+std::unique_ptr<TInst> variedTask(std::uint32_t seed, int students, int tracks, TPVStyle style,
+                                  EngineSettings settings = {});
 
 } // namespace fb::test

@@ -1,6 +1,6 @@
 #include "admin/AdminCommand.h"
 
-#include "admin/PasswordPrompt.h"
+#include "common/PasswordPrompt.h"
 #include "storage/LocalSettingsFile.h"
 #include "storage/Schema.h"
 #include "storage/SeedFiles.h"

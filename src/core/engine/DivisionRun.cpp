@@ -25,15 +25,6 @@ const QString &runTitle()
     return title;
 }
 
-// Nearest integer, a value exactly halfway going to the even neighbour.
-long long roundHalfEven(double x)
-{
-    const double r = std::round(x);  // halves away from zero
-    if (std::fabs(x - std::trunc(x)) == 0.5)
-        return (long long)(2.0 * std::round(x / 2.0));
-    return (long long)r;
-}
-
 class Stopwatch {
 public:
     double seconds() const
@@ -169,23 +160,14 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
         report.secondsPairList = listTime.seconds();
         return;
     }
-    const double otck = m_settings.OTCK;
-    const long long base = roundHalfEven(otck / double(e));
-    long long n = p;
-    long long a = 0;
-    if (otck < double(e) * double(p)) {
-        n = std::min(roundHalfEven(std::sqrt(double(p)) * std::sqrt(double(base))), p);
-        a = n - base;
-    }
-    // No trip tries more than the first trip's n pairs (nor more than base + a): only those
-    // need their order.
-    groups.QuickSortASC(std::max(n, base + std::max(a, 0LL)));
+    const SwitchBudget budget = SwitchBudget::of(p, e, m_settings.OTCK);
+    // No trip tries more than the first trip's n pairs: only those need their order.
+    groups.QuickSortASC(budget.n);
     report.secondsPairList = listTime.seconds();
 
     Stopwatch tripTime;
     for (int k = 0;; ++k) {
-        long long toTry = a != 0 ? roundHalfEven(double(a) / std::ldexp(1.0, k)) + base : n;
-        toTry = std::clamp(toTry, 0LL, p);
+        const long long toTry = budget.toTry(k, p);
         int exchanges = 0;
         const bool finished = TryOptimalizeSwitch2Trip(groups, int(toTry), exchanges, progress, cancel);
         ++report.trips;

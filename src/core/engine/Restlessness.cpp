@@ -23,9 +23,7 @@ double TMexpara::GetMarkRestlessWhenAgree(const TMarkItem &item) const
     const double tc = m_inst->TrackCount();
     if (m_side->PVStyle() == pvs计数)
         return (1.0 - m_ratio) * 2.0 / tc / m_ev->PC0();
-    // The same weight the evaluation gives the mark (1 when the segment's mean distance is 0).
-    const double weight = m_avg != 0.0 ? item.Mextreme() / m_avg : 1.0;
-    return std::fabs(weight - m_ratio) * 2.0 / tc / m_ev->PC0();
+    return std::fabs(m_ev->weightOf(item) - m_ratio) * 2.0 / tc / m_ev->PC0();
 }
 
 double TMexpara::GetMarkRestlessWhenNotAgree() const

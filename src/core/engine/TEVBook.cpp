@@ -244,6 +244,18 @@ void TEVBook::ensureProfiles()
     const int n = m_inst->Students()->Count();
     if (m_profilesValid && int(m_profileStart.size()) == n + 1 && int(m_dirty.size()) == Count())
         return;
+    // Class-mean items concern nearly every student: a dense row per student. Every other
+    // item keeps only the students whose contribution is not its default.
+    m_denseItems.clear();
+    m_denseSlot.assign(m_items.size(), -1);
+    for (const auto &item : m_items) {
+        if (item->kind() == TEVItem::Kind::Maverage) {
+            m_denseSlot[std::size_t(item->bookIndex())] = int(m_denseItems.size());
+            m_denseItems.push_back(item->bookIndex());
+        }
+    }
+    m_dense.clear();
+    m_dense.reserve(std::size_t(n) * m_denseItems.size());
     m_profileStart.assign(std::size_t(n) + 1, 0);
     m_profile.clear();
     int s = 0;
@@ -251,7 +263,9 @@ void TEVBook::ensureProfiles()
         m_profileStart[std::size_t(s++)] = int(m_profile.size());
         for (const auto &item : m_items) {
             const EVContribution c = item->contributionOf(*student);
-            if (!(c == item->defaultContribution()))
+            if (m_denseSlot[std::size_t(item->bookIndex())] >= 0)
+                m_dense.push_back(c);
+            else if (!(c == item->defaultContribution()))
                 m_profile.push_back({item->bookIndex(), c});
         }
     }
@@ -262,49 +276,100 @@ void TEVBook::ensureProfiles()
     m_profilesValid = true;
 }
 
+namespace {
+
+// Item evaluations enter the book's sum in units of 2⁻⁴⁰: the sum is then exact, the same
+// in whatever order it is formed or updated, and equal to the sum in book order. An item
+// scoring below −10²⁰ (far beyond any real division) counts as −10²⁰.
+constexpr double kEvaluationUnits = 1099511627776.0;  // 2^40
+
+EVWide evaluationUnits(double evaluation)
+{
+    const double units = std::max(evaluation, -1e20) * kEvaluationUnits;
+    if (units > -9e18 && units < 9e18)
+        return EVWide(roundToEVUnits(units));
+    return EVWide(units);
+}
+
+} // namespace
+
 void TEVBook::CalcEvaluation()
 {
+    // m_counted holds each item's evaluation in units, 0 while it has no settled student.
     if (m_fullRecompute || m_allDirty || int(m_dirty.size()) != Count()) {
+        // Every item recounts its figures (also those not yet counting, so that their
+        // running sums are right when they start to), and the sum is formed afresh.
+        m_counted.assign(m_items.size(), 0);
+        m_countedSum = 0;
         for (const auto &item : m_items) {
-            if (item->Settled涉评人数() > 0)
-                item->CalcEvaluation();
+            item->refreshFigures();
+            if (item->Settled涉评人数() > 0) {
+                item->evaluateFromSums();
+                m_counted[std::size_t(item->bookIndex())] = evaluationUnits(item->Evaluation());
+                m_countedSum += m_counted[std::size_t(item->bookIndex())];
+            }
         }
         m_allDirty = false;
     } else {
+        // Only the changed items; the exact sum takes their differences.
         for (int i : m_dirtyList) {
             TEVItem &item = *m_items[std::size_t(i)];
-            if (item.Settled涉评人数() > 0)
-                item.CalcEvaluation();
+            if (item.Settled涉评人数() > 0) {
+                item.evaluateFromSums();
+                const EVWide units = evaluationUnits(item.Evaluation());
+                m_countedSum += units - m_counted[std::size_t(i)];
+                m_counted[std::size_t(i)] = units;
+            }
         }
     }
     for (int i : m_dirtyList)
         m_dirty[std::size_t(i)] = 0;
     m_dirtyList.clear();
-
-    double sum = 0.0;
-    for (const auto &item : m_items) {
-        if (item->Settled涉评人数() > 0)
-            sum += item->Evaluation();
-    }
-    m_evaluation = sum;
+    m_evaluation = double(m_countedSum) / kEvaluationUnits;
 }
 
 // ---- notifications ------------------------------------------------------------------
 
 void TEVBook::DoOnSettleStudentToBan(const TStudent &student, int banIndex)
 {
-    for (const auto &item : m_items) {
-        const EVContribution c = item->contributionOf(student);
-        if (c.involved)
-            item->applySettle(banIndex, c);
+    ensureProfiles();
+    forEachContribution(student, [&](TEVItem &item, const EVContribution &c) {
+        if (!c.involved)
+            return;
+        item.applySettle(banIndex, c);
+        // The first settled student also brings the item into the sum.
+        if (item.changesKey(c) || item.Settled涉评人数() == 1)
+            markDirty(item.bookIndex());
+    });
+}
+
+template <class F>
+void TEVBook::forEachContribution(const TStudent &student, F &&f)
+{
+    if (m_fullRecompute) {
+        for (const auto &item : m_items)
+            f(*item, item->contributionOf(student));
+        return;
     }
-    // Settling can bring an item into the sum for the first time.
-    m_allDirty = true;
+    const std::size_t s = std::size_t(student.Index());
+    const EVContribution *dense = m_dense.data() + s * m_denseItems.size();
+    const ProfileEntry *p = m_profile.data() + m_profileStart[s];
+    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[s + 1];
+    for (const auto &item : m_items) {
+        const int slot = m_denseSlot[std::size_t(item->bookIndex())];
+        if (slot >= 0)
+            f(*item, dense[slot]);
+        else if (p != pEnd && p->item == item->bookIndex())
+            f(*item, (p++)->c);
+        else
+            f(*item, item->defaultContribution());
+    }
 }
 
 void TEVBook::moveOne(const TStudent &student, int banIndex, bool in)
 {
-    auto apply = [&](TEVItem &item, const EVContribution &c) {
+    ensureProfiles();
+    forEachContribution(student, [&](TEVItem &item, const EVContribution &c) {
         if (!c.involved)
             return;
         if (in)
@@ -313,25 +378,7 @@ void TEVBook::moveOne(const TStudent &student, int banIndex, bool in)
             item.applyOut(banIndex, c);
         if (item.changesKey(c))
             markDirty(item.bookIndex());
-    };
-
-    ensureProfiles();
-    if (m_fullRecompute) {
-        for (const auto &item : m_items)
-            apply(*item, item->contributionOf(student));
-        return;
-    }
-    const int s = student.Index();
-    const ProfileEntry *p = m_profile.data() + m_profileStart[std::size_t(s)];
-    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[std::size_t(s) + 1];
-    for (const auto &item : m_items) {
-        if (p != pEnd && p->item == item->bookIndex()) {
-            apply(*item, p->c);
-            ++p;
-        } else {
-            apply(*item, item->defaultContribution());
-        }
-    }
+    });
 }
 
 void TEVBook::DoOnMoveStudentInToBan(const TStudent &student, int banIndex)
@@ -346,15 +393,23 @@ void TEVBook::DoOnMoveStudentOutFromBan(const TStudent &student, int banIndex)
 
 void TEVBook::exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB)
 {
-    // The order of a real exchange: both out of their classes, then each into the other's.
-    if (ca.involved)
-        item.applyOut(banA, ca);
-    if (cb.involved)
-        item.applyOut(banB, cb);
-    if (cb.involved)
-        item.applyIn(banA, cb);
-    if (ca.involved)
-        item.applyIn(banB, ca);
+    if (ca.involved && cb.involved && item.kind() != TEVItem::Kind::WishMeet) {
+        // Both counted: class counts stay, each class's figure changes by the difference.
+        // The figures are exact integers, so this equals the four single steps.
+        const EVUnits delta = (cb.weighted ? cb.value : 0) - (ca.weighted ? ca.value : 0);
+        item.applyDelta(banA, delta);
+        item.applyDelta(banB, -delta);
+    } else {
+        // The order of a real exchange: both out of their classes, then each into the other's.
+        if (ca.involved)
+            item.applyOut(banA, ca);
+        if (cb.involved)
+            item.applyOut(banB, cb);
+        if (cb.involved)
+            item.applyIn(banA, cb);
+        if (ca.involved)
+            item.applyIn(banB, ca);
+    }
     markDirty(item.bookIndex());
 }
 
@@ -370,6 +425,13 @@ void TEVBook::DoOnExchangeStudents(const TStudent &a, int banA, const TStudent &
                 exchangeItem(*item, ca, banA, cb, banB);
         }
         return;
+    }
+    const std::size_t denseCount = m_denseItems.size();
+    const EVContribution *da = m_dense.data() + std::size_t(a.Index()) * denseCount;
+    const EVContribution *db = m_dense.data() + std::size_t(b.Index()) * denseCount;
+    for (std::size_t d = 0; d < denseCount; ++d) {
+        if (!(da[d] == db[d]))
+            exchangeItem(*m_items[std::size_t(m_denseItems[d])], da[d], banA, db[d], banB);
     }
     const ProfileEntry *pa = m_profile.data() + m_profileStart[std::size_t(a.Index())];
     const ProfileEntry *paEnd = m_profile.data() + m_profileStart[std::size_t(a.Index()) + 1];

@@ -11,13 +11,15 @@
 // refreshes the item evaluations and re-sums them.
 //
 // Evaluation modes. By default the book works incrementally: it keeps, per student, the
-// short list of items where the student's contribution differs from the item's default
-// (built on first use, rebuilt after the model changes), applies a move only to the items
-// it changes, refreshes only those items' evaluations and re-sums the cached item
-// evaluations in book order. With SetFullRecompute(true) it reads every contribution from
-// the model and refreshes every item. Both apply identical arithmetic to identical
-// figures, so both take every decision bit for bit alike; the full mode exists to check
-// that and to measure the gain.
+// contributions that differ from each item's default (a dense row for the class-mean
+// items, a short list for the others; built on first use, rebuilt after the model
+// changes), applies a move only to the items it changes, re-evaluates only those items from
+// their running sums, and updates the total by their differences. With
+// SetFullRecompute(true) it reads every contribution from the model, recounts every item's
+// figures and sums every item afresh. Figures and the total are exact integers (item
+// evaluations enter the total in units of 2⁻⁴⁰), so both modes reach the same numbers bit
+// for bit and take every decision alike; the full mode exists to check that and to measure
+// the gain.
 //
 // Ownership: the book owns its items; the model objects hold non-owning pointers to their
 // items (TMexpara::EV, TSan::EV, TDivisionItem::EV), which the book sets and clears.
@@ -111,6 +113,10 @@ private:
     void ensureProfiles();
     void markDirty(int item);
     void moveOne(const TStudent &student, int banIndex, bool in);
+    // Calls f(item, contribution) for every item in book order, the contributions read
+    // from the model (full mode) or from the student's list.
+    template <class F>
+    void forEachContribution(const TStudent &student, F &&f);
     void exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB);
 
     TInst *m_inst;
@@ -122,11 +128,16 @@ private:
 
     bool m_fullRecompute = false;
     bool m_allDirty = true;
-    std::vector<char> m_dirty;   // per item
+    std::vector<EVWide> m_counted;  // per item: its evaluation in units of 2⁻⁴⁰, 0 while it does not count
+    EVWide m_countedSum = 0;        // Σ m_counted, exact
+    std::vector<char> m_dirty;      // per item
     std::vector<int> m_dirtyList;
     bool m_profilesValid = false;
-    std::vector<int> m_profileStart;   // per student, plus one end mark
-    std::vector<ProfileEntry> m_profile;
+    std::vector<int> m_denseItems;           // the class-mean items, in book order
+    std::vector<int> m_denseSlot;            // per item: its place in a dense row, or −1
+    std::vector<EVContribution> m_dense;     // per student, one row of m_denseItems.size()
+    std::vector<int> m_profileStart;         // per student, plus one end mark
+    std::vector<ProfileEntry> m_profile;     // the other items, where not the default
 };
 
 } // namespace fb

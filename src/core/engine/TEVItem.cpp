@@ -11,15 +11,24 @@
 #include "model/TStudent.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace fb {
 
+namespace {
+
+// A class mean in units: S / n rounded to a whole unit (n > 0). Class sums of marks stay
+// far below 2⁵³ units, so the quotient is taken in double precision — the same function
+// wherever a mean is formed, so the figures stay exact and reproducible.
+EVUnits roundedQuotient(EVUnits s, int n)
+{
+    return roundToEVUnits(double(s) / n);
+}
+
+} // namespace
+
 TEVItem::TEVItem(TInst *inst, Kind kind) : m_inst(inst), m_kind(kind)
 {
-    const auto n = std::size_t(std::max(0, inst->TrackCount()));
-    m_counts.assign(n, 0);
-    m_values.assign(n, 0.0);
+    DoSetArrayLengthByTrackCount();
 }
 
 int TEVItem::trackCount() const
@@ -51,11 +60,69 @@ void TEVItem::DoOnSettle涉评StudentToBan(const TStudent &student, int banIndex
     applySettle(banIndex, contributionOf(student));
 }
 
+void TEVItem::applyIn(int ban, const EVContribution &c)
+{
+    switch (m_kind) {
+    case Kind::WishMeet:
+        wishMove(ban, c, +1);
+        return;
+    case Kind::Maverage: {
+        const int n = ++m_counts[std::size_t(ban)];
+        if (c.weighted)
+            m_values[std::size_t(ban)] += c.value;
+        setEntry(ban, roundedQuotient(m_values[std::size_t(ban)], n));
+        return;
+    }
+    default:
+        ++m_counts[std::size_t(ban)];
+        if (c.weighted) {
+            m_values[std::size_t(ban)] += c.value;
+            setEntry(ban, m_values[std::size_t(ban)]);
+        }
+    }
+}
+
+void TEVItem::applyOut(int ban, const EVContribution &c)
+{
+    switch (m_kind) {
+    case Kind::WishMeet:
+        wishMove(ban, c, -1);
+        return;
+    case Kind::Maverage: {
+        const int n = --m_counts[std::size_t(ban)];
+        if (c.weighted)
+            m_values[std::size_t(ban)] -= c.value;
+        const auto *self = static_cast<const TEV班均序列 *>(this);
+        setEntry(ban, n > 0 ? roundedQuotient(m_values[std::size_t(ban)], n)
+                            : toEVUnits(self->classMeanStandIn()));
+        return;
+    }
+    default:
+        --m_counts[std::size_t(ban)];
+        if (c.weighted) {
+            m_values[std::size_t(ban)] -= c.value;
+            setEntry(ban, m_values[std::size_t(ban)]);
+        }
+    }
+}
+
+void TEVItem::applyDelta(int ban, EVUnits delta)
+{
+    EVUnits &value = m_values[std::size_t(ban)];
+    value += delta;
+    if (m_kind == Kind::Maverage) {
+        const int n = m_counts[std::size_t(ban)];
+        setEntry(ban, n > 0 ? roundedQuotient(value, n) : toEVUnits(static_cast<const TEV班均序列 *>(this)->classMeanStandIn()));
+    } else {
+        setEntry(ban, value);
+    }
+}
+
 void TEVItem::applySettle(int ban, const EVContribution &c)
 {
     ++m_settledInvolved;
     if (c.weighted && m_kind != Kind::WishMeet && m_kind != Kind::Maverage)
-        static_cast<TEV班积序列 *>(this)->m_settledWeight += c.weight;
+        static_cast<TEV班积序列 *>(this)->m_settledWeight += c.value;
     applyIn(ban, c);
 }
 
@@ -63,9 +130,72 @@ void TEVItem::wishMove(int ban, const EVContribution &c, int sign)
 {
     auto *self = static_cast<TEVWishMeet *>(this);
     // Moves into or out of the preset class change nothing.
-    if (ban != int(c.weight))
+    if (ban != c.value)
         self->m_disappointed += sign;
     self->m_rate = m_settledInvolved > 0 ? double(self->m_disappointed) / m_settledInvolved : 0.0;
+}
+
+void TEVItem::refreshFigures()
+{
+    if (m_kind == Kind::Maverage) {
+        const EVUnits standIn = toEVUnits(static_cast<const TEV班均序列 *>(this)->classMeanStandIn());
+        for (std::size_t c = 0; c < m_counts.size(); ++c)
+            m_entries[c] = m_counts[c] > 0 ? roundedQuotient(m_values[c], m_counts[c]) : standIn;
+    } else if (m_kind != Kind::WishMeet) {
+        m_entries = m_values;
+    }
+    m_sum = 0;
+    m_sumSq = 0;
+    for (EVUnits e : m_entries) {
+        m_sum += e;
+        m_sumSq += EVWide(e) * e;
+    }
+    m_pc0 = PC0();
+    m_invPc0 = 1.0 / m_pc0;
+}
+
+double TEVItem::sdFromSums() const
+{
+    const int n = int(m_entries.size());
+    if (n == 0)
+        return 0.0;
+    // Most figures are small enough for exact 64-bit products, which cost a fraction of the
+    // 128-bit ones; both give the same exact spread.
+    std::int64_t sumSq64, nSumSq, sumSquared, spread64;
+    if (m_sumSq <= EVWide(INT64_MAX) && (sumSq64 = std::int64_t(m_sumSq), true)
+        && !__builtin_mul_overflow(std::int64_t(n), sumSq64, &nSumSq)
+        && !__builtin_mul_overflow(m_sum, m_sum, &sumSquared)
+        && !__builtin_sub_overflow(nSumSq, sumSquared, &spread64)) {
+        return spread64 > 0 ? std::sqrt(double(spread64)) * m_sdScale : 0.0;
+    }
+    const EVWide spread = EVWide(n) * m_sumSq - EVWide(m_sum) * m_sum;
+    if (spread <= 0)
+        return 0.0;
+    const double d = spread <= EVWide(INT64_MAX) ? double(std::int64_t(spread)) : double(spread);
+    return std::sqrt(d) * m_sdScale;
+}
+
+double TEVItem::keyFromSums() const
+{
+    return sdFromSums();
+}
+
+double TEVItem::GetKeyValue()
+{
+    refreshFigures();
+    return keyFromSums();
+}
+
+void TEVItem::evaluateFromSums()
+{
+    m_relativeDeviation = keyFromSums() * m_invPc0;
+    m_evaluation = 1.0 - m_relativeDeviation * m_relativeDeviation * m_relativeDeviation;
+}
+
+void TEVItem::CalcEvaluation()
+{
+    refreshFigures();
+    evaluateFromSums();
 }
 
 void TEVItem::Reset()
@@ -73,21 +203,27 @@ void TEVItem::Reset()
     m_settledInvolved = 0;
     m_evaluation = 0.0;
     m_relativeDeviation = 0.0;
-    std::fill(m_counts.begin(), m_counts.end(), 0);
-    std::fill(m_values.begin(), m_values.end(), 0.0);
+    DoSetArrayLengthByTrackCount();
 }
 
 void TEVItem::DoSetArrayLengthByTrackCount()
 {
     const auto n = std::size_t(std::max(0, trackCount()));
     m_counts.assign(n, 0);
-    m_values.assign(n, 0.0);
+    m_values.assign(n, 0);
+    m_entries.assign(m_kind == Kind::WishMeet ? 0 : n, 0);
+    m_sdScale = n > 0 ? 1.0 / (double(n) * kEVUnitsPerMark) : 0.0;
+    m_sum = 0;
+    m_sumSq = 0;
 }
 
-void TEVItem::CalcEvaluation()
+std::vector<double> TEVItem::valuesAsDouble() const
 {
-    m_relativeDeviation = GetKeyValue() / PC0();
-    m_evaluation = 1.0 - m_relativeDeviation * m_relativeDeviation * m_relativeDeviation;
+    std::vector<double> out;
+    out.reserve(m_values.size());
+    for (EVUnits v : m_values)
+        out.push_back(fromEVUnits(v));
+    return out;
 }
 
 // ---- TEVWishMeet --------------------------------------------------------------------
@@ -118,46 +254,33 @@ EVContribution TEVWishMeet::contributionOf(const TStudent &student) const
 {
     if (student.BWK() != bwkWish)
         return {};
-    return {true, true, double(student.WantBanSN1() - 1)};
+    return {true, true, EVUnits(student.WantBanSN1() - 1)};
 }
 
 // ---- TEV班均序列 ----------------------------------------------------------------------
 
-void TEV班均序列::calcMeans()
+std::vector<double> TEV班均序列::Settled各班均值Array() const
 {
     const double standIn = classMeanStandIn();
-    m_means.resize(m_counts.size());
+    std::vector<double> means;
+    means.reserve(m_counts.size());
     for (std::size_t c = 0; c < m_counts.size(); ++c)
-        m_means[c] = m_counts[c] > 0 ? m_values[c] / m_counts[c] : standIn;
+        means.push_back(m_counts[c] > 0 ? fromEVUnits(m_values[c]) / m_counts[c] : standIn);
+    return means;
 }
 
 double TEV班均序列::GetKeyValue()
 {
-    calcMeans();
-    m_sdOfMeans = StdDevOf(m_means);
+    m_sdOfMeans = TEVItem::GetKeyValue();
     return m_sdOfMeans;
-}
-
-void TEV班均序列::Reset()
-{
-    TEVItem::Reset();
-    m_means.clear();
-    m_sdOfMeans = 0.0;
-    m_adOfMeans = 0.0;
-}
-
-void TEV班均序列::DoSetArrayLengthByTrackCount()
-{
-    TEVItem::DoSetArrayLengthByTrackCount();
-    m_means.clear();
 }
 
 double TEV班均序列::GetMaxDValueOfSettled各班均值Array()
 {
-    calcMeans();
-    if (m_means.empty())
+    const std::vector<double> means = Settled各班均值Array();
+    if (means.empty())
         return 0.0;
-    const auto [lo, hi] = std::minmax_element(m_means.begin(), m_means.end());
+    const auto [lo, hi] = std::minmax_element(means.begin(), means.end());
     return *hi - *lo;
 }
 
@@ -166,13 +289,12 @@ double TEV班均序列::GetMaxDValueOfSettled各班积值Array() const
     if (m_values.empty())
         return 0.0;
     const auto [lo, hi] = std::minmax_element(m_values.begin(), m_values.end());
-    return *hi - *lo;
+    return fromEVUnits(*hi - *lo);
 }
 
 double TEV班均序列::GetADOfSettled各班均值Array()
 {
-    calcMeans();
-    m_adOfMeans = MeanAbsDevOf(m_means);
+    m_adOfMeans = MeanAbsDevOf(Settled各班均值Array());
     return m_adOfMeans;
 }
 
@@ -209,21 +331,16 @@ EVContribution TEVMaverage::contributionOf(const TStudent &student) const
         return {};
     // A mark of 0 is counted in its class but adds nothing to the class sum.
     if (item->Mark() != 0.0)
-        return {true, true, item->Mark()};
-    return {true, false, 0.0};
+        return {true, true, toEVUnits(item->Mark())};
+    return {true, false, 0};
 }
 
 // ---- TEV班积序列 ----------------------------------------------------------------------
 
-double TEV班积序列::GetKeyValue()
-{
-    return StdDevOf(m_values);
-}
-
 void TEV班积序列::Reset()
 {
     TEVItem::Reset();
-    m_settledWeight = 0.0;
+    m_settledWeight = 0;
 }
 
 double TEV班积序列::countTolerance() const
@@ -288,20 +405,26 @@ double TEVMexpara::GetCK() const
     return countTolerance() / (rk * rk * rk * rk) / 10.0;
 }
 
+double TEVMexpara::weightOf(const TMarkItem &item) const
+{
+    if (m_inst->PVStyle() == pvs计数)
+        return 1.0;
+    const double avg = m_mexpara->MextremeAVG();
+    if (avg == 0.0)
+        return 1.0;
+    // Within a segment on one side the weights stay below its number of students; the
+    // bound only keeps a segment reaching across the average within the figures' range.
+    return std::clamp(item.Mextreme() / avg, -1e6, 1e6);
+}
+
 EVContribution TEVMexpara::contributionOf(const TStudent &student) const
 {
     const TMarkItem *item = student.MSubjects()[std::size_t(m_mexpara->MSubject()->Index())].MarkItem;
     if (!item)
         return {};
     if (!item->InMexpara(m_mexpara))
-        return {true, false, 0.0};
-    if (m_inst->PVStyle() == pvs计数)
-        return {true, true, 1.0};
-    // By target value the weight is the mark's distance from the average in units of the
-    // segment's mean distance; a segment centred on the average (mean distance 0) weighs
-    // its students by count instead of dividing by zero.
-    const double avg = m_mexpara->MextremeAVG();
-    return {true, true, avg != 0.0 ? item->Mextreme() / avg : 1.0};
+        return {true, false, 0};
+    return {true, true, toEVUnits(weightOf(*item))};
 }
 
 // ---- TEVDivisionItem ----------------------------------------------------------------
@@ -339,8 +462,8 @@ double TEVDivisionItem::GetCKBase() const
 EVContribution TEVDivisionItem::contributionOf(const TStudent &student) const
 {
     if (student.DSubjects()[std::size_t(m_item->DSubject()->Index())].DivisionedItem == m_item)
-        return {true, true, 1.0};
-    return {true, false, 0.0};
+        return {true, true, toEVUnits(1.0)};
+    return {true, false, 0};
 }
 
 // ---- TEVSan -------------------------------------------------------------------------
@@ -369,22 +492,28 @@ double TEVSan::GetCKBase() const
     return m_inst->CKBook().San班积SD增一基数();
 }
 
-double TEVSan::GetKeyValue()
+double TEVSan::keyFromSums() const
 {
-    const double sd = TEV班积序列::GetKeyValue();
-    if (sd != 0.0 && !m_values.empty()) {
-        const auto [lo, hi] = std::minmax_element(m_values.begin(), m_values.end());
-        if (*hi - *lo < 2.0)
+    // Member counts are whole numbers k (one unit of weight each). They differ by less than
+    // 2 exactly when they all lie in {m, m+1}, which is exactly when n·Σk² − (Σk)² takes
+    // its least possible value r·(n − r), r = Σk mod n — decided in exact integers.
+    const int n = int(m_entries.size());
+    if (n > 0) {
+        const EVUnits unit = toEVUnits(1.0);
+        const EVUnits members = m_sum / unit;
+        const EVUnits r = ((members % n) + n) % n;
+        const EVWide spread = EVWide(n) * m_sumSq - EVWide(m_sum) * m_sum;
+        if (spread != 0 && spread == EVWide(r) * (n - r) * unit * unit)
             return 0.0;
     }
-    return sd;
+    return sdFromSums();
 }
 
 EVContribution TEVSan::contributionOf(const TStudent &student) const
 {
     if (student.AgreeOf(m_san))
-        return {true, true, 1.0};
-    return {true, false, 0.0};
+        return {true, true, toEVUnits(1.0)};
+    return {true, false, 0};
 }
 
 } // namespace fb

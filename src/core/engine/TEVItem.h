@@ -7,9 +7,15 @@
 // Items keep per-class figures (one entry per class, indexed by the class's 0-based index)
 // that the book updates whenever a student is settled in, moved into or moved out of a
 // class. What a student adds is its contribution (EVContribution): whether the item counts
-// the student at all, and the value or weight it adds to its class. The book applies the
-// same contribution arithmetic in every evaluation mode, so the figures — and every key
-// value computed from them — do not depend on how the book finds the items to refresh.
+// the student at all, and the value or weight it adds to its class.
+//
+// Exact figures. Values are kept as integers in units of 2⁻²⁰ of a mark (or of a weight),
+// so sums are exact: a student moved out and back in leaves every figure exactly as it
+// was, and the running sums of the key's entries (Σx, Σx²) always equal a recount. A key
+// value is the population standard deviation √(n·Σx² − (Σx)²) / n of those entries,
+// computed from the sums in constant time — or after recounting them from the per-class
+// figures (refreshFigures), which gives the very same number. The quantisation (under 10⁻⁶
+// of a mark) is far below any difference a division could show.
 //
 // Item kinds: TEVWishMeet (wish students outside their preset class), TEVMaverage (class
 // means of a mark subject), TEVMexpara (an extreme-mark segment's students per class),
@@ -19,17 +25,36 @@
 #include "model/Enums.h"
 #include "model/Forward.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace fb {
 
+// Fixed-point units of the evaluation figures.
+using EVUnits = std::int64_t;
+__extension__ typedef __int128 EVWide;
+inline constexpr double kEVUnitsPerMark = 1048576.0;  // 2^20
+// Nearest whole number of units, halves away from zero (inline: this runs on every move).
+inline EVUnits roundToEVUnits(double units)
+{
+    return EVUnits(units + (units < 0.0 ? -0.5 : 0.5));
+}
+inline EVUnits toEVUnits(double value)
+{
+    return roundToEVUnits(value * kEVUnitsPerMark);
+}
+inline double fromEVUnits(EVUnits units)
+{
+    return double(units) / kEVUnitsPerMark;
+}
+
 // How one student enters one item's figures.
 struct EVContribution {
     bool involved = false;  // the item is told about the student's moves (class counts)
-    bool weighted = false;  // the student adds `weight` to its class's value
-    // The value or weight added; for the wish item, the preset class's 0-based index.
-    double weight = 0.0;
+    bool weighted = false;  // the student adds `value` to its class's figure
+    // The value or weight added, in EVUnits; for the wish item, the preset class's 0-based index.
+    EVUnits value = 0;
     bool operator==(const EVContribution &) const = default;
 };
 
@@ -50,12 +75,14 @@ public:
     int Settled涉评人数() const noexcept { return m_settledInvolved; }
     double 相对偏差() const noexcept { return m_relativeDeviation; }
     double Evaluation() const noexcept { return m_evaluation; }
+    // GetCK / GetPC0E; throws when that is not a positive finite number.
     double PC0() const;
 
     virtual int GetNOSInvolved() const = 0;
     virtual double GetPC0E() const = 0;
     virtual double GetCK() const = 0;
-    virtual double GetKeyValue() = 0;
+    // The current deviation, from freshly recounted figures.
+    virtual double GetKeyValue();
     virtual void DoOnMove涉评StudentInToBan(const TStudent &student, int banIndex);
     virtual void DoOnMove涉评StudentOutFromBan(const TStudent &student, int banIndex);
     virtual void DoOnSettle涉评StudentToBan(const TStudent &student, int banIndex);
@@ -64,7 +91,7 @@ public:
     // Resizes and zeroes the per-class figures to the task's track count.
     virtual void DoSetArrayLengthByTrackCount();
 
-    // 相对偏差 and Evaluation from the current figures.
+    // 相对偏差 and Evaluation, from recounted figures and a fresh PC0.
     void CalcEvaluation();
 
     // The student's contribution, read from the task model.
@@ -72,7 +99,7 @@ public:
     // The contribution of a student with no particular figure here (most students).
     EVContribution defaultContribution() const noexcept
     {
-        return m_kind == Kind::WishMeet ? EVContribution{} : EVContribution{true, false, 0.0};
+        return m_kind == Kind::WishMeet ? EVContribution{} : EVContribution{true, false, 0};
     }
     // Whether applying `c` can change the key value (and so the item's evaluation).
     bool changesKey(const EVContribution &c) const noexcept
@@ -80,24 +107,17 @@ public:
         return c.involved && (c.weighted || m_kind == Kind::Maverage || m_kind == Kind::WishMeet);
     }
 
-    // Figure arithmetic, applied by the book. `c` must be involved.
-    void applyIn(int ban, const EVContribution &c)
-    {
-        if (m_kind == Kind::WishMeet)
-            return wishMove(ban, c, +1);
-        ++m_counts[std::size_t(ban)];
-        if (c.weighted)
-            m_values[std::size_t(ban)] += c.weight;
-    }
-    void applyOut(int ban, const EVContribution &c)
-    {
-        if (m_kind == Kind::WishMeet)
-            return wishMove(ban, c, -1);
-        --m_counts[std::size_t(ban)];
-        if (c.weighted)
-            m_values[std::size_t(ban)] -= c.weight;
-    }
+    // ---- used by the book -------------------------------------------------------------
+    // Figure arithmetic; `c` must be involved.
+    void applyIn(int ban, const EVContribution &c);
+    void applyOut(int ban, const EVContribution &c);
     void applySettle(int ban, const EVContribution &c);
+    // Adds `delta` to the class's value, its count unchanged (not for the wish item).
+    void applyDelta(int ban, EVUnits delta);
+    // Recounts the key's entries and their sums from the per-class figures, and PC0.
+    void refreshFigures();
+    // 相对偏差 and Evaluation from the running sums and the PC0 of the last refresh.
+    void evaluateFromSums();
 
     // Per-class student counts.
     const std::vector<int> &Settled各班涉评人数Array() const noexcept { return m_counts; }
@@ -105,6 +125,11 @@ public:
 protected:
     TEVItem(TInst *inst, Kind kind);
     int trackCount() const;
+    // The key from the running sums (constant time).
+    virtual double keyFromSums() const;
+    // Standard deviation of the key's entries from their sums.
+    double sdFromSums() const;
+    std::vector<double> valuesAsDouble() const;
 
     TInst *m_inst;
     Kind m_kind;
@@ -112,11 +137,25 @@ protected:
     int m_settledInvolved = 0;
     double m_relativeDeviation = 0.0;
     double m_evaluation = 0.0;
+    double m_pc0 = 1.0;             // as of the last refresh
+    double m_invPc0 = 1.0;          // 1 / m_pc0
+    double m_sdScale = 0.0;         // 1 / (classes × units per mark)
     std::vector<int> m_counts;      // per class
-    std::vector<double> m_values;   // per class: sum of values (班均) or accumulated weight (班积)
+    std::vector<EVUnits> m_values;  // per class: sum of values (班均) or accumulated weight (班积)
+    // The key is the SD of these entries: the class means (班均) or m_values (班积).
+    std::vector<EVUnits> m_entries;
+    EVUnits m_sum = 0;   // Σ entries
+    EVWide m_sumSq = 0;  // Σ entries²
 
 private:
     friend class TEVBook;
+    void setEntry(int ban, EVUnits value)
+    {
+        EVUnits &entry = m_entries[std::size_t(ban)];
+        m_sum += value - entry;
+        m_sumSq += EVWide(value - entry) * (value + entry);
+        entry = value;
+    }
     void wishMove(int ban, const EVContribution &c, int sign);
 };
 
@@ -134,6 +173,9 @@ public:
     void Reset() override;
     EVContribution contributionOf(const TStudent &student) const override;
 
+protected:
+    double keyFromSums() const override { return m_rate; }
+
 private:
     friend class TEVItem;
     int m_disappointed = 0;
@@ -143,17 +185,15 @@ private:
 // Class means of a value per student (TEVMaverage).
 class TEV班均序列 : public TEVItem {
 public:
-    const std::vector<double> &Settled各班积值Array() const noexcept { return m_values; }
-    // Means as of the last key value. A class with no counted student takes the stand-in
-    // (see classMeanStandIn), never a division by zero.
-    const std::vector<double> &Settled各班均值Array() const noexcept { return m_means; }
+    std::vector<double> Settled各班积值Array() const { return valuesAsDouble(); }
+    // The class means the key is taken over. A class with no counted student takes the
+    // stand-in (see classMeanStandIn), never a division by zero.
+    std::vector<double> Settled各班均值Array() const;
     double SDOfSettled各班均值Array() const noexcept { return m_sdOfMeans; }
     double ADOfSettled各班均值Array() const noexcept { return m_adOfMeans; }
 
-    // SD of the class means.
+    // SD of the class means (also stored in SDOfSettled各班均值Array).
     double GetKeyValue() override;
-    void Reset() override;
-    void DoSetArrayLengthByTrackCount() override;
 
     // Largest minus smallest class mean / class sum (0 without classes).
     double GetMaxDValueOfSettled各班均值Array();
@@ -165,9 +205,9 @@ protected:
     TEV班均序列(TInst *inst, Kind kind) : TEVItem(inst, kind) {}
     // The mean a class without any counted student is taken to have.
     virtual double classMeanStandIn() const = 0;
-    void calcMeans();
 
-    std::vector<double> m_means;
+private:
+    friend class TEVItem;
     double m_sdOfMeans = 0.0;
     double m_adOfMeans = 0.0;
 };
@@ -194,13 +234,11 @@ private:
 // Per-class accumulations of a weight (segments, division values, groups).
 class TEV班积序列 : public TEVItem {
 public:
-    double Settled积数() const noexcept { return m_settledWeight; }
-    const std::vector<double> &Settled各班积数Array() const noexcept { return m_values; }
+    double Settled积数() const noexcept { return fromEVUnits(m_settledWeight); }
+    std::vector<double> Settled各班积数Array() const { return valuesAsDouble(); }
 
     virtual double GetMemberCount() const = 0;
     virtual double GetCKBase() const = 0;
-    // SD of the per-class accumulations.
-    double GetKeyValue() override;
     void Reset() override;
 
 protected:
@@ -211,7 +249,7 @@ protected:
 
 private:
     friend class TEVItem;
-    double m_settledWeight = 0.0;
+    EVUnits m_settledWeight = 0;
 };
 
 class TEVMexpara final : public TEV班积序列 {
@@ -228,6 +266,10 @@ public:
     double GetMemberCount() const override;
     double GetCKBase() const override;
     EVContribution contributionOf(const TStudent &student) const override;
+    // The weight of a student with mark item `item` inside the segment: 1 by count; by
+    // target value the mark's distance from the average over the segment's mean distance
+    // (1 when that mean distance is 0, bounded by ±10⁶).
+    double weightOf(const TMarkItem &item) const;
 
     // The segment's mean distance from the average over the side's. Where that is not a
     // positive finite number (a side without students, or a segment reaching across the
@@ -265,10 +307,12 @@ public:
     double GetCK() const override { return countTolerance(); }
     double GetMemberCount() const override;
     double GetCKBase() const override;
-    // As the base, but 0 once the class counts differ by less than 2: members spread as
-    // evenly as whole students allow.
-    double GetKeyValue() override;
     EVContribution contributionOf(const TStudent &student) const override;
+
+protected:
+    // As the SD of the member counts, but 0 once the counts differ by less than 2: members
+    // spread as evenly as whole students allow.
+    double keyFromSums() const override;
 
 private:
     TSan *m_san;

@@ -102,7 +102,7 @@ PairFigures::PairFigures(const TInst &inst, const std::vector<const TStudent *> 
         for (int k = 0; k < int(segments.size()); ++k) {
             const EVContribution c = segments[std::size_t(k)]->contributionOf(st);
             if (c.weighted)
-                m_segmentWeights.push_back({k, c.weight});
+                m_segmentWeights.push_back({k, fromEVUnits(c.value)});
         }
         for (int d = 0; d < m_dSubjects; ++d) {
             const TDivisionItem *item = st.DSubjects()[std::size_t(d)].DivisionedItem;
@@ -198,6 +198,31 @@ double medianOfThree(double a, double b, double c)
 }
 
 } // namespace
+
+long long roundHalfEven(double x)
+{
+    if (std::fabs(x - std::trunc(x)) == 0.5)
+        return (long long)(2.0 * std::round(x / 2.0));
+    return (long long)std::round(x);
+}
+
+SwitchBudget SwitchBudget::of(long long pairs, long long items, double otck)
+{
+    SwitchBudget b;
+    b.base = roundHalfEven(otck / double(items));
+    b.n = pairs;
+    if (otck < double(items) * double(pairs)) {
+        b.n = std::min(roundHalfEven(std::sqrt(double(pairs)) * std::sqrt(double(b.base))), pairs);
+        b.a = b.n - b.base;
+    }
+    return b;
+}
+
+long long SwitchBudget::toTry(int k, long long pairs) const
+{
+    const long long count = a != 0 ? roundHalfEven(double(a) / std::ldexp(1.0, k)) + base : n;
+    return std::clamp(count, 0LL, pairs);
+}
 
 TStudent *TSwitch2GroupList::Item(int group, int which) const
 {

@@ -15,6 +15,23 @@
 
 namespace fb {
 
+// How many pairs each optimisation trip tries, from the number of pairs P, of evaluation
+// items E and the account's OTCK (pair trials per item): base = OTCK / E; the first trip
+// tries n = √P · √base pairs (at most P; all P when OTCK ≥ E · P), trip k tries
+// (n − base) / 2ᵏ + base. Every value is taken to the nearest integer, halves to even.
+struct SwitchBudget {
+    long long base = 0;
+    long long n = 0;
+    long long a = 0;  // n − base, or 0 when every trip tries all pairs
+
+    static SwitchBudget of(long long pairs, long long items, double otck);
+    // Pairs tried by trip k (0-based), never more than `pairs`.
+    long long toTry(int k, long long pairs) const;
+};
+
+// Nearest integer, a value exactly halfway going to the even neighbour.
+long long roundHalfEven(double x);
+
 class TSwitch2GroupList {
 public:
     explicit TSwitch2GroupList(TInst *inst) : m_inst(inst) {}

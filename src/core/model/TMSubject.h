@@ -125,8 +125,8 @@ private:
     TInst *m_inst;
 };
 
-// Largest magnitude a mark may have: beyond it a mark is certainly an input error and its
-// squares would overflow the statistics.
-inline constexpr double kMaxAbsMark = 1e9;
+// Largest magnitude a mark may have: beyond it a mark is certainly an input error, and the
+// evaluation's exact figures (2⁻²⁰ of a mark per unit) stay far from overflowing.
+inline constexpr double kMaxAbsMark = 1e6;
 
 } // namespace fb

@@ -20,46 +20,11 @@
 
 using namespace fb;
 using fb::test::TaskBuilder;
+using fb::test::classesOf;
 using fb::test::settleAll;
+using fb::test::variedTask;
 
 namespace {
-
-// A varied task: fractional marks, a total, a missing mark now and then, two division
-// subjects, wish students, segments on both sides and groups. Deterministic in `seed`.
-std::unique_ptr<TInst> variedTask(std::uint32_t seed, int students, int tracks, TPVStyle style)
-{
-    auto random = RandomSource::seeded(seed);
-    TaskBuilder b;
-    b.tracks(tracks).pvStyle(style).subject("语文").subject("数学").subject("英语")
-        .total("总分", {"语文", "数学", "英语"}).division("性别").division("住宿");
-    for (int i = 0; i < students; ++i) {
-        QStringList marks;
-        for (int s = 0; s < 3; ++s) {
-            const int r = random.RandomBelow(1000);
-            marks << (r < 15 ? QString() : QString::number(40 + r * 0.0605, 'f', 1));
-        }
-        const bool wish = random.RandomBelow(10) == 0;
-        b.student(QStringLiteral("s%1").arg(i), marks,
-                  {random.RandomBelow(2) ? "男" : "女", random.RandomBelow(3) ? "走读" : "住校"},
-                  wish ? "优先" : "", wish ? QString::number(1 + random.RandomBelow(tracks)) : QString());
-    }
-    auto inst = b.build();
-    for (int subject = 0; subject < 4; ++subject) {
-        TMSubject *s = inst->MSubjects()->at(subject);
-        for (TMextremeKind side : kMextremeSides) {
-            for (int top : {5, 12})
-                s->MextremeSide(side)->Mexparas()->Add(
-                    TMexparaInfo{false, "seg", TMPInterval::ByOrder(1, true, top, true)});
-        }
-    }
-    for (int g = 0; g < students / 10; ++g) {
-        TSanInfo info;
-        for (int m = 0; m < 2 + g % 2; ++m)
-            info.Add(inst->Students()->at(random.RandomBelow(students)));
-        inst->Sans()->Add(info);
-    }
-    return inst;
-}
 
 struct Step {
     int a;
@@ -105,13 +70,6 @@ std::vector<double> play(TInst &inst, const std::vector<Step> &steps, bool keepA
     return trace;
 }
 
-std::vector<int> classesOf(const TInst &inst)
-{
-    std::vector<int> out;
-    for (const auto &s : *inst.Students())
-        out.push_back(s->SettledBan()->Index());
-    return out;
-}
 
 } // namespace
 
@@ -150,11 +108,12 @@ TEST(EVBook, IncrementalAndFullRecomputeDecideAlike)
         fast->EVBook()->CalcEvaluation();
         EXPECT_EQ(fast->EVBook()->Evaluation(), fastTrace.back());
 
-        // The running figures agree with placing the final division from scratch.
+        // The figures are exact: placing the final division from scratch gives the very
+        // same evaluation as the thousands of moves did.
         const std::vector<int> final = classesOf(*fast);
         fast->TurnToUnexecuted();
         settleAll(*fast, final);
-        EXPECT_NEAR(fast->EVBook()->Evaluation(), fastTrace.back(), 1e-9 * std::fabs(fastTrace.back()) + 1e-9);
+        EXPECT_EQ(fast->EVBook()->Evaluation(), fastTrace.back());
     }
 }
 
@@ -199,7 +158,9 @@ TEST(EVBook, ModelChangesReachTheIncrementalMode)
 
 TEST(EVBook, OnlyItemsWithSettledStudentsCount)
 {
-    auto inst = TaskBuilder().tracks(2).subject("语文").subject("数学").student("a", {"90", ""}).student("b", {"70", ""})
+    EngineSettings settings;
+    settings.CK_Maverage_班均SD = 1.0;
+    auto inst = TaskBuilder(settings).tracks(2).subject("语文").subject("数学").student("a", {"90", ""}).student("b", {"70", ""})
                     .build();
     // 数学 has no marked student: its item never receives a settle and stays out of the sum.
     settleAll(*inst, {0, 1});

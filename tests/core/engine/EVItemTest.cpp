@@ -23,6 +23,14 @@ using fb::test::settleAll;
 
 namespace {
 
+// Tolerance 1 mark for class means, so that expected evaluations are easy to read.
+EngineSettings oneMark()
+{
+    EngineSettings settings;
+    settings.CK_Maverage_班均SD = 1.0;
+    return settings;
+}
+
 TSanInfo membersOf(TInst &inst, std::initializer_list<int> indexes)
 {
     TSanInfo info;
@@ -35,7 +43,7 @@ TSanInfo membersOf(TInst &inst, std::initializer_list<int> indexes)
 
 TEST(EVMaverage, StandardDeviationOfClassMeans)
 {
-    auto inst = TaskBuilder().tracks(2).subject("语文").student("a", {"90"}).student("b", {"80"})
+    auto inst = TaskBuilder(oneMark()).tracks(2).subject("语文").student("a", {"90"}).student("b", {"80"})
                     .student("c", {"70"}).student("d", {"60"}).build();
     settleAll(*inst, {0, 0, 1, 1});
     TEVMaverage *item = inst->MSubjects()->at(0)->EV()->Maverage;
@@ -65,7 +73,7 @@ TEST(EVMaverage, ClassWithoutMarkedStudentsTakesTheSubjectAverage)
 {
     // Class 2 holds only a student without a mark: its mean is the subject average (75),
     // never 0/0.
-    auto inst = TaskBuilder().tracks(2).subject("语文").student("a", {"90"}).student("b", {"60"})
+    auto inst = TaskBuilder(oneMark()).tracks(2).subject("语文").student("a", {"90"}).student("b", {"60"})
                     .student("c", {""}).build();
     settleAll(*inst, {0, 0, 1});
     TEVMaverage *item = inst->MSubjects()->at(0)->EV()->Maverage;
@@ -179,7 +187,8 @@ TEST(EVMexpara, CountsSegmentStudentsPerClass)
     inst->TurnToUnexecuted();
     inst->SetPVS(pvs拟值);
     settleAll(*inst, {0, 0, 0, 1, 0, 1, 1, 1});
-    EXPECT_DOUBLE_EQ(topEV->Settled各班积数Array()[0], 50.0 / 45.0 + 40.0 / 45.0);
+    // Weights are kept to 2⁻²⁰.
+    EXPECT_NEAR(topEV->Settled各班积数Array()[0], 50.0 / 45.0 + 40.0 / 45.0, 1e-6);
     const double r = 1.0 / 2.0;  // all: r = 35/35 = 1, k = 2
     EXPECT_DOUBLE_EQ(allEV->GetCK(), (4.0 / 2 / 10 + 1) * 0.125 / (r * r * r * r) / 10);
 }

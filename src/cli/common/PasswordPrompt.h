@@ -1,5 +1,5 @@
 #pragma once
-// Reading a password for the administrator command without putting it on the command line
+// Reading a password for the command-line programs without putting it on the command line
 // (where other users could see it in the process list).
 
 #include "common/Result.h"
@@ -11,5 +11,8 @@ namespace fb::cli {
 // On a terminal: asks twice without echo and fails when the two differ. Otherwise: the first
 // line of standard input (an empty line is an empty password).
 Result<QString> readNewPassword(const QString &prompt);
+
+// On a terminal: asks once without echo. Otherwise: the first line of standard input.
+Result<QString> readPassword(const QString &prompt);
 
 } // namespace fb::cli

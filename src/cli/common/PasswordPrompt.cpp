@@ -1,4 +1,4 @@
-#include "admin/PasswordPrompt.h"
+#include "common/PasswordPrompt.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -54,6 +54,16 @@ Result<QString> readNewPassword(const QString &prompt)
     if (*first != *second)
         return Result<QString>::error(QStringLiteral("两次输入不一致！"));
     return QString::fromStdString(*first);
+}
+
+Result<QString> readPassword(const QString &prompt)
+{
+    if (::isatty(STDIN_FILENO))
+        std::fprintf(stderr, "%s: ", qUtf8Printable(prompt));
+    auto line = readLine(true);
+    if (!line)
+        return Result<QString>::error(QStringLiteral("no password given"));
+    return QString::fromStdString(*line);
 }
 
 } // namespace fb::cli

@@ -1,0 +1,52 @@
+#pragma once
+// `quenorfb divide`: the whole road of one task without windows — recognise the columns,
+// check the records, build the task, register it in the store, divide, print the class
+// summary and export the result workbook.
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+
+namespace fb {
+class CancelToken;
+}
+
+namespace fb::cli {
+
+// Exit codes of the command.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitBadInput = 1,   // unreadable workbook, columns not recognised, records failing the checks
+    kExitUsage = 2,      // wrong arguments
+    kExitStore = 3,      // the store or the account
+    kExitExport = 4,     // the result workbook could not be written
+    kExitCancelled = 130 // Ctrl-C: the best division so far was kept and written
+};
+
+struct DivideOptions {
+    QString workbook;
+    QString sheet;        // 1-based number or name; empty: the first sheet
+    int classes = 0;
+    QString brief;        // empty: file name and sheet
+    std::optional<quint32> seed;
+    bool best = false;
+    bool homonyms = false;
+    QString out;          // empty: "<brief>_分班结果.xls" in the current folder
+    bool json = false;
+    QString db;
+    QString user;
+    QString templatePath; // empty: RETTMP beside the program
+};
+
+// Parses the arguments after "divide"; the message says what is wrong.
+std::optional<DivideOptions> parseDivideArguments(const QStringList &arguments, QString &error);
+
+// Runs the command; `cancel` is set from the Ctrl-C handler. Progress goes to standard
+// error, the summary to `out`, problems to `err`.
+int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStream &out, QTextStream &err);
+
+QString divideUsage();
+
+} // namespace fb::cli

@@ -1,0 +1,34 @@
+#pragma once
+// The class summary the command line prints after a division: a table for people, or one
+// JSON object for scripts.
+
+#include "model/Forward.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace fb::cli {
+
+struct RunFacts {
+    std::optional<quint32> seed;  // the seed the run was started with
+    double seconds = 0.0;         // the division run's wall time
+    bool cancelled = false;
+    int trips = 0;
+    long long exchanges = 0;
+    QString output;               // the written workbook; empty when none
+    QString taskId;               // the identifier the store gave the task
+};
+
+// Per class: size, subject averages, the counts of every category the book evaluates;
+// per subject the mean deviation and the largest difference of the class averages.
+QString summaryText(const TInst &inst, const RunFacts &facts);
+
+// {"students", "classes", "seed", "seconds", "evaluation", "items", "output", "task_id",
+//  "cancelled", "trips", "exchanges",
+//  "subjects": [{"name", "average", "mean_deviation", "largest_difference"}],
+//  "class_list": [{"class", "size", "averages": {subject: avg}, "categories": {"性别|男": n}}]}
+QJsonObject summaryJson(const TInst &inst, const RunFacts &facts);
+
+} // namespace fb::cli

@@ -1,0 +1,34 @@
+#pragma once
+// A progress bar on standard error for the command line: one line redrawn in place while
+// standard error is a terminal, a line per stage otherwise (logs stay readable).
+
+#include "common/Progress.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdio>
+
+namespace fb::cli {
+
+class TerminalProgress final : public ProgressSink {
+public:
+    explicit TerminalProgress(std::FILE *stream = stderr, bool quiet = false);
+    void begin(const QString &title, int total) override;
+    void advance(int completed) override;
+    void finish() override;
+
+private:
+    void draw(bool force);
+
+    std::FILE *m_stream;
+    bool m_terminal;
+    bool m_quiet;
+    QString m_title;
+    int m_total = 0;
+    int m_completed = 0;
+    bool m_open = false;
+    QElapsedTimer m_sinceDraw;
+};
+
+} // namespace fb::cli

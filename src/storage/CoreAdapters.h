@@ -1,0 +1,48 @@
+#pragma once
+// The store's records meet the core's objects here: account values become the engine's
+// settings, the rule book, mark warning and usual readings load from and save to the store,
+// and a new task is registered with its roster. The windows and the command line use these;
+// the core itself never sees the store.
+
+#include "common/Progress.h"
+#include "common/Result.h"
+#include "model/EngineSettings.h"
+#include "model/Forward.h"
+#include "storage/Server.h"
+#include "storage/UserRecords.h"
+
+namespace fb {
+class TFNMRuleBook;
+class TMarkWarningSetting;
+class T字音Manager;
+}
+
+namespace fb::storage {
+
+// The engine settings of an account: its engine columns and its tolerances. Fails with the
+// value that cannot be used (a PBStyle other than 分值/名次, a tolerance that is not positive).
+Result<EngineSettings> engineSettingsFrom(const UserInfo &user, const CKBookValues &ck);
+
+// The user's row and tolerances read into engine settings (msg::kCKLoadFailed on failure).
+Result<EngineSettings> loadEngineSettings(const Server &server, const UserInfo &user);
+
+// The shared rule book from the store into `book` (replacing its rules); the store's message
+// when loading fails, the book's when a row cannot be a rule.
+Status loadRuleBook(const Server &server, TFNMRuleBook &book);
+Status saveRuleBook(const Server &server, const TFNMRuleBook &book);
+
+Result<TMarkWarningSetting> loadMarkWarning(const Server &server, const QString &userCode);
+Status saveMarkWarning(const Server &server, const QString &userCode, const TMarkWarningSetting &setting);
+
+// The usual readings from the store into `manager` (all or nothing).
+Status loadUsualReadings(const Server &server, T字音Manager &manager);
+Status saveUsualReadings(const Server &server, const T字音Manager &manager);
+
+// Registers a new task and uploads its roster: names in task order and the total mark where
+// the task has a total subject and the student has a mark. On success the task's ID is set.
+// The outcome carries the identifier also when only the roster failed (the registration
+// stays; the message says so).
+RegistrationOutcome registerNewInst(const Server &server, const QString &userCode, TInst &inst,
+                                    ProgressSink &progress, const CancelToken *cancel = nullptr);
+
+} // namespace fb::storage

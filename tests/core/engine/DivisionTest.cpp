@@ -1,0 +1,473 @@
+// The division run: forced students, first placement, pair-switch trips, budget,
+// cancellation, and the manual-move suggestions.
+
+#include "engine/Restlessness.h"
+#include "engine/TEVBook.h"
+#include "engine/TSwitch2GroupList.h"
+#include "model/RandomSource.h"
+#include "model/TBan.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TSan.h"
+#include "model/TStudent.h"
+#include "support/TaskBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace fb;
+using fb::test::TaskBuilder;
+using fb::test::classesOf;
+using fb::test::settleAll;
+using fb::test::variedTask;
+
+namespace {
+
+
+std::vector<QStringList> classLists(const TInst &inst)
+{
+    std::vector<QStringList> out;
+    for (const auto &ban : *inst.Bans()) {
+        QStringList names;
+        for (const TStudent *s : ban->Students())
+            names << s->Xingming();
+        out.push_back(names);
+    }
+    return out;
+}
+
+DivisionRunReport run(TInst &inst, int tripLimit, std::uint32_t seed = 1)
+{
+    auto random = RandomSource::seeded(seed);
+    CancelToken never;
+    Result<DivisionRunReport> r = inst.Execute(tripLimit, random, NullProgress::instance(), never);
+    if (!r)
+        throw FbError(r.message());
+    return *r;
+}
+
+std::unique_ptr<TInst> plainStudents(int n, int tracks, EngineSettings settings = {})
+{
+    TaskBuilder b(settings);
+    b.tracks(tracks);
+    for (int i = 0; i < n; ++i)
+        b.student(QStringLiteral("s%1").arg(i), {});
+    return b.build();
+}
+
+// Counts begin() calls and cancels the token at the `cancelAt`-th one.
+class CancellingSink : public ProgressSink {
+public:
+    CancellingSink(CancelToken &token, int cancelAt) : m_token(token), m_cancelAt(cancelAt) {}
+    void begin(const QString &title, int) override
+    {
+        titles << title;
+        if (++m_begins == m_cancelAt)
+            m_token.cancel();
+    }
+    void advance(int completed) override { lastCompleted = completed; }
+    void finish() override { finished = true; }
+    QStringList titles;
+    int lastCompleted = -1;
+    bool finished = false;
+
+private:
+    CancelToken &m_token;
+    int m_cancelAt;
+    int m_begins = 0;
+};
+
+} // namespace
+
+TEST(DivisionRun, AllStudentsForced)
+{
+    auto inst = TaskBuilder().tracks(3).subject("语文")
+                    .student("a", {"90"}, {}, "限定", "3").student("b", {"80"}, {}, "限定", "1")
+                    .student("c", {"70"}, {}, "限定", "3").build();
+    const DivisionRunReport report = run(*inst, -1);
+    EXPECT_TRUE(inst->Executed());
+    EXPECT_EQ(classesOf(*inst), (std::vector<int>{2, 0, 2}));
+    EXPECT_EQ(report.forcedStudents, 3);
+    EXPECT_EQ(report.freeStudents, 0);
+    EXPECT_EQ(report.pairs, 0);
+    EXPECT_EQ(report.trips, 0);
+    // The evaluation is current although no free student was placed.
+    EXPECT_EQ(report.evaluation, inst->EVBook()->Evaluation());
+    EXPECT_NE(report.evaluation, 0.0);
+}
+
+TEST(DivisionRun, ForcedStudentIntoMissingClassIsRefused)
+{
+    auto inst = TaskBuilder().tracks(2).student("a", {}, {}, "限定", "3").student("b", {}).build();
+    auto random = RandomSource::seeded(1);
+    CancelToken never;
+    const Result<DivisionRunReport> r = inst->Execute(-1, random, NullProgress::instance(), never);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.message().contains(QStringLiteral("预设班级3不存在"))) << r.message().toStdString();
+    EXPECT_FALSE(inst->Executed());
+    EXPECT_EQ(classesOf(*inst), (std::vector<int>{-1, -1}));
+}
+
+TEST(DivisionRun, OneClassTakesEveryone)
+{
+    auto inst = variedTask(2, 30, 1, pvs计数);
+    const DivisionRunReport report = run(*inst, -1);
+    EXPECT_EQ(classesOf(*inst), std::vector<int>(30, 0));
+    EXPECT_EQ(report.exchanges, 0);  // every pair is in the same class
+    EXPECT_EQ(inst->EVBook()->Evaluation(), double(inst->EVBook()->Count()));
+}
+
+TEST(DivisionRun, EmptyClassesAreFilledAtRandomWithoutComparing)
+{
+    // Both students wish for class 1; while classes are empty that does not count.
+    std::set<std::vector<int>> outcomes;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        auto inst = TaskBuilder().tracks(2).student("a", {}, {}, "优先", "1").student("b", {}, {}, "优先", "1").build();
+        run(*inst, -1, seed);
+        const std::vector<int> classes = classesOf(*inst);
+        EXPECT_NE(classes[0], classes[1]);
+        outcomes.insert(classes);
+    }
+    EXPECT_EQ(outcomes.size(), 2u);
+}
+
+TEST(DivisionRun, EqualEvaluationsAreBrokenAtRandomAndSeedsRepeat)
+{
+    // No evaluation item: every candidate class scores the same.
+    std::set<int> thirdStudentClass;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        auto a = plainStudents(3, 2);
+        auto b = plainStudents(3, 2);
+        run(*a, -1, seed);
+        run(*b, -1, seed);
+        EXPECT_EQ(classesOf(*a), classesOf(*b));
+        thirdStudentClass.insert(a->Students()->at(2)->SettledBan()->Index());
+    }
+    EXPECT_EQ(thirdStudentClass.size(), 2u);
+}
+
+TEST(DivisionRun, RestlessStudentsFirstEqualOnesInTaskOrder)
+{
+    // One class: the class list shows the placement order. The two group members are
+    // restless (and equally so); the others have no restlessness at all.
+    auto inst = TaskBuilder().tracks(1).student("p0", {}).student("p1", {}).student("g2", {}).student("g3", {})
+                    .student("p4", {}).build();
+    TSanInfo group;
+    group.Add(inst->Students()->at(2));
+    group.Add(inst->Students()->at(3));
+    inst->Sans()->Add(group);
+    run(*inst, -1);
+    EXPECT_EQ(classLists(*inst)[0], (QStringList{"g2", "g3", "p0", "p1", "p4"}));
+}
+
+TEST(DivisionRun, NoEvaluationItemMeansNoTrips)
+{
+    auto inst = plainStudents(20, 4);
+    const DivisionRunReport report = run(*inst, -1);
+    EXPECT_EQ(inst->EVBook()->Count(), 0);
+    EXPECT_TRUE(inst->Executed());
+    EXPECT_EQ(report.pairs, 190);
+    EXPECT_EQ(report.trips, 0);
+    for (const auto &ban : *inst->Bans())
+        EXPECT_EQ(ban->NOS(), 5);
+}
+
+TEST(DivisionRun, BudgetDecidesHowManyPairsEachTripTries)
+{
+    struct Case {
+        const char *name;
+        int otck;        // −1: at least items × pairs
+        int tripLimit;
+    };
+    const Case cases[] = {
+        {"OTCK 0 tries nothing", 0, -1},
+        {"OTCK ≥ E × P tries every pair each trip", -1, -1},
+        {"trip limit 1 runs one trip", -1, 1},
+        {"trip limit 2", -1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineSettings settings;
+        settings.OTCK = c.otck >= 0 ? c.otck : 100000000;
+        auto inst = variedTask(4, 40, 4, pvs计数, settings);
+        const DivisionRunReport report = run(*inst, c.tripLimit);
+        ASSERT_EQ(report.pairs, 40 * 39 / 2);
+        ASSERT_LT(double(inst->EVBook()->Count()) * report.pairs, 100000000.0);
+        if (c.otck == 0) {
+            EXPECT_EQ(report.trips, 1);
+            EXPECT_EQ(report.triedPairs, 0);
+            EXPECT_EQ(report.exchanges, 0);
+        } else {
+            EXPECT_EQ(report.triedPairs, report.trips * report.pairs);
+            EXPECT_GT(report.exchanges, 0);
+        }
+        if (c.tripLimit > 0) {
+            EXPECT_EQ(report.trips, c.tripLimit);
+        }
+    }
+}
+
+TEST(SwitchBudget, TripSizesWithHalvesToEven)
+{
+    struct Case {
+        const char *name;
+        long long pairs, items;
+        double otck;
+        long long base, n;
+        std::vector<long long> trips;
+    };
+    const Case cases[] = {
+        // base 10/4 = 2.5 → 2; n = √6·√2 = 3.46 → 3; a = 1: 1 + 2, 0.5 → 0 + 2, 0.25 → 0 + 2.
+        {"2.5 goes down", 6, 4, 10, 2, 3, {3, 2, 2}},
+        // base 7/2 = 3.5 → 4; n = √100·√4 = 20; a = 16: 16+4, 8+4, 4+4, 2+4, 1+4, 0.5 → 0 + 4.
+        {"3.5 goes up", 100, 2, 7, 4, 20, {20, 12, 8, 6, 5, 4, 4}},
+        {"OTCK 0 tries nothing", 100, 5, 0, 0, 0, {0, 0}},
+        {"OTCK ≥ E × P: every pair, every trip", 100, 5, 500, 100, 100, {100, 100, 100}},
+        {"n capped at P", 10, 1, 9.6, 10, 10, {10, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SwitchBudget b = SwitchBudget::of(c.pairs, c.items, c.otck);
+        EXPECT_EQ(b.base, c.base);
+        EXPECT_EQ(b.n, c.n);
+        std::vector<long long> trips;
+        for (int k = 0; k < int(c.trips.size()); ++k)
+            trips.push_back(b.toTry(k, c.pairs));
+        EXPECT_EQ(trips, c.trips);
+    }
+    EXPECT_EQ(roundHalfEven(-2.5), -2);
+    EXPECT_EQ(roundHalfEven(2.4999), 2);
+}
+
+TEST(DivisionRun, TripsAlwaysRaiseTheEvaluation)
+{
+    auto unoptimised = variedTask(6, 80, 4, pvs计数);
+    EngineSettings none;
+    none.OTCK = 0;
+    auto sameStart = variedTask(6, 80, 4, pvs计数, none);
+    const DivisionRunReport placedOnly = run(*sameStart, -1, 3);
+    const DivisionRunReport optimised = run(*unoptimised, -1, 3);
+    EXPECT_GT(optimised.exchanges, 0);
+    EXPECT_GT(optimised.evaluation, placedOnly.evaluation);
+    // Class sizes never change by exchanges: at most one apart, as placed.
+    int least = 1000, most = 0;
+    for (const auto &ban : *unoptimised->Bans()) {
+        least = std::min(least, ban->NOS());
+        most = std::max(most, ban->NOS());
+    }
+    EXPECT_LE(most - least, 1);
+}
+
+TEST(DivisionRun, IncrementalAndFullRecomputeGiveTheSameDivision)
+{
+    for (TPVStyle style : {pvs计数, pvs拟值}) {
+        SCOPED_TRACE(int(style));
+        auto fast = variedTask(9, 120, 5, style);
+        auto full = variedTask(9, 120, 5, style);
+        full->EVBook()->SetFullRecompute(true);
+        const DivisionRunReport a = run(*fast, 10, 77);
+        const DivisionRunReport b = run(*full, 10, 77);
+        EXPECT_EQ(classesOf(*fast), classesOf(*full));
+        EXPECT_EQ(classLists(*fast), classLists(*full));
+        EXPECT_EQ(a.evaluation, b.evaluation);
+        EXPECT_EQ(a.exchanges, b.exchanges);
+        EXPECT_GT(a.exchanges, 0);
+    }
+}
+
+TEST(DivisionRun, CancelledRunKeepsACompleteDivision)
+{
+    struct Case {
+        const char *name;
+        int cancelAtBegin;  // 1 run, 2 first placement, 3 pair list, 4 first trip
+        bool expectTrips;
+    };
+    const Case cases[] = {
+        {"during the first placement", 2, false},
+        {"while building the pairs", 3, false},
+        {"in the first trip", 4, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto inst = variedTask(5, 300, 6, pvs计数);
+        auto random = RandomSource::seeded(5);
+        CancelToken token;
+        CancellingSink sink(token, c.cancelAtBegin);
+        const Result<DivisionRunReport> r = inst->Execute(-1, random, sink, token);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->cancelled);
+        EXPECT_TRUE(inst->Executed());
+        EXPECT_TRUE(sink.finished);
+        EXPECT_EQ(r->trips > 0, c.expectTrips);
+        EXPECT_EQ(r->exchanges, 0);  // stopped before the first pair
+        for (const auto &s : *inst->Students())
+            EXPECT_NE(s->SettledBan(), nullptr);
+        EXPECT_TRUE(sink.titles.contains(QStringLiteral("正在自动分班,请稍候...")));
+    }
+}
+
+TEST(DivisionRun, RunningTwiceNeedsTurningBack)
+{
+    auto inst = plainStudents(4, 2);
+    run(*inst, -1);
+    EXPECT_THROW(run(*inst, -1), FbError);
+    inst->TurnToUnexecuted();
+    EXPECT_NO_THROW(run(*inst, -1));
+}
+
+TEST(Trip, KeepsOnlyStrictImprovements)
+{
+    // Class 1: a 80, c 100 (mean 90); class 2: b 80, d 60 (mean 70).
+    auto inst = TaskBuilder().tracks(2).subject("语文")
+                    .student("a", {"80"}).student("b", {"80"}).student("c", {"100"}).student("d", {"60"}).build();
+    settleAll(*inst, {0, 1, 0, 1});
+    TStudent *a = inst->Students()->at(0);
+    TStudent *b = inst->Students()->at(1);
+    TStudent *c = inst->Students()->at(2);
+    TStudent *d = inst->Students()->at(3);
+    const double evaluation = inst->EVBook()->Evaluation();
+    CancelToken never;
+    int exchanges = -1;
+
+    TSwitch2GroupList refused(inst.get());
+    refused.AddGroup(a, b, 0.0);  // equal marks: the evaluation stays equal
+    refused.AddGroup(a, c, 0.0);  // same class: never exchanged
+    refused.AddGroup(c, d, 0.0);  // means 70 | 90: as unequal as before
+    EXPECT_TRUE(inst->TryOptimalizeSwitch2Trip(refused, refused.Count(), exchanges, NullProgress::instance(), never));
+    EXPECT_EQ(exchanges, 0);
+    EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(inst->EVBook()->Evaluation(), evaluation);
+
+    // c ↔ b balances the means (80 | 80): kept.
+    TSwitch2GroupList kept(inst.get());
+    kept.AddGroup(c, b, 0.0);
+    EXPECT_TRUE(inst->TryOptimalizeSwitch2Trip(kept, 1, exchanges, NullProgress::instance(), never));
+    EXPECT_EQ(exchanges, 1);
+    EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(inst->EVBook()->Evaluation(), 1.0);
+}
+
+TEST(Switch2GroupList, PairsAndTheirOrder)
+{
+    EngineSettings settings;
+    auto inst = TaskBuilder(settings).tracks(2).division("性别")
+                    .student("m0", {}, {"男"}).student("m1", {}, {"男"}).student("f2", {}, {"女"}).student("f3", {}, {"女"})
+                    .build();
+    const TStudents &s = *inst->Students();
+    // Alike: no aspect differs. Different gender: both values contribute 2 / PC0 / TC, with
+    // PC0 = (2 / 2 / 10 + 1) × 0.125 for either value.
+    EXPECT_EQ(TSwitch2GroupList::StudentDifference(*inst, *s[0], *s[1]), 0.0);
+    EXPECT_DOUBLE_EQ(TSwitch2GroupList::StudentDifference(*inst, *s[0], *s[2]), 2.0 / 0.1375 / 2);
+
+    TSwitch2GroupList groups(inst.get());
+    CancelToken never;
+    ASSERT_TRUE(groups.BuldList(inst->Students()->AsList(), QStringLiteral("t"), NullProgress::instance(), never));
+    ASSERT_EQ(groups.Count(), 6);
+    // Built from the last student backwards: (f2, f3) first, (m0, f3) last.
+    EXPECT_EQ(groups.Item(0, 0)->Xingming(), QStringLiteral("f2"));
+    EXPECT_EQ(groups.Item(0, 1)->Xingming(), QStringLiteral("f3"));
+    EXPECT_EQ(groups.Item(5, 0)->Xingming(), QStringLiteral("m0"));
+    EXPECT_EQ(groups.Item(5, 1)->Xingming(), QStringLiteral("f3"));
+    groups.QuickSortASCAll();
+    EXPECT_TRUE(groups.Sorted());
+    for (int i = 1; i < groups.Count(); ++i)
+        EXPECT_LE(groups.Difference(i - 1), groups.Difference(i));
+    EXPECT_EQ(groups.Difference(1), 0.0);  // the two alike pairs first
+    EXPECT_GT(groups.Difference(2), 0.0);
+}
+
+TEST(Switch2GroupList, PartialSortPutsTheSmallestFirst)
+{
+    auto inst = plainStudents(2, 1);
+    TSwitch2GroupList groups(inst.get());
+    const std::vector<double> values{5, 3, 9, 1, 7, 3, 8, 2, 6, 4, 0, 11};
+    for (double v : values)
+        groups.AddGroup(inst->Students()->at(0), inst->Students()->at(1), v);
+    groups.QuickSortASC(4);
+    EXPECT_FALSE(groups.Sorted());
+    EXPECT_EQ(groups.Difference(0), 0.0);
+    EXPECT_EQ(groups.Difference(1), 1.0);
+    EXPECT_EQ(groups.Difference(2), 2.0);
+    EXPECT_EQ(groups.Difference(3), 3.0);
+    for (int i = 4; i < groups.Count(); ++i)
+        EXPECT_GE(groups.Difference(i), 3.0);
+}
+
+TEST(Restlessness, PartsOfAStudent)
+{
+    EngineSettings settings;
+    settings.CK_Maverage_班均SD = 1.0;
+    settings.CK_WishMeet_失望率 = 0.1;
+    // Two classes, marks 90/70 (average 80, one marked student per class ideal… two marked
+    // students over two classes: ideal 1), values 男 ×3 / 女 ×1, one group of two.
+    auto inst = TaskBuilder(settings).tracks(2).subject("语文").division("性别")
+                    .student("a", {"90"}, {"男"}, "优先", "1").student("b", {"70"}, {"男"})
+                    .student("c", {""}, {"男"}).student("d", {""}, {"女"}).build();
+    TSanInfo group;
+    group.Add(inst->Students()->at(0));
+    group.Add(inst->Students()->at(3));
+    inst->Sans()->Add(group);
+    const TRSBook book = TRSBook::Build(*inst);
+
+    const double mark = 10.0 / 1.0 * 2.0 / 1.0;                       // |90 − 80| / 1 × 2 / PC0
+    const double wish = (1.0 - 1.0 / 2) / 1 / 0.1;                    // one wish student
+    const double male = (1.0 - 0.75) * 2 / 2 / ((3.0 / 2 / 10 + 1) * 0.125);
+    const double female = (1.0 - 0.25) * 2 / 2 / ((1.0 / 2 / 10 + 1) * 0.125);
+    const double member = (1.0 - 0.5) * 2 / 2 / ((2.0 / 2 / 10 + 1) * 0.125);
+    EXPECT_DOUBLE_EQ(inst->Students()->at(0)->CalcRS(book), wish + mark + male + member);
+    EXPECT_DOUBLE_EQ(inst->Students()->at(1)->CalcRS(book), mark + male);
+    EXPECT_DOUBLE_EQ(inst->Students()->at(2)->CalcRS(book), male);
+    EXPECT_DOUBLE_EQ(inst->Students()->at(3)->CalcRS(book), female + member);
+}
+
+TEST(Suggestions, BestFirstAndDivisionUntouched)
+{
+    auto inst = variedTask(12, 60, 3, pvs计数);
+    run(*inst, 2);
+    TStudent *mover = nullptr;
+    for (const auto &s : *inst->Students()) {
+        if (s->BWK() == bwkUnmeaning && s->SettledBan()->Index() == 0) {
+            mover = s.get();
+            break;
+        }
+    }
+    ASSERT_NE(mover, nullptr);
+    TBan *target = inst->Bans()->at(2);
+    const auto lists = classLists(*inst);
+    const double evaluation = inst->EVBook()->Evaluation();
+
+    const std::vector<TStudent *> suggestions = inst->Get已决学生调班回调建议名单(mover, target);
+    EXPECT_EQ(classLists(*inst), lists);
+    EXPECT_EQ(inst->EVBook()->Evaluation(), evaluation);
+    int unpreset = 0;
+    for (const TStudent *s : target->Students())
+        unpreset += s->BWK() == bwkUnmeaning ? 1 : 0;
+    ASSERT_EQ(int(suggestions.size()), unpreset);
+
+    // Best first: check by carrying out each and measuring.
+    std::vector<double> after;
+    for (TStudent *t : suggestions) {
+        mover->ExchangeWithAnother(t);
+        after.push_back(inst->EVBook()->Evaluation());
+        mover->ExchangeWithAnother(t);
+    }
+    for (std::size_t i = 1; i < after.size(); ++i)
+        EXPECT_GE(after[i - 1], after[i]);
+
+    inst->已决学生调班Execute(mover, suggestions.front());
+    EXPECT_EQ(mover->SettledBan(), target);
+    EXPECT_EQ(inst->EVBook()->Evaluation(), after.front());
+}
+
+TEST(Suggestions, EmptyWithoutUnpresetStudents)
+{
+    auto inst = TaskBuilder().tracks(2).subject("语文")
+                    .student("a", {"90"}).student("b", {"80"}, {}, "优先", "2").student("c", {"70"}, {}, "限定", "2")
+                    .build();
+    settleAll(*inst, {0, 1, 1});
+    EXPECT_TRUE(inst->Get已决学生调班回调建议名单(inst->Students()->at(0), inst->Bans()->at(1)).empty());
+    // Nor into the student's own class.
+    EXPECT_TRUE(inst->Get已决学生调班回调建议名单(inst->Students()->at(0), inst->Bans()->at(0)).empty());
+}
