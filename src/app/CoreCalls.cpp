@@ -1,0 +1,22 @@
+#include "app/CoreCalls.h"
+
+#include "model/RandomSource.h"
+#include "model/TInst.h"
+#include "results/ResultExport.h"
+
+namespace fb::app {
+
+Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel)
+{
+    // Users get a different division on every run, as the clock seeds every draw.
+    RandomSource random = RandomSource::clockSeeded();
+    return inst.Execute(轮回上限, random, progress, cancel).status();
+}
+
+Status ExportResultWorkbook(const TInst &inst, const QString &templatePath, const QString &fileName,
+                            ProgressSink &progress, const CancelToken &cancel)
+{
+    return results::exportResult(inst, templatePath, fileName, progress, cancel);
+}
+
+} // namespace fb::app

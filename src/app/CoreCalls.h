@@ -1,0 +1,23 @@
+#pragma once
+// The two long core operations the main window starts: the division run and the export of
+// a result workbook. Both run on a worker thread (BackgroundWork.h) and report through the
+// progress sink; both may be cancelled.
+
+#include "common/Progress.h"
+#include "common/Result.h"
+#include "model/Forward.h"
+
+#include <QString>
+
+namespace fb::app {
+
+// Divides the task (which must be unexecuted) with the given trip limit (−1: none).
+// A cancelled run keeps the best division found so far.
+Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel);
+
+// Writes the result workbook of a divided task from the template; .xlsx when `fileName`
+// ends in .xlsx (any case), .xls otherwise. Nothing is left at `fileName` on failure.
+Status ExportResultWorkbook(const TInst &inst, const QString &templatePath, const QString &fileName,
+                            ProgressSink &progress, const CancelToken &cancel);
+
+} // namespace fb::app

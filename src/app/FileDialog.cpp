@@ -1,0 +1,62 @@
+#include "app/FileDialog.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <utility>
+
+namespace fb::app {
+
+namespace {
+
+FileDialog::SaveHook &saveHook()
+{
+    static FileDialog::SaveHook hook;
+    return hook;
+}
+
+Desktop::OpenHook &openHook()
+{
+    static Desktop::OpenHook hook;
+    return hook;
+}
+
+} // namespace
+
+QString FileDialog::getSaveFileName(QWidget *parent, const SaveRequest &request,
+                                    QString *selectedFilter)
+{
+    if (const SaveHook &hook = saveHook())
+        return hook(request, selectedFilter);
+    return QFileDialog::getSaveFileName(parent, request.caption, request.suggestedPath,
+                                        request.filters.join(QStringLiteral(";;")), selectedFilter,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+void FileDialog::setSaveHook(SaveHook hook)
+{
+    saveHook() = std::move(hook);
+}
+
+bool Desktop::open(const QString &target)
+{
+    if (target.trimmed().isEmpty())
+        return true;
+    if (const OpenHook &hook = openHook()) {
+        hook(target);
+        return true;
+    }
+    QUrl url = QUrl::fromUserInput(target);
+    if (QFileInfo(target).isAbsolute())
+        url = QUrl::fromLocalFile(target);
+    return QDesktopServices::openUrl(url);
+}
+
+void Desktop::setOpenHook(OpenHook hook)
+{
+    openHook() = std::move(hook);
+}
+
+} // namespace fb::app

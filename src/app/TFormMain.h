@@ -1,0 +1,123 @@
+#pragma once
+// TFormMain: the main window after login. A header with the toolbar (新建任务, 高分均衡,
+// 低分均衡, 互斥分散, 优化调节, 自动分班, 导出结果, the account's 排课 button) and the menu
+// buttons (系统, 留言, 帮助, 官方网站); a body showing the welcome page while no task is
+// open, else one tab per open task; a footer.
+//
+// The window holds no task itself: the context's task manager owns them, the tabs show
+// them, closing a tab frees its task. Long commands run behind the progress window
+// (BackgroundWork.h), which blocks every other command until they end.
+
+#include "app/AppContext.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+
+namespace fb::app {
+
+class TFormInst;
+class TInstTab;
+class WelcomeBrowser;
+
+// The export's file name for what the user chose: a name ending in .xlsx (any case) is kept;
+// any other name not ending in xls (any case) gets ".xls".
+QString ExportFileName(const QString &chosen);
+
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `context` must outlive the window.
+    explicit TFormMain(AppContext *context, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    AppContext &Context() const { return *m_context; }
+
+    TInstTab *ActiveInstTab() const;
+    TFormInst *ActiveInstForm() const;
+    TInst *ActiveInst() const;
+    int InstTabCount() const;
+    TInstTab *InstTab(int index) const;
+
+    // --- Operations ------------------------------------------------------------------
+    void DoAfterUserLogin();
+    void DoBeforeUserLogout();
+    // Runs the new-task wizard (installed with setNewTaskWizard) for `trackCount` classes;
+    // on success opens the task's tab and follows the account's 自动分班时机.
+    void CreateNewTask(int trackCount);
+    // Opens a tab for a task of the task manager and makes it active.
+    TInstTab *OpenInstTab(TInst *inst);
+    // Closes the tab; its task is removed from the manager and freed.
+    void CloseInstTab(TInstTab *tab);
+    void RunDivision();
+    void ExportResult();
+
+    // The wizard: returns the new task (held by the task manager), or null when the user
+    // cancelled or creating it failed (the wizard has told the user why).
+    using NewTaskWizard = std::function<TInst *(TFormMain &, int trackCount)>;
+    void setNewTaskWizard(NewTaskWizard wizard) { m_newTaskWizard = std::move(wizard); }
+
+    // Track counts offered by 新建任务, in order.
+    void RebuildNewMenu(const QList<int> &tracks);
+    QMenu *NewMenu() const { return m_pmNew; }
+    QMenu *SystemMenu() const { return m_popupMenu2; }
+    WelcomeBrowser *Browser() const { return m_wb; }
+    QTabWidget *Pages() const { return m_pg; }
+    // The widget a control of the header is known by (its object name: "btnNew",
+    // "BtnExecute", "lbCHTopic", …), for tests and screenshots.
+    QWidget *Control(const QString &objectName) const;
+    QAction *MenuAction(const QString &objectName) const;
+
+Q_SIGNALS:
+    // The settings dialogs of the active task; emitted only when a task is open.
+    void segmentDialogRequested(fb::TInst *inst, bool highSide);
+    void sansDialogRequested(fb::TInst *inst);
+    void weightsDialogRequested(fb::TInst *inst);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildFooter();
+    QToolButton *toolButton(const QString &name, const QString &caption, const QIcon &icon);
+    QToolButton *menuButton(const QString &name, const QString &caption);
+    void buildSystemMenu();
+    void applyUserToHeader();
+    void showBody();
+    void navigateWelcome();
+    void popUpNewMenu();
+    void popUpQQMenu();
+    void onExtremeMarks(bool highSide);
+    bool requireActiveInst();
+    bool commandsBlocked() const;
+
+    AppContext *m_context;
+    NewTaskWizard m_newTaskWizard;
+    bool m_quitConfirmed = false;
+    QString m_lastExportFolder;
+
+    QWidget *m_plHead = nullptr;
+    QStackedWidget *m_body = nullptr;
+    WelcomeBrowser *m_wb = nullptr;
+    QTabWidget *m_pg = nullptr;
+    QWidget *m_blank = nullptr;
+    QMenu *m_pmNew = nullptr;
+    QMenu *m_popupMenu2 = nullptr;
+    QMenu *m_pmQQ = nullptr;
+    QLabel *m_lbCHTopic = nullptr;
+    QLabel *m_lbENTopic = nullptr;
+    QLabel *m_lbServiceCall = nullptr;
+    QLabel *m_lbServiceQQ = nullptr;
+    QToolButton *m_btnPaike = nullptr;
+};
+
+} // namespace fb::app

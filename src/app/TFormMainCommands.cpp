@@ -1,0 +1,180 @@
+// TFormMain's two long commands: 自动分班 and 导出结果.
+#include "app/TFormMain.h"
+
+#include "app/BackgroundWork.h"
+#include "app/CoreCalls.h"
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/TFMMessage.h"
+#include "app/TInstTab.h"
+#include "model/TInst.h"
+#include "storage/Messages.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace fb::app {
+
+namespace {
+
+// Every mistake of a run is caught here, so the window can say what failed.
+Status runGuarded(const std::function<Status()> &work)
+{
+    try {
+        return work();
+    } catch (const FbError &e) {
+        return Status::error(e.message());
+    } catch (const std::exception &e) {
+        return Status::error(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace
+
+QString ExportFileName(const QString &chosen)
+{
+    if (chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return chosen;
+    if (chosen.right(3).toUpper() != QStringLiteral("XLS"))
+        return chosen + QStringLiteral(".xls");
+    return chosen;
+}
+
+void TFormMain::RunDivision()
+{
+    if (!requireActiveInst())
+        return;
+    TInst *inst = ActiveInst();
+    TFormInst *form = ActiveInstForm();
+    if (inst->Executed()) {
+        const auto answer = MessageBox::question(this, QStringLiteral("重新分班将清除当前分班结果，确定继续吗?"),
+                                                 MessageBox::Ok | MessageBox::Cancel);
+        if (answer != MessageBox::Ok)
+            return;
+        inst->TurnToUnexecuted();
+        form->DoOfUnExecuted();
+    }
+
+    const int limit = m_context->LoggedIn() && m_context->User().ExecuteBest
+                          ? -1
+                          : (m_context->LoggedIn() ? m_context->User().ExecuteFastTripCountUpperLimit
+                                                   : inst->Settings().ExecuteFastTripCountUpperLimit);
+    // The window's body, not the window: the progress window is its child and stays usable.
+    centralWidget()->setEnabled(false);
+    const Status run = runWithProgress<Status>(this, QStringLiteral("正在自动分班,请稍候..."),
+        [inst, limit](ProgressSink &progress, const CancelToken &cancel) {
+            return runGuarded([&] { return ExecuteDivision(*inst, limit, progress, cancel); });
+        });
+    centralWidget()->setEnabled(true);
+    activateWindow();
+
+    if (!run) {
+        m_context->WriteUserLog(QStringLiteral("分班出错"), QStringLiteral("Error"));
+        // A failed run leaves some students placed: the task goes back to undivided so that
+        // the next run starts clean.
+        if (!inst->Executed())
+            inst->TurnToUnexecuted();
+        MessageBox::warning(this, QStringLiteral("自动分班失败：\n") + run.message());
+    }
+    ++m_context->LocalRunCount;
+    if (const Status saved = m_context->Settings().SaveLocalRunCount(m_context->LocalRunCount); !saved) {
+        MessageBox::critical(this, storage::msg::kReroRunCountFailed);
+        qWarning().noquote() << saved.message();
+    }
+    if (inst->Executed())
+        form->DoOfExecuted();
+    else
+        form->DoOfUnExecuted();
+
+    if (run && m_context->LoggedIn()) {
+        const storage::UserInfo &user = m_context->User();
+        if (!user.ExecuteAfterMessage.isEmpty())
+            ShowMessageWindow(this, user.ExecuteAfterMessage);
+        Desktop::open(user.ExecuteAfterPage);
+    }
+}
+
+void TFormMain::ExportResult()
+{
+    if (!requireActiveInst())
+        return;
+    TInst *inst = ActiveInst();
+    if (!inst->Executed()) {
+        MessageBox::information(this, QStringLiteral("请先执行自动分班！"));
+        return;
+    }
+    const QString templatePath = m_context->Files().file(QStringLiteral("RETTMP"));
+    if (!QFileInfo::exists(templatePath)) {
+        MessageBox::critical(this, QStringLiteral("RETTMP丢失,无法执行导出操作！请联系软件服务商！"),
+                             MessageBox::titleHint());
+        return;
+    }
+
+    FileDialog::SaveRequest request;
+    request.caption = QStringLiteral("导出结果");
+    request.suggestedPath = QDir(m_lastExportFolder.isEmpty() ? QDir::homePath() : m_lastExportFolder)
+                                .filePath(inst->TaskBrief() + QStringLiteral("_分班结果"));
+    request.filters = {QStringLiteral("Microsoft Excel Workbook (*.xls)"),
+                       QStringLiteral("Microsoft Excel Workbook (*.xlsx)")};
+    const QString chosen = FileDialog::getSaveFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = ExportFileName(chosen);
+    if (QFileInfo::exists(fileName)) {
+        const auto answer = MessageBox::question(
+            this, QStringLiteral("已存在同名文件,继续执行将导致原文件被删除！是否继续?"));
+        if (answer != MessageBox::Yes)
+            return;
+    }
+    m_lastExportFolder = QFileInfo(fileName).absolutePath();
+
+    // The old file is replaced only once the new one is complete: a failed export loses nothing.
+    const QFileInfo target(fileName);
+    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
+                           QStringLiteral(".XXXXXX.") + target.suffix());
+    if (!scratch.open()) {
+        MessageBox::warning(this, QStringLiteral("导出失败：无法写入文件夹 ") +
+                                      QDir::toNativeSeparators(target.absolutePath()));
+        return;
+    }
+    const QString scratchPath = scratch.fileName();
+    scratch.close();
+
+    // The window's body, not the window: the progress window is its child and stays usable.
+    centralWidget()->setEnabled(false);
+    const Status exported = runWithProgress<Status>(this, QStringLiteral("正在导出分班结果..."),
+        [&](ProgressSink &progress, const CancelToken &cancel) {
+            return runGuarded([&] {
+                return ExportResultWorkbook(*inst, templatePath, scratchPath, progress, cancel);
+            });
+        });
+    centralWidget()->setEnabled(true);
+    activateWindow();
+
+    Status placed = exported;
+    if (exported) {
+        QFile::remove(fileName);
+        if (!QFile::rename(scratchPath, fileName))
+            placed = Status::error(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(fileName));
+        else
+            scratch.setAutoRemove(false);
+    }
+    if (!placed) {
+        MessageBox::warning(this, QStringLiteral("导出失败：\n") + placed.message());
+        return;
+    }
+    m_context->WriteUserLog(QStringLiteral("导出"));
+    MessageBox::information(this, QStringLiteral("分班结果已成功导出!"));
+    if (m_context->LoggedIn()) {
+        const storage::UserInfo &user = m_context->User();
+        if (!user.ExportAfterMessage.isEmpty())
+            ShowMessageWindow(this, user.ExportAfterMessage);
+        Desktop::open(user.ExportAfterPage);
+    }
+    Desktop::open(fileName);
+}
+
+} // namespace fb::app

@@ -1,0 +1,212 @@
+#include "app/TInstTab.h"
+
+#include "app/ResultViews.h"
+#include "app/TFormMain.h"
+#include "app/TProgressForm.h"
+#include "engine/TMextremeSide.h"
+#include "model/TBan.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TMexpara.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace fb::app {
+
+namespace {
+
+bool wantBanVisible(const TFormMain *main)
+{
+    const AppContext &context = main->Context();
+    return context.LoggedIn() && context.CurrentUser()->预设班级可见;
+}
+
+// Parts of the progress while a task form is built: one per class tab, one per summary
+// column of the subjects and evaluated items, one for the all-students tab.
+int buildParts(const TInst &inst)
+{
+    int parts = inst.TrackCount() + inst.MSubjects()->Count() + 1;
+    if (const TMSubject *zk = inst._总分MSubject())
+        for (TMextremeKind side : kMextremeSides)
+            parts += zk->MextremeSide(side)->Mexparas()->Count();
+    for (const auto &d : *inst.DSubjects()) {
+        std::vector<TDivisionItem *> items;
+        d->GetEVDivisionItems(items);
+        parts += int(items.size());
+    }
+    return parts;
+}
+
+} // namespace
+
+// --- TInstTab --------------------------------------------------------------------------
+
+TInstTab::TInstTab(TInst *inst, TFormMain *mainForm)
+    : QWidget(nullptr), m_inst(inst), m_instForm(nullptr)
+{
+    setObjectName(QStringLiteral("TInstTab"));
+    m_instForm = new TFormInst(inst, this, mainForm);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_instForm);
+}
+
+TInstTab::~TInstTab() = default;
+
+// --- TFormInstAspect / TInstAspectTab ------------------------------------------------------
+
+TFormInstAspect::TFormInstAspect(TInst *inst, TFormInst *instForm, QWidget *parent)
+    : QWidget(parent), m_inst(inst), m_instForm(instForm)
+{
+}
+
+TInstAspectTab::TInstAspectTab(TInst *inst, TFormInst *instForm, TInstAspectTabKind kind, TBan *ban,
+                               QWidget *parent)
+    : QWidget(parent), m_inst(inst), m_instForm(instForm), m_tabKind(kind), m_ban(ban)
+{
+    setObjectName(QStringLiteral("TInstAspectTab"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QString TInstAspectTab::Caption() const
+{
+    switch (m_tabKind) {
+    case iatkStudnets: return QStringLiteral("全体学生");
+    case iatkBan: return QString::number(m_ban->SN1()) + QStringLiteral("班");
+    case iatkRet: return QStringLiteral("各班录取情况统计");
+    }
+    return QString();
+}
+
+void TInstAspectTab::SetAspectForm(TFormInstAspect *form)
+{
+    m_aspectForm = form;
+    layout()->addWidget(form);
+}
+
+TFormInstAspect *TInstAspectTab::EnsureAspectForm()
+{
+    if (m_aspectForm)
+        return m_aspectForm;
+    const bool visible = wantBanVisible(m_instForm->MainForm());
+    switch (m_tabKind) {
+    case iatkStudnets:
+        m_aspectForm = new TFormInstStudents(m_inst, m_instForm, visible, this);
+        break;
+    case iatkBan:
+        m_aspectForm = new TFormInstBan(m_inst, m_instForm, m_ban, visible, this);
+        // Made after the division: it must show the result at once.
+        if (m_inst->Executed())
+            m_aspectForm->DoOfExecuted();
+        break;
+    case iatkRet:
+        m_aspectForm = new TFormInstRet(m_inst, m_instForm, this);
+        break;
+    }
+    layout()->addWidget(m_aspectForm);
+    return m_aspectForm;
+}
+
+// --- TFormInst ----------------------------------------------------------------------------
+
+TFormInst::TFormInst(TInst *inst, TInstTab *instTab, TFormMain *mainForm)
+    : QWidget(instTab), m_inst(inst), m_instTab(instTab), m_mainForm(mainForm), m_pg(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("TFormInst"));
+    m_pg->setObjectName(QStringLiteral("pg"));
+    m_pg->setDocumentMode(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pg);
+
+    TProgressForm progress(mainForm);
+    progress.SetTitle(QStringLiteral("正在创建任务..."));
+    progress.SetCancelEnabled(false);
+    progress.SetProTotalParts(buildParts(*inst));
+    progress.SetProPartsComplete(0);
+    progress.show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    auto addTab = [this](TInstAspectTabKind kind, TBan *ban) {
+        auto *tab = new TInstAspectTab(m_inst, this, kind, ban, m_pg);
+        m_pg->addTab(tab, tab->Caption());
+        return tab;
+    };
+    m_aspectTabOfStudents = addTab(iatkStudnets, nullptr);
+    m_aspectTabOfStudents->EnsureAspectForm();
+    progress.IncreasePartsCompleted(1);
+    for (const auto &ban : *inst->Bans()) {
+        m_aspectTabsOfBan.insert(ban.get(), addTab(iatkBan, ban.get()));
+        progress.IncreasePartsCompleted(1);
+    }
+    m_aspectTabOfRet = addTab(iatkRet, nullptr);
+    auto *ret = new TFormInstRet(inst, this, m_aspectTabOfRet, [&progress] { progress.IncreasePartsCompleted(1); });
+    // The statistics form is made here so that it can report its columns to the progress.
+    m_aspectTabOfRet->SetAspectForm(ret);
+    m_retForm = ret;
+    progress.hide();
+
+    connect(m_pg, &QTabWidget::currentChanged, this, [this](int index) {
+        if (auto *tab = qobject_cast<TInstAspectTab *>(m_pg->widget(index)))
+            tab->EnsureAspectForm();
+    });
+    if (inst->Executed())
+        DoOfExecuted();
+    else
+        DoOfUnExecuted();
+}
+
+TFormInstStudents *TFormInst::StudentsForm() const
+{
+    return qobject_cast<TFormInstStudents *>(m_aspectTabOfStudents->TheAspectForm());
+}
+
+TFormInstRet *TFormInst::RetForm() const
+{
+    return m_retForm;
+}
+
+template <class F>
+void TFormInst::forEachForm(F &&f)
+{
+    if (TFormInstAspect *form = m_aspectTabOfStudents->TheAspectForm())
+        f(form);
+    for (TInstAspectTab *tab : std::as_const(m_aspectTabsOfBan))
+        if (TFormInstAspect *form = tab->TheAspectForm())
+            f(form);
+    if (m_retForm)
+        f(m_retForm);
+}
+
+void TFormInst::DoOfExecuted()
+{
+    forEachForm([](TFormInstAspect *form) { form->DoOfExecuted(); });
+    m_pg->setCurrentWidget(m_aspectTabOfRet);
+}
+
+void TFormInst::DoOfUnExecuted()
+{
+    forEachForm([](TFormInstAspect *form) { form->DoOfUnExecuted(); });
+    m_pg->setCurrentWidget(m_aspectTabOfStudents);
+}
+
+void TFormInst::DoBeforeMexparasChange(TMSubject *subject, TMextremeKind kind)
+{
+    forEachForm([&](TFormInstAspect *form) { form->DoBeforeMexparasChange(subject, kind); });
+}
+
+void TFormInst::DoAfterMexparasChange(TMSubject *subject, TMextremeKind kind)
+{
+    forEachForm([&](TFormInstAspect *form) { form->DoAfterMexparasChange(subject, kind); });
+}
+
+void TFormInst::DoAfter已决学生调班(TStudent *student1, TStudent *student2)
+{
+    forEachForm([&](TFormInstAspect *form) { form->DoAfter已决学生调班(student1, student2); });
+}
+
+} // namespace fb::app

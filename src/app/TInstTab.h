@@ -1,0 +1,123 @@
+#pragma once
+// The task workspace: one TInstTab per open task in the main window's page control, holding
+// its TFormInst, which has its own aspect tabs: "全体学生" (all students), one per class
+// ("1班", "2班", …, their forms made when first shown) and "各班录取情况统计" (the class
+// statistics). The aspect forms hear when the task is divided or undivided, when two
+// settled students are exchanged and when extreme-mark parameters change.
+//
+// None of these owns the task (the task manager does); each keeps a non-owning pointer.
+
+#include "model/Enums.h"
+#include "model/Forward.h"
+
+#include <QMap>
+#include <QWidget>
+
+class QTabWidget;
+
+namespace fb::app {
+
+class TFormInst;
+class TFormInstAspect;
+class TFormInstRet;
+class TFormInstStudents;
+class TFormMain;
+
+enum TInstAspectTabKind { iatkStudnets, iatkBan, iatkRet };
+
+class TInstTab : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the task form at once, behind the progress window "正在创建任务...".
+    TInstTab(TInst *inst, TFormMain *mainForm);
+    ~TInstTab() override;
+
+    TInst *Inst() const { return m_inst; }
+    TFormInst *TheInstForm() const { return m_instForm; }
+
+private:
+    TInst *m_inst;
+    TFormInst *m_instForm;
+};
+
+// Base of the three aspect forms: the notifications, doing nothing here.
+class TFormInstAspect : public QWidget {
+    Q_OBJECT
+public:
+    TFormInstAspect(TInst *inst, TFormInst *instForm, QWidget *parent);
+    TInst *Inst() const { return m_inst; }
+    TFormInst *InstForm() const { return m_instForm; }
+
+    virtual void DoOfUnExecuted() {}
+    virtual void DoOfExecuted() {}
+    virtual void DoBeforeMexparasChange(TMSubject *, TMextremeKind) {}
+    virtual void DoAfterMexparasChange(TMSubject *, TMextremeKind) {}
+    virtual void DoAfter已决学生调班(TStudent *, TStudent *) {}
+
+private:
+    TInst *m_inst;
+    TFormInst *m_instForm;
+};
+
+class TInstAspectTab : public QWidget {
+    Q_OBJECT
+public:
+    TInstAspectTab(TInst *inst, TFormInst *instForm, TInstAspectTabKind kind, TBan *ban, QWidget *parent);
+
+    TInstAspectTabKind TabKind() const { return m_tabKind; }
+    TBan *Ban() const { return m_ban; }
+    QString Caption() const;
+    // The form, or null while it has not been made.
+    TFormInstAspect *TheAspectForm() const { return m_aspectForm; }
+    // Takes a form made elsewhere (the statistics form, made with the task form).
+    void SetAspectForm(TFormInstAspect *form);
+    // Makes the form when it does not exist yet.
+    TFormInstAspect *EnsureAspectForm();
+
+private:
+    TInst *m_inst;
+    TFormInst *m_instForm;
+    TInstAspectTabKind m_tabKind;
+    TBan *m_ban;
+    TFormInstAspect *m_aspectForm = nullptr;
+};
+
+class TFormInst : public QWidget {
+    Q_OBJECT
+public:
+    TFormInst(TInst *inst, TInstTab *instTab, TFormMain *mainForm);
+
+    TInst *Inst() const { return m_inst; }
+    TInstTab *InstTab() const { return m_instTab; }
+    TFormMain *MainForm() const { return m_mainForm; }
+    QTabWidget *Pages() const { return m_pg; }
+
+    TInstAspectTab *AspectTabOfStudents() const { return m_aspectTabOfStudents; }
+    TInstAspectTab *AspectTabOfRet() const { return m_aspectTabOfRet; }
+    TInstAspectTab *AspectTabOfBan(const TBan *ban) const { return m_aspectTabsOfBan.value(ban); }
+    TFormInstStudents *StudentsForm() const;
+    TFormInstRet *RetForm() const;
+
+    // Passed on to every aspect form that exists; then the statistics tab (executed) or the
+    // all-students tab (unexecuted) becomes active.
+    void DoOfExecuted();
+    void DoOfUnExecuted();
+    void DoBeforeMexparasChange(TMSubject *subject, TMextremeKind kind);
+    void DoAfterMexparasChange(TMSubject *subject, TMextremeKind kind);
+    void DoAfter已决学生调班(TStudent *student1, TStudent *student2);
+
+private:
+    template <class F>
+    void forEachForm(F &&f);
+
+    TInst *m_inst;
+    TInstTab *m_instTab;
+    TFormMain *m_mainForm;
+    QTabWidget *m_pg;
+    TInstAspectTab *m_aspectTabOfStudents = nullptr;
+    TInstAspectTab *m_aspectTabOfRet = nullptr;
+    QMap<const TBan *, TInstAspectTab *> m_aspectTabsOfBan;
+    TFormInstRet *m_retForm = nullptr;
+};
+
+} // namespace fb::app
