@@ -3,13 +3,17 @@
 //
 //   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N]
 //                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
-//                  [--ck-wish X] [--threshold X] [--segments-every-k] [--no-full]
+//                  [--ck-wish X] [--threshold X] [--segments-every-k] [--auto-segments count|value]
+//                  [--no-full]
 //
 // --json prints one JSON object per size, one per line. Without --no-full every size is
 // divided a second time with the full recompute of the evaluation book, from the same
 // seed, to measure what the incremental evaluation saves (the divisions must be identical).
+// --auto-segments cuts the total's segments with the automatic segmenter by count or by
+// target value (the task balancing that way) and gives the groups through a plan.
 
 #include "IntakeGenerator.h"
+#include "PlannedAims.h"
 #include "Quality.h"
 
 #include "common/Progress.h"
@@ -30,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 using namespace fb;
 using namespace fb::bench;
@@ -39,12 +44,14 @@ namespace {
 const char *const kUsage =
     "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] [--best]\n"
     "                      [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X]\n"
-    "                      [--segments-every-k] [--no-full]\n";
+    "                      [--segments-every-k] [--auto-segments count|value] [--no-full]\n";
 
 struct Options {
     bool json = false;
     bool full = true;
     bool segmentsEveryK = false;
+    // Segments cut by the automatic segmenter of this style, groups given through a plan.
+    std::optional<TPVStyle> autoSegments;
     std::vector<IntakeSpec> sizes{{300, 8, 6, 0}, {1000, 20, 6, 0}, {3000, 40, 6, 0}};
     std::uint64_t seed = 20240901;
     EngineSettings settings;
@@ -83,6 +90,7 @@ struct Run {
     DivisionRunReport report;
     double seconds = 0;     // wall time
     double cpuSeconds = 0;  // processor time of this process (the machine may be shared)
+    PlannedAimsReport aims;  // with --auto-segments
 };
 
 double cpuNow()
@@ -96,6 +104,8 @@ Run divide(const IntakeSpec &spec, const Options &o, bool fullRecompute)
 {
     Run run;
     run.inst = generateIntake(spec, o.settings);
+    if (o.autoSegments)
+        run.aims = planAims(*run.inst, *o.autoSegments, std::uint32_t(spec.seed));
     run.inst->EVBook()->SetFullRecompute(fullRecompute);
     RandomSource random = RandomSource::seeded(std::uint32_t(spec.seed));
     CancelToken never;
@@ -188,6 +198,11 @@ bool parse(const QStringList &args, Options &o)
             o.full = false;
         } else if (a == QLatin1String("--segments-every-k")) {
             o.segmentsEveryK = true;
+        } else if (a == QLatin1String("--auto-segments") && i + 1 < args.size()) {
+            const QString style = args[++i];
+            if (style != QLatin1String("count") && style != QLatin1String("value"))
+                return false;
+            o.autoSegments = style == QLatin1String("count") ? pvs计数 : pvs拟值;
         } else if (a == QLatin1String("--best")) {
             o.settings.ExecuteBest = true;
         } else if (a == QLatin1String("--sizes") && i + 1 < args.size()) {
@@ -264,6 +279,8 @@ int main(int argc, char *argv[])
         }
 
         auto serpentine = generateIntake(spec, o.settings);
+        if (o.autoSegments)
+            planAims(*serpentine, *o.autoSegments, std::uint32_t(spec.seed));
         dealSerpentine(*serpentine, *serpentine->_总分MSubject());
         const Quality s = measure(*serpentine);
 
@@ -311,6 +328,14 @@ int main(int argc, char *argv[])
             j[QStringLiteral("exchanges")] = double(r.exchanges);
             j[QStringLiteral("otck")] = o.settings.OTCK;
             j[QStringLiteral("trip_limit")] = o.settings.轮回上限();
+            if (o.autoSegments) {
+                j[QStringLiteral("auto_segments")] = *o.autoSegments == pvs计数 ? "count" : "value";
+                j[QStringLiteral("segments_high")] = fast.aims.highSegments;
+                j[QStringLiteral("segments_low")] = fast.aims.lowSegments;
+                j[QStringLiteral("groups")] = fast.aims.groups;
+                j[QStringLiteral("seconds_segmenting")] = fast.aims.secondsSegmenting;
+                j[QStringLiteral("seconds_applying_plans")] = fast.aims.secondsApplying;
+            }
             std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
             std::fflush(stdout);
             continue;
@@ -322,6 +347,12 @@ int main(int argc, char *argv[])
                     "(%d trips, %lld pairs tried, %lld exchanges kept)\n",
                     fast.seconds, fast.cpuSeconds, r.secondsForced, r.secondsFirstPlacement, r.secondsPairList, r.secondsTrips,
                     r.trips, r.triedPairs, r.exchanges);
+        if (o.autoSegments)
+            std::printf("aims through plans: segments by %s on the total, %d high and %d low (cut in %.3f s), "
+                        "%d keep-apart groups (plans applied in %.3f s)\n",
+                        *o.autoSegments == pvs计数 ? "count" : "target value", fast.aims.highSegments,
+                        fast.aims.lowSegments, fast.aims.secondsSegmenting, fast.aims.groups,
+                        fast.aims.secondsApplying);
         std::printf("%-28s %12s %12s\n", "", "engine", "serpentine");
         std::printf("%-28s %12.4f %12.4f\n", "evaluation", q.evaluation, s.evaluation);
         std::printf("%-28s %12.4f %12.4f\n", "evaluation / items", q.evaluation / std::max(1, q.items),

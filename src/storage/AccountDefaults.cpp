@@ -1,5 +1,7 @@
 #include "storage/AccountDefaults.h"
 
+#include "model/EngineSettings.h"
+
 #include <QStringList>
 
 namespace fb::storage {
@@ -7,32 +9,34 @@ namespace fb::storage {
 const NewAccountValues &newAccountDefaults()
 {
     static const NewAccountValues values = [] {
+        // The engine's numbers are the engine's own defaults, chosen with its benchmark.
+        const EngineSettings engine;
         NewAccountValues v;
         UserInfo &u = v.info;
         u.MenuedTracks = {4, 6, 8, 10, 12};
-        u.ExecuteFastTripCountUpperLimit = 20;
-        u.ExecuteBest = false;
-        u.PBStyle = QStringLiteral("分值");
-        u.AutoGenHMexparas = true;
-        u.AutoGenLMexparas = true;
-        u.XingmingYinEnabled = true;
+        u.ExecuteFastTripCountUpperLimit = engine.ExecuteFastTripCountUpperLimit;
+        u.ExecuteBest = engine.ExecuteBest;
+        u.PBStyle = PBStyleToString(engine.PBStyle);
+        u.AutoGenHMexparas = engine.AutoGenHMexparas;
+        u.AutoGenLMexparas = engine.AutoGenLMexparas;
+        u.XingmingYinEnabled = engine.XingmingYinEnabled;
         u.自动分班时机 = 1;
         u.牌名CH = QStringLiteral("智能分班");
         u.牌名EN = QStringLiteral("QuenorFB");
         u.系列EN = QStringLiteral("Class Division");
         u.Producer = QStringLiteral("QuenorFB");
-        u.DivisionThreshold = 0.5;
+        u.DivisionThreshold = engine.DivisionThreshold;
         u.AutoZK = true;
         u.预设班级可见 = false;
-        u.OTCK = 100000;
+        u.OTCK = engine.OTCK;
 
         v.ck.PBStyle = u.PBStyle;
-        v.ck.WishMeet_失望率 = 0.05;
-        v.ck.Maverage_班均SD = 0.5;
-        v.ck.HMexpara_班积SD增一基数 = 10.0;
-        v.ck.LMexpara_班积SD增一基数 = 10.0;
-        v.ck.DivisionItem_班积SD增一基数 = 10.0;
-        v.ck.San_班积SD增一基数 = 10.0;
+        v.ck.WishMeet_失望率 = engine.CK_WishMeet_失望率;
+        v.ck.Maverage_班均SD = engine.CK_Maverage_班均SD;
+        v.ck.HMexpara_班积SD增一基数 = engine.CK_HMexpara_班积SD增一基数;
+        v.ck.LMexpara_班积SD增一基数 = engine.CK_LMexpara_班积SD增一基数;
+        v.ck.DivisionItem_班积SD增一基数 = engine.CK_DivisionItem_班积SD增一基数;
+        v.ck.San_班积SD增一基数 = engine.CK_San_班积SD增一基数;
 
         // Warnings off, but cordons the settings dialog accepts as they stand.
         v.markWarning = {false, 0.5, false, 1.5};

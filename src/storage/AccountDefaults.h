@@ -1,8 +1,8 @@
 #pragma once
 // The values a new account starts with. The column defaults of sql/*/001-create.sql hold the
 // same values (a storage test compares them), so an account made by plain SQL on the server
-// starts alike. The engine numbers (trip limit, OTCK, DivisionThreshold, the CK_ tolerances)
-// are placeholders until the engine settles them.
+// starts alike. The engine numbers (trip limit, OTCK, DivisionThreshold, the CK_ tolerances,
+// the segment defaults) come from fb::EngineSettings.
 
 #include "storage/UserRecords.h"
 

@@ -194,3 +194,25 @@ TEST_F(DivideCommand, BadInputWritesNothingAndSaysWhy)
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_TRUE(usage.err.contains(QStringLiteral("--classes"))) << usage.err.toStdString();
 }
+
+TEST_F(DivideCommand, HomonymsBecomeKeepApartGroupsBeforeDividing)
+{
+    const QStringList base{QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("8"),
+                           QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--json"),
+                           QStringLiteral("--out")};
+    const CommandRun plain = run(base + QStringList{path(QStringLiteral("a.xls"))});
+    const CommandRun grouped =
+        run(base + QStringList{path(QStringLiteral("b.xls")), QStringLiteral("--homonyms")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    ASSERT_EQ(grouped.exitCode, 0) << grouped.err.toStdString();
+
+    // The sample plants seven pairs of names that sound alike (张磊/章磊, 李明/黎明 …).
+    const qsizetype at = grouped.err.indexOf(QStringLiteral("同名同音易混读音组："));
+    ASSERT_GE(at, 0) << grouped.err.toStdString();
+    const int groups = grouped.err.mid(at + 10).section(QLatin1Char(' '), 0, 0).toInt();
+    EXPECT_GE(groups, 7);
+    const auto items = [](const CommandRun &r) {
+        return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("items")).toInt();
+    };
+    EXPECT_EQ(items(grouped), items(plain) + groups) << "one evaluation item per group";
+}

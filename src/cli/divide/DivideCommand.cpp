@@ -1,6 +1,8 @@
 #include "divide/DivideCommand.h"
 
 #include "common/Progress.h"
+#include "engine/HomonymSans.h"
+#include "engine/TentativeSchemes.h"
 #include "import/NewTaskBuilder.h"
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
@@ -186,6 +188,11 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         printList(err, QStringLiteral("列的识别结果："), columns);
         return kExitBadInput;
     }
+    // Without --seed a seed is drawn and echoed, so any run can be repeated. It drives the
+    // automatic segments and the division alike.
+    const quint32 seed = options.seed.value_or(QRandomGenerator::system()->generate());
+    RandomSource random = RandomSource::seeded(seed);
+    builder.setMexparaGenerator(autoMexparaGenerator(random));
     if (Status s = builder.createTask({profile->user.AutoZK}); !s) {
         if (!builder.checkErrorText().isEmpty())
             printList(err, QStringLiteral("请检查以下信息："), builder.checkErrorText());
@@ -196,6 +203,17 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     for (const QString &notice : builder.notices())
         err << QStringLiteral("注意：") << notice << '\n';
 
+    if (options.homonyms) {
+        auto groups = applyHomonymSans(*inst);
+        if (!groups) {
+            err << groups.message() << '\n';
+            return kExitBadInput;
+        }
+        err << QStringLiteral("同名同音易混读音组：%1 组").arg(groups->added.size()) << '\n';
+        for (const HWCheckRejection &r : groups->leftOut)
+            err << QStringLiteral("  未参与检查：第%1名 %2").arg(r.studentIndex + 1).arg(r.name) << '\n';
+    }
+
     storage::RegistrationOutcome registered = storage::registerNewInst(server, userCode, *inst, progress, &cancel);
     progress.finish();
     if (!registered.status) {
@@ -205,9 +223,6 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         return kExitStore;
     }
 
-    // Without --seed a seed is drawn and echoed, so any run can be repeated.
-    const quint32 seed = options.seed.value_or(QRandomGenerator::system()->generate());
-    RandomSource random = RandomSource::seeded(seed);
     QElapsedTimer timer;
     timer.start();
     auto report = inst->Execute(settings->轮回上限(), random, progress, cancel);

@@ -33,6 +33,21 @@ TMPInterval TMPInterval::ByOrder(int leftOrder, bool leftIncluded, int rightOrde
     return i;
 }
 
+QString TMexparaInfo::CalcNativeTitle(TMextremeKind kind, TPBStyle pbStyle) const
+{
+    if (kind == me0)
+        throw FbError(QStringLiteral("TMexparaInfo.CalcNativeTitle"));
+    const TMPInterval &iv = Interval;
+    const QString open = iv.LeftIncluded ? QStringLiteral("[") : QStringLiteral("(");
+    if (pbStyle == pbs分值) {
+        return open + QString::number(iv.LeftMark, 'g', 15) + QLatin1Char('-') + QString::number(iv.RightMark, 'g', 15)
+            + (iv.RightIncluded ? QStringLiteral("]") : QStringLiteral(")"));
+    }
+    const QString direction = kind == meH ? QStringLiteral("顺数第") : QStringLiteral("倒数第");
+    return open + direction + QString::number(iv.LeftOrder) + QLatin1Char('-') + QString::number(iv.RightOrder)
+        + (iv.RightIncluded ? QStringLiteral("名]") : QStringLiteral("名)"));
+}
+
 TMexpara::TMexpara(TInst *inst, int mSubjectIndex, TMextremeKind kind, TMexparas *collection,
                    const TMexparaInfo &modelInfo)
     : m_inst(inst),

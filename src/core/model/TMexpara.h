@@ -16,6 +16,8 @@
 
 namespace fb {
 
+class TMexparasPlan;
+
 // A segment's interval. "Left" is the end nearer the extreme (the higher mark on the high
 // side, the lower mark on the low side, the smaller rank on either side), "Right" the end
 // towards the average. Only the marks, ranks and the two Included flags decide membership;
@@ -47,6 +49,12 @@ struct TMexparaInfo {
     QString Title;
     TMPInterval Interval;
     bool operator==(const TMexparaInfo &) const = default;
+
+    // The title generated from the interval: by mark "[95-90)" (bounds in general format,
+    // up to 15 significant digits), by rank "[顺数第1-20名]" on the high side and
+    // "[倒数第1-20名]" on the low side; "[" / "]" for an included bound, "(" / ")" otherwise.
+    // Throws "TMexparaInfo.CalcNativeTitle" for the side me0.
+    QString CalcNativeTitle(TMextremeKind kind, TPBStyle pbStyle) const;
 };
 
 class TMexpara {
@@ -137,6 +145,9 @@ public:
     void Exchange(int a, int b);
     // GetMarkRestlessWhenNotAgree of every segment, in order.
     std::vector<double> GetNotAgreeRSDict() const;
+    // Makes the segments equal to `plan` (engine/TMexparasPlan.h); the new segments are
+    // appended to `newMexparas`, in plan order. The caller then calls plan.DoAfterApply.
+    void ApplyPlan(const TMexparasPlan &plan, std::vector<TMexpara *> &newMexparas);
 
 protected:
     const char *listName() const override { return "TMexparas"; }

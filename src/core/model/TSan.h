@@ -14,6 +14,8 @@
 
 namespace fb {
 
+class TSansPlan;
+
 // The members of one group, always in task order (ascending student index). Non-owning.
 class TSanInfo {
 public:
@@ -93,6 +95,9 @@ public:
     // Exchanges the groups at two positions, with every student's flags.
     void Exchange(int a, int b);
     std::vector<TSanRSDict> GetRSDicts() const;
+    // Makes the groups equal to `plan` (engine/TSansPlan.h); the new groups are appended to
+    // `newSans`, in plan order. The caller then calls plan.DoAfterApply.
+    void ApplyPlan(const TSansPlan &plan, std::vector<TSan *> &newSans);
 
 protected:
     const char *listName() const override { return "TSans"; }

@@ -348,8 +348,8 @@ TEST(NewTaskBuilder, failedCreationKeepsTheImportedTask)
     // Totals beyond what a mark may be: building the students fails after the total was added.
     const int yuwen = w.builder.table().columnIndex(q(u"语文"));
     const int shuxue = w.builder.table().columnIndex(q(u"数学"));
-    ASSERT_TRUE(w.builder.setCellText(0, yuwen, QStringLiteral("900000000")));
-    ASSERT_TRUE(w.builder.setCellText(0, shuxue, QStringLiteral("900000000")));
+    ASSERT_TRUE(w.builder.setCellText(0, yuwen, QStringLiteral("600000")));
+    ASSERT_TRUE(w.builder.setCellText(0, shuxue, QStringLiteral("600000")));
     const Status failed = w.builder.createTask({});
     ASSERT_FALSE(failed);
     EXPECT_EQ(w.fieldNames(), importedFields);
