@@ -1,5 +1,7 @@
 #include "app/AppContext.h"
 
+#include "storage/CoreAdapters.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -52,31 +54,7 @@ Result<EngineSettings> AppContext::EngineSettingsOfUser() const
 {
     if (!m_currentUser || !m_server)
         return Result<EngineSettings>::error(QStringLiteral("EngineSettingsOfUser: nobody is logged in"));
-    const Result<storage::CKBookValues> ck = m_server->TryLoadCKBook(m_currentUser->UserCode);
-    if (!ck)
-        return ck.status();
-    const storage::UserInfo &u = *m_currentUser;
-    EngineSettings s;
-    s.CK_WishMeet_失望率 = ck->WishMeet_失望率;
-    s.CK_Maverage_班均SD = ck->Maverage_班均SD;
-    s.CK_HMexpara_班积SD增一基数 = ck->HMexpara_班积SD增一基数;
-    s.CK_LMexpara_班积SD增一基数 = ck->LMexpara_班积SD增一基数;
-    s.CK_DivisionItem_班积SD增一基数 = ck->DivisionItem_班积SD增一基数;
-    s.CK_San_班积SD增一基数 = ck->San_班积SD增一基数;
-    TPBStyle pbs = pbs名次;
-    if (!TryStringToPBStyle(ck->PBStyle, pbs))
-        return Result<EngineSettings>::error(QStringLiteral("PBStyle(%1)").arg(ck->PBStyle));
-    s.PBStyle = pbs;
-    s.AutoGenHMexparas = u.AutoGenHMexparas;
-    s.AutoGenLMexparas = u.AutoGenLMexparas;
-    s.XingmingYinEnabled = u.XingmingYinEnabled;
-    s.DivisionThreshold = u.DivisionThreshold;
-    s.OTCK = u.OTCK;
-    s.ExecuteFastTripCountUpperLimit = u.ExecuteFastTripCountUpperLimit;
-    s.ExecuteBest = u.ExecuteBest;
-    if (Status valid = s.validate(); !valid)
-        return valid;
-    return s;
+    return storage::loadEngineSettings(*m_server, *m_currentUser);
 }
 
 void AppContext::WriteUserLog(const QString &operation, const QString &note) const
