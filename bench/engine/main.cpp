@@ -123,12 +123,14 @@ Run divide(const IntakeSpec &spec, const Options &o, bool fullRecompute)
     return run;
 }
 
-// Processor time of one evaluation after an exchange, in microseconds. The pairs are the
-// ones the optimisation tries first (the most similar free students, least similar of them
-// first) or, with `randomPairs`, random pairs; each pair of different classes is exchanged
-// and exchanged back through the book alone (class lists untouched), each step followed by
-// CalcEvaluation.
-double evaluationMicros(TInst &inst, bool fullRecompute, bool randomPairs, int exchanges)
+// Processor time of one evaluation after an exchange, in microseconds, incremental and
+// with full recompute. The pairs are the ones the optimisation tries first (the most
+// similar free students, least similar of them first) or, with `randomPairs`, random
+// pairs; each is exchanged and exchanged back through the book alone (class lists
+// untouched), each step followed by CalcEvaluation. The two modes run in alternating
+// rounds and the best round of each counts, so that other work on a shared machine
+// disturbs both alike and as little as possible.
+std::pair<double, double> evaluationMicros(TInst &inst, bool randomPairs, int exchanges)
 {
     TEVBook &book = *inst.EVBook();
     std::vector<std::pair<const TStudent *, const TStudent *>> pairs;
@@ -154,13 +156,13 @@ double evaluationMicros(TInst &inst, bool fullRecompute, bool randomPairs, int e
                 pairs.push_back({groups.Item(i, 0), groups.Item(i, 1)});
         }
     }
-    book.SetFullRecompute(fullRecompute);
     book.MarkAllDirty();
     book.CalcEvaluation();
     const double before = book.Evaluation();
-    // The best of five rounds: on a shared machine the other rounds only add waiting.
-    double micros = 1e300;
-    for (int round = 0; round < 5; ++round) {
+    double best[2] = {1e300, 1e300};
+    for (int round = 0; round < 10; ++round) {
+        const bool full = round % 2 == 1;
+        book.SetFullRecompute(full);
         const double start = cpuNow();
         for (const auto &[a, b] : pairs) {
             const int banA = a->SettledBan()->Index();
@@ -170,14 +172,14 @@ double evaluationMicros(TInst &inst, bool fullRecompute, bool randomPairs, int e
             book.DoOnExchangeStudents(*a, banB, *b, banA);
             book.CalcEvaluation();
         }
-        micros = std::min(micros, (cpuNow() - start) / double(2 * pairs.size()) * 1e6);
+        best[full] = std::min(best[full], (cpuNow() - start) / double(2 * pairs.size()) * 1e6);
+        if (book.Evaluation() != before) {
+            std::fprintf(stderr, "evaluation changed by exchanges undone\n");
+            std::exit(1);
+        }
     }
     book.SetFullRecompute(false);
-    if (book.Evaluation() != before) {
-        std::fprintf(stderr, "evaluation changed by exchanges undone\n");
-        std::exit(1);
-    }
-    return micros;
+    return {best[0], best[1]};
 }
 
 bool parse(const QStringList &args, Options &o)
@@ -262,10 +264,8 @@ int main(int argc, char *argv[])
         const DivisionRunReport &r = fast.report;
 
         double fullOverFast = 0, tripsFullOverFast = 0;
-        const double fastMicros = evaluationMicros(*fast.inst, false, false, 40000);
-        const double fullMicros = evaluationMicros(*fast.inst, true, false, 40000);
-        const double fastRandomMicros = evaluationMicros(*fast.inst, false, true, 40000);
-        const double fullRandomMicros = evaluationMicros(*fast.inst, true, true, 40000);
+        const auto [fastMicros, fullMicros] = evaluationMicros(*fast.inst, false, 40000);
+        const auto [fastRandomMicros, fullRandomMicros] = evaluationMicros(*fast.inst, true, 40000);
         bool identical = true;
         if (o.full) {
             Run full = divide(spec, o, true);

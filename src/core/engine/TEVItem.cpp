@@ -151,6 +151,7 @@ void TEVItem::refreshFigures()
         m_sumSq += EVWide(e) * e;
     }
     m_pc0 = PC0();
+    m_invPc0 = 1.0 / m_pc0;
 }
 
 double TEVItem::sdFromSums() const
@@ -165,13 +166,13 @@ double TEVItem::sdFromSums() const
         && !__builtin_mul_overflow(std::int64_t(n), sumSq64, &nSumSq)
         && !__builtin_mul_overflow(m_sum, m_sum, &sumSquared)
         && !__builtin_sub_overflow(nSumSq, sumSquared, &spread64)) {
-        return spread64 > 0 ? std::sqrt(double(spread64)) / n / kEVUnitsPerMark : 0.0;
+        return spread64 > 0 ? std::sqrt(double(spread64)) * m_sdScale : 0.0;
     }
     const EVWide spread = EVWide(n) * m_sumSq - EVWide(m_sum) * m_sum;
     if (spread <= 0)
         return 0.0;
     const double d = spread <= EVWide(INT64_MAX) ? double(std::int64_t(spread)) : double(spread);
-    return std::sqrt(d) / n / kEVUnitsPerMark;
+    return std::sqrt(d) * m_sdScale;
 }
 
 double TEVItem::keyFromSums() const
@@ -187,7 +188,7 @@ double TEVItem::GetKeyValue()
 
 void TEVItem::evaluateFromSums()
 {
-    m_relativeDeviation = keyFromSums() / m_pc0;
+    m_relativeDeviation = keyFromSums() * m_invPc0;
     m_evaluation = 1.0 - m_relativeDeviation * m_relativeDeviation * m_relativeDeviation;
 }
 
@@ -211,6 +212,7 @@ void TEVItem::DoSetArrayLengthByTrackCount()
     m_counts.assign(n, 0);
     m_values.assign(n, 0);
     m_entries.assign(m_kind == Kind::WishMeet ? 0 : n, 0);
+    m_sdScale = n > 0 ? 1.0 / (double(n) * kEVUnitsPerMark) : 0.0;
     m_sum = 0;
     m_sumSq = 0;
 }

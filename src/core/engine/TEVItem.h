@@ -138,6 +138,8 @@ protected:
     double m_relativeDeviation = 0.0;
     double m_evaluation = 0.0;
     double m_pc0 = 1.0;             // as of the last refresh
+    double m_invPc0 = 1.0;          // 1 / m_pc0
+    double m_sdScale = 0.0;         // 1 / (classes × units per mark)
     std::vector<int> m_counts;      // per class
     std::vector<EVUnits> m_values;  // per class: sum of values (班均) or accumulated weight (班积)
     // The key is the SD of these entries: the class means (班均) or m_values (班积).
