@@ -1,8 +1,10 @@
 #include "AppTestEnv.h"
 
+#include "engine/TentativeSchemes.h"
 #include "import/NewTaskBuilder.h"
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
+#include "model/RandomSource.h"
 #include "model/StudentRecordSource.h"
 #include "names/ZiYinManager.h"
 #include "model/TBan.h"
@@ -139,6 +141,9 @@ TInst *importSampleIntake(TInstManager &manager, int classes, QString *error)
         const Result<int> imported = builder.importData(NullProgress::instance(), CancelToken());
         ready = imported.status();
     }
+    // The automatic segments of the total, from a fixed seed so the picture repeats.
+    RandomSource random = RandomSource::seeded(20260901);
+    builder.setMexparaGenerator(autoMexparaGenerator(random));
     if (ready)
         ready = builder.createTask({});
     if (!ready) {

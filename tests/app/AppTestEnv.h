@@ -43,7 +43,8 @@ TInst *buildSampleTask(TInstManager &manager, int students, int classes,
                        const QString &brief = QStringLiteral("2026级新生"));
 
 // The sample intake (data/samples/intake.xlsx) imported into a new task of `manager` with
-// the default field rules, as the new-task wizard would; null with `error` set on failure.
+// the default field rules and automatic segments of the total, as the new-task wizard would;
+// null with `error` set on failure.
 TInst *importSampleIntake(TInstManager &manager, int classes, QString *error);
 
 } // namespace fb::app::test
