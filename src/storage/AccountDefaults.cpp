@@ -21,8 +21,9 @@ const NewAccountValues &newAccountDefaults()
         u.AutoGenLMexparas = engine.AutoGenLMexparas;
         u.XingmingYinEnabled = engine.XingmingYinEnabled;
         u.自动分班时机 = 1;
-        u.牌名CH = QStringLiteral("智能分班");
-        u.牌名EN = QStringLiteral("QuenorFB");
+        // The header shows 牌名CH + "分班" and 牌名EN + "FB" + the initial of 系列EN.
+        u.牌名CH = QStringLiteral("智能");
+        u.牌名EN = QStringLiteral("Quenor");
         u.系列EN = QStringLiteral("Class Division");
         u.Producer = QStringLiteral("QuenorFB");
         u.DivisionThreshold = engine.DivisionThreshold;
