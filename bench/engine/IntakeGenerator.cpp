@@ -41,13 +41,13 @@ const char *const kSubjectNames[] = {"语文", "数学", "英语", "物理", "�
 
 } // namespace
 
-std::unique_ptr<TInst> generateIntake(const IntakeSpec &spec, const EngineSettings &settings)
+std::unique_ptr<TInst> generateIntake(const IntakeShape &shape, const EngineSettings &settings)
 {
-    Draws draw(spec.seed);
+    Draws draw(shape.seed);
     auto inst = std::make_unique<TInst>(settings);
-    inst->SetTrackCount(spec.classes);
+    inst->SetTrackCount(shape.classes);
     TXKMSubjectCalcTerms terms;
-    for (int s = 0; s < spec.subjects; ++s) {
+    for (int s = 0; s < shape.subjects; ++s) {
         const QString name = s < 9 ? QString::fromUtf8(kSubjectNames[s]) : QStringLiteral("科目%1").arg(s + 1);
         terms.push_back({inst->MSubjects()->NewItem(name), 1.0});
     }
@@ -57,11 +57,11 @@ std::unique_ptr<TInst> generateIntake(const IntakeSpec &spec, const EngineSettin
     inst->DSubjects()->NewItem(QStringLiteral("住宿"));
 
     MemoryStudentRecords records;
-    for (int i = 0; i < spec.students; ++i) {
+    for (int i = 0; i < shape.students; ++i) {
         StudentRecord r;
         r.xingming = QStringLiteral("学生%1").arg(i + 1);
         const double ability = draw.normal();
-        for (int s = 0; s < spec.subjects; ++s) {
+        for (int s = 0; s < shape.subjects; ++s) {
             const double raw = 72.0 + 14.0 * (0.75 * ability + 0.66 * draw.normal());
             r.marks << QString::number(std::clamp(std::lround(raw), 0L, 100L));
         }
@@ -70,10 +70,10 @@ std::unique_ptr<TInst> generateIntake(const IntakeSpec &spec, const EngineSettin
         const double preset = draw.uniform();
         if (preset < 0.01) {
             r.bwk = QStringLiteral("限定");
-            r.wantBan = QString::number(1 + draw.below(spec.classes));
+            r.wantBan = QString::number(1 + draw.below(shape.classes));
         } else if (preset < 0.03) {
             r.bwk = QStringLiteral("优先");
-            r.wantBan = QString::number(1 + draw.below(spec.classes));
+            r.wantBan = QString::number(1 + draw.below(shape.classes));
         }
         records.append(r);
     }
@@ -84,12 +84,12 @@ std::unique_ptr<TInst> generateIntake(const IntakeSpec &spec, const EngineSettin
     // Nested segments on the total, each a whole number of students per class.
     for (TMextremeKind side : kMextremeSides) {
         std::vector<int> ranks;
-        if (spec.segmentsEveryK) {
-            for (int rank = spec.classes; rank <= total->MextremeSide(side)->NOA(); rank += spec.classes)
+        if (shape.segmentsEveryK) {
+            for (int rank = shape.classes; rank <= total->MextremeSide(side)->NOA(); rank += shape.classes)
                 ranks.push_back(rank);
         } else {
             for (double share : {0.05, 0.10, 0.20})
-                ranks.push_back(std::max(1, int(std::lround(spec.students * share / spec.classes))) * spec.classes);
+                ranks.push_back(std::max(1, int(std::lround(shape.students * share / shape.classes))) * shape.classes);
         }
         for (int rank : ranks) {
             const QString title = (side == meH ? QStringLiteral("前") : QStringLiteral("后")) + QString::number(rank)
@@ -99,12 +99,12 @@ std::unique_ptr<TInst> generateIntake(const IntakeSpec &spec, const EngineSettin
     }
 
     // Keep-apart groups: one per 40 students, of 2 or 3 distinct students.
-    for (int g = 0; g < spec.students / 40; ++g) {
+    for (int g = 0; g < shape.students / 40; ++g) {
         TSanInfo info;
         std::set<int> members;
         const int size = 2 + draw.below(2);
         while (int(members.size()) < size)
-            members.insert(draw.below(spec.students));
+            members.insert(draw.below(shape.students));
         for (int m : members)
             info.Add(inst->Students()->at(m));
         inst->Sans()->Add(info);

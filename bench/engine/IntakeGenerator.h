@@ -12,7 +12,7 @@
 
 namespace fb::bench {
 
-struct IntakeSpec {
+struct IntakeShape {
     int students = 1000;
     int classes = 20;
     int subjects = 6;
@@ -22,8 +22,8 @@ struct IntakeSpec {
     bool segmentsEveryK = false;
 };
 
-// A new task holding the intake (segments and groups included); the same spec and settings
+// A new task holding the intake (segments and groups included); the same shape and settings
 // always give the same task.
-std::unique_ptr<TInst> generateIntake(const IntakeSpec &spec, const EngineSettings &settings);
+std::unique_ptr<TInst> generateIntake(const IntakeShape &shape, const EngineSettings &settings);
 
 } // namespace fb::bench

@@ -52,7 +52,7 @@ struct Options {
     bool segmentsEveryK = false;
     // Segments cut by the automatic segmenter of this style, groups given through a plan.
     std::optional<TPVStyle> autoSegments;
-    std::vector<IntakeSpec> sizes{{300, 8, 6, 0}, {1000, 20, 6, 0}, {3000, 40, 6, 0}};
+    std::vector<IntakeShape> sizes{{300, 8, 6, 0}, {1000, 20, 6, 0}, {3000, 40, 6, 0}};
     std::uint64_t seed = 20240901;
     EngineSettings settings;
 };
@@ -100,14 +100,14 @@ double cpuNow()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-Run divide(const IntakeSpec &spec, const Options &o, bool fullRecompute)
+Run divide(const IntakeShape &shape, const Options &o, bool fullRecompute)
 {
     Run run;
-    run.inst = generateIntake(spec, o.settings);
+    run.inst = generateIntake(shape, o.settings);
     if (o.autoSegments)
-        run.aims = planAims(*run.inst, *o.autoSegments, std::uint32_t(spec.seed));
+        run.aims = planAims(*run.inst, *o.autoSegments, std::uint32_t(shape.seed));
     run.inst->EVBook()->SetFullRecompute(fullRecompute);
-    RandomSource random = RandomSource::seeded(std::uint32_t(spec.seed));
+    RandomSource random = RandomSource::seeded(std::uint32_t(shape.seed));
     CancelToken never;
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = cpuNow();
@@ -234,7 +234,7 @@ bool parse(const QStringList &args, Options &o)
     }
     // The generated segments are ranges of ranks.
     o.settings.PBStyle = pbs名次;
-    for (IntakeSpec &s : o.sizes) {
+    for (IntakeShape &s : o.sizes) {
         s.seed = o.seed;
         s.segmentsEveryK = o.segmentsEveryK;
     }
@@ -256,9 +256,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    for (const IntakeSpec &spec : o.sizes) {
+    for (const IntakeShape &shape : o.sizes) {
         resetPeak();
-        Run fast = divide(spec, o, false);
+        Run fast = divide(shape, o, false);
         const Quality q = measure(*fast.inst);
         const double peak = peakMb();
         const DivisionRunReport &r = fast.report;
@@ -268,7 +268,7 @@ int main(int argc, char *argv[])
         const auto [fastRandomMicros, fullRandomMicros] = evaluationMicros(*fast.inst, true, 40000);
         bool identical = true;
         if (o.full) {
-            Run full = divide(spec, o, true);
+            Run full = divide(shape, o, true);
             // Processor time: other work on a shared machine does not distort the ratio.
             fullOverFast = full.cpuSeconds / fast.cpuSeconds;
             const double fastCore = r.secondsFirstPlacement + r.secondsTrips;
@@ -278,17 +278,17 @@ int main(int argc, char *argv[])
                 && full.report.evaluation == r.evaluation;
         }
 
-        auto serpentine = generateIntake(spec, o.settings);
+        auto serpentine = generateIntake(shape, o.settings);
         if (o.autoSegments)
-            planAims(*serpentine, *o.autoSegments, std::uint32_t(spec.seed));
+            planAims(*serpentine, *o.autoSegments, std::uint32_t(shape.seed));
         dealSerpentine(*serpentine, *serpentine->_总分MSubject());
         const Quality s = measure(*serpentine);
 
         if (o.json) {
             QJsonObject j;
-            j[QStringLiteral("students")] = spec.students;
-            j[QStringLiteral("classes")] = spec.classes;
-            j[QStringLiteral("subjects")] = spec.subjects;
+            j[QStringLiteral("students")] = shape.students;
+            j[QStringLiteral("classes")] = shape.classes;
+            j[QStringLiteral("subjects")] = shape.subjects;
             j[QStringLiteral("seconds")] = fast.seconds;
             j[QStringLiteral("cpu_seconds")] = fast.cpuSeconds;
             j[QStringLiteral("seconds_forced")] = r.secondsForced;
@@ -342,7 +342,7 @@ int main(int argc, char *argv[])
         }
 
         std::printf("== %d students x %d classes x %d subjects: %d evaluation items, %d free students, %lld pairs\n",
-                    spec.students, spec.classes, spec.subjects, q.items, r.freeStudents, r.pairs);
+                    shape.students, shape.classes, shape.subjects, q.items, r.freeStudents, r.pairs);
         std::printf("division %.3f s (processor %.3f s): forced %.3f, first placement %.3f, pair list %.3f, trips %.3f "
                     "(%d trips, %lld pairs tried, %lld exchanges kept)\n",
                     fast.seconds, fast.cpuSeconds, r.secondsForced, r.secondsFirstPlacement, r.secondsPairList, r.secondsTrips,
