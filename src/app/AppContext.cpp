@@ -1,5 +1,8 @@
 #include "app/AppContext.h"
 
+#include "import/TFNMRule.h"
+#include "import/TMarkWarningSetting.h"
+#include "names/ZiYinManager.h"
 #include "storage/CoreAdapters.h"
 
 #include <QCoreApplication>
@@ -64,6 +67,60 @@ void AppContext::WriteUserLog(const QString &operation, const QString &note) con
     const Status written = m_server->WriteUserLog(m_currentUser->UserCode, LocalIP, LocalCity, operation, note);
     if (!written)
         qWarning().noquote() << "user log:" << operation << written.message();
+}
+
+namespace {
+
+// "Error:TheFNMRuleBook" and, on the next line, why: the name tells which object failed, the
+// reason tells the user what to do about it.
+QString loadFailure(const char *objectName, const QString &reason)
+{
+    QString message = QStringLiteral("Error:") + QString::fromUtf8(objectName);
+    if (!reason.isEmpty())
+        message += QLatin1Char('\n') + reason;
+    return message;
+}
+
+} // namespace
+
+Result<TFNMRuleBook *> AppContext::TheFNMRuleBook()
+{
+    if (!m_ruleBook) {
+        if (!m_server)
+            return Result<TFNMRuleBook *>::error(loadFailure("TheFNMRuleBook", QStringLiteral("no store")));
+        auto book = std::make_unique<TFNMRuleBook>();
+        if (const Status loaded = storage::loadRuleBook(*m_server, *book); !loaded)
+            return Result<TFNMRuleBook *>::error(loadFailure("TheFNMRuleBook", loaded.message()));
+        m_ruleBook = std::move(book);
+    }
+    return m_ruleBook.get();
+}
+
+Result<TMarkWarningSetting *> AppContext::TheMarkWarningSetting()
+{
+    if (!m_markWarning) {
+        if (!m_server || !m_currentUser)
+            return Result<TMarkWarningSetting *>::error(
+                loadFailure("TheMarkWarningSetting", QStringLiteral("nobody is logged in")));
+        auto loaded = storage::loadMarkWarning(*m_server, m_currentUser->UserCode);
+        if (!loaded)
+            return Result<TMarkWarningSetting *>::error(loadFailure("TheMarkWarningSetting", loaded.message()));
+        m_markWarning = std::make_unique<TMarkWarningSetting>(std::move(loaded).value());
+    }
+    return m_markWarning.get();
+}
+
+Result<T字音Manager *> AppContext::The字音Manager()
+{
+    if (!m_ziYinManager) {
+        if (!m_server)
+            return Result<T字音Manager *>::error(loadFailure("The字音Manager", QStringLiteral("no store")));
+        auto manager = std::make_unique<T字音Manager>();
+        if (const Status loaded = storage::loadUsualReadings(*m_server, *manager); !loaded)
+            return Result<T字音Manager *>::error(loadFailure("The字音Manager", loaded.message()));
+        m_ziYinManager = std::move(manager);
+    }
+    return m_ziYinManager.get();
 }
 
 } // namespace fb::app

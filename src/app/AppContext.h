@@ -15,6 +15,12 @@
 #include <memory>
 #include <optional>
 
+namespace fb {
+class TFNMRuleBook;
+class TMarkWarningSetting;
+class T字音Manager;
+}
+
 namespace fb::app {
 
 // ExeFileName, ExeBaseName and ExeDir of the running program.
@@ -66,13 +72,23 @@ public:
 
     TInstManager &TheInstManager() { return *m_instManager; }
 
+    // The per-user setting objects, made and loaded from the store on first use and kept for
+    // the rest of the run. A failed load keeps nothing, so the next call tries again; the
+    // error's message is "Error:TheFNMRuleBook" (…) followed by the store's reason.
+    Result<TFNMRuleBook *> TheFNMRuleBook();
+    Result<TMarkWarningSetting *> TheMarkWarningSetting();
+    Result<T字音Manager *> The字音Manager();
+
 private:
     ProgramFiles m_files;
     std::unique_ptr<storage::LocalSettingsFile> m_settings;
     std::unique_ptr<storage::Server> m_server;
     storage::LocalBasicSettings m_basic;
     std::optional<storage::UserInfo> m_currentUser;
-    std::unique_ptr<TInstManager> m_instManager;
+    std::unique_ptr<TFNMRuleBook> m_ruleBook;
+    std::unique_ptr<TMarkWarningSetting> m_markWarning;
+    std::unique_ptr<T字音Manager> m_ziYinManager;
+    std::unique_ptr<TInstManager> m_instManager;  // last, so the tasks go first
 };
 
 } // namespace fb::app

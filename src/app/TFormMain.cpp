@@ -463,6 +463,7 @@ TInstTab *TFormMain::OpenInstTab(TInst *inst)
     const int index = m_pg->addTab(tab, inst->TaskBrief());
     m_pg->setCurrentIndex(index);
     showBody();
+    Q_EMIT instTabOpened(tab);
     return tab;
 }
 

@@ -80,6 +80,8 @@ Q_SIGNALS:
     void segmentDialogRequested(fb::TInst *inst, bool highSide);
     void sansDialogRequested(fb::TInst *inst);
     void weightsDialogRequested(fb::TInst *inst);
+    // A task tab was opened (its task form and all-students form exist already).
+    void instTabOpened(fb::app::TInstTab *tab);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
