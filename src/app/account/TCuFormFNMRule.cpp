@@ -95,9 +95,13 @@ TCuFormFNMRule::TCuFormFNMRule(TCuFormFNMRuleBook *manager, TFNMRule *rule, TIte
     layout->addWidget(heading);
     layout->addSpacing(6);
     layout->addLayout(form);
-    layout->addStretch();
+    layout->addSpacing(10);
     layout->addLayout(buttons);
-    resize(440, 230);
+    // The box row keeps its place while the box is hidden, so the window does not jump.
+    QSizePolicy keep = m_ckNoFlag->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_ckNoFlag->setSizePolicy(keep);
+    setMinimumWidth(460);
 
     connect(m_cbFieldKind, &QComboBox::currentIndexChanged, this, &TCuFormFNMRule::updateNoFlagBox);
     connect(m_btnEdit, &QPushButton::clicked, this, &TCuFormFNMRule::Edit);

@@ -142,6 +142,8 @@ TCuFormFNMRuleBook::TCuFormFNMRuleBook(TFNMRuleBook *book, const storage::Server
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this](int, int) { DefineSelected(); });
     connect(m_list, &QTableWidget::cellChanged, this, &TCuFormFNMRuleBook::onItemChanged);
 
+    for (QPushButton *b : {btnAdd, btnDefine, btnDelete, btnEnable, btnDisable, btnUp, btnDown, m_btnSave, btnClose})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 36);
     auto *side = new QVBoxLayout;
     side->addWidget(btnAdd);
     side->addWidget(btnDefine);
