@@ -1,6 +1,10 @@
 #include "app/account/AccountCommands.h"
 
+#include "app/DataGrid.h"
+#include "app/MemTable.h"
 #include "app/MessageBox.h"
+#include "app/ResultViews.h"
+#include "app/TInstTab.h"
 #include "app/TFormMain.h"
 #include "app/TStringForm.h"
 #include "app/TTextForm.h"
@@ -11,6 +15,7 @@
 #include "storage/Messages.h"
 
 #include <QAction>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -72,6 +77,23 @@ void editMenuedTracks(TFormMain &main)
     main.RebuildNewMenu(context.User().MenuedTracks);
 }
 
+// The open tasks' student grids show or hide their preset class column at once.
+void showWantBanColumns(TFormMain &main, bool visible)
+{
+    for (int t = 0; t < main.InstTabCount(); ++t) {
+        TFormInst *form = main.InstTab(t)->TheInstForm();
+        for (int p = 0; p < form->Pages()->count(); ++p) {
+            auto *aspect = qobject_cast<TInstAspectTab *>(form->Pages()->widget(p));
+            auto *view = aspect ? qobject_cast<TFormInstResultView *>(aspect->TheAspectForm()) : nullptr;
+            if (!view)
+                continue;
+            const int column = view->Table()->columnIndexOfField(QStringLiteral("WantBanSN1"));
+            if (column >= 0)
+                view->Grid()->view()->setColumnHidden(column, !visible);
+        }
+    }
+}
+
 void toggle预设班级Visible(TFormMain &main, QAction *item)
 {
     if (ready(main)) {
@@ -82,6 +104,7 @@ void toggle预设班级Visible(TFormMain &main, QAction *item)
                                 : context.Server()->TrySet预设班级UnVisible(user.UserCode);
         if (set) {
             user.预设班级可见 = show;
+            showWantBanColumns(main, show);
             MessageBox::information(&main, show ? msg::k预设班级VisibleOn : msg::k预设班级VisibleOff);
         } else {
             MessageBox::critical(&main, set.message());

@@ -4,7 +4,12 @@
 #include "AppTestEnv.h"
 #include "AppTestSupport.h"
 
+#include "app/DataGrid.h"
+#include "app/MemTable.h"
+#include "app/ResultViews.h"
 #include "app/TFormMain.h"
+#include "app/TInstTab.h"
+#include "model/TBan.h"
 #include "app/TStringForm.h"
 #include "app/TTextForm.h"
 #include "app/account/AccountCommands.h"
@@ -204,6 +209,16 @@ void AccountCommandsTest::presetClassesSwitchReachesStore()
     QAction *visible = item("mi显示预设班级");
     const bool initially = m_context->User().预设班级可见;
     QCOMPARE(visible->isChecked(), initially);
+    // An open task: its all-students view and one class view follow the switch at once.
+    fb::TInst *inst = buildSampleTask(m_context->TheInstManager(), 12, 3);
+    TFormInst *form = m_main->OpenInstTab(inst)->TheInstForm();
+    const QList<TFormInstResultView *> views{
+        form->StudentsForm(),
+        qobject_cast<TFormInstResultView *>(form->AspectTabOfBan(inst->Bans()->at(1))->EnsureAspectForm())};
+    auto wantBanShown = [](TFormInstResultView *view) {
+        const int column = view->Table()->columnIndexOfField(QStringLiteral("WantBanSN1"));
+        return column >= 0 && !view->Grid()->view()->isColumnHidden(column);
+    };
     struct Step {
         bool on;
         QString message;
@@ -217,6 +232,8 @@ void AccountCommandsTest::presetClassesSwitchReachesStore()
         QCOMPARE(visible->isChecked(), step.on);
         QCOMPARE(m_context->User().预设班级可见, step.on);
         QCOMPARE(storedUser().预设班级可见, step.on);
+        for (TFormInstResultView *view : views)
+            QCOMPARE(wantBanShown(view), step.on);
     }
 }
 
