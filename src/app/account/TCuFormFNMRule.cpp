@@ -1,6 +1,7 @@
 #include "app/account/TCuFormFNMRule.h"
 
 #include "app/MessageBox.h"
+#include "app/account/DialogParts.h"
 #include "app/account/TCuFormFNMRuleBook.h"
 #include "import/TFNMRule.h"
 
@@ -22,14 +23,6 @@ const QString kFlagWord = QStringLiteral("标志字符串");
 // The kinds a user may choose for a rule, in the order offered.
 const TStudentFieldKind kOfferedKinds[] = {sfkXingming, sfkWantBan, sfkBWK, sfkMSubjectDK, sfkDSubject};
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TCuFormFNMRule *TCuFormFNMRule::CreateBeginAsNew(TCuFormFNMRuleBook *manager)
@@ -48,11 +41,11 @@ TCuFormFNMRule::TCuFormFNMRule(TCuFormFNMRuleBook *manager, TFNMRule *rule, TIte
       m_cbFlagPos(new QComboBox(this)),
       m_cbFieldKind(new QComboBox(this)),
       m_ckNoFlag(new QCheckBox(QStringLiteral("默认重命名时剔除标志字符串"), this)),
-      m_btnEdit(button(this, "btnEdit", QStringLiteral("修改"))),
-      m_btnDelete(button(this, "btnDelete", QStringLiteral("删除"))),
-      m_btnOK(button(this, "BtnOK", QStringLiteral("确定"))),
-      m_btnCancel(button(this, "BtnCancel", QStringLiteral("取消"))),
-      m_btnClose(button(this, "btnClose", QStringLiteral("关闭")))
+      m_btnEdit(dialogButton(this, "btnEdit", QStringLiteral("修改"))),
+      m_btnDelete(dialogButton(this, "btnDelete", QStringLiteral("删除"))),
+      m_btnOK(dialogButton(this, "BtnOK", QStringLiteral("确定"))),
+      m_btnCancel(dialogButton(this, "BtnCancel", QStringLiteral("取消"))),
+      m_btnClose(dialogButton(this, "btnClose", QStringLiteral("关闭")))
 {
     setObjectName(QStringLiteral("TCuFormFNMRule"));
     setWindowTitle(QStringLiteral("字段识别规则定义"));
@@ -70,11 +63,7 @@ TCuFormFNMRule::TCuFormFNMRule(TCuFormFNMRuleBook *manager, TFNMRule *rule, TIte
         m_cbFieldKind->addItem(StudentFieldKindToString(rule->DefaultFieldKind()), int(rule->DefaultFieldKind()));
     m_cbFieldKind->setPlaceholderText(QStringLiteral("（请选择）"));
 
-    auto *heading = new QLabel(QStringLiteral("字段识别规则定义"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
+    QLabel *heading = dialogHeading(this, QStringLiteral("字段识别规则定义"));
 
     auto *form = new QFormLayout;
     form->addRow(kFlagWord, m_edFlag);

@@ -1,6 +1,7 @@
 #include "app/account/TCuFormFNMRuleBook.h"
 
 #include "app/MessageBox.h"
+#include "app/account/DialogParts.h"
 #include "app/account/TCuFormFNMRule.h"
 #include "import/TFNMRule.h"
 #include "storage/CoreAdapters.h"
@@ -57,14 +58,6 @@ protected:
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 const QString kAskDelete = QStringLiteral("确定要删除选中的规则吗？！");
 
 } // namespace
@@ -100,22 +93,18 @@ TCuFormFNMRuleBook::TCuFormFNMRuleBook(TFNMRuleBook *book, const storage::Server
             MoveRuleTo(m_book->at(from), to);
     };
 
-    auto *heading = new QLabel(QStringLiteral("字段自动识别规则管理"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
+    QLabel *heading = dialogHeading(this, QStringLiteral("字段自动识别规则管理"));
 
-    QPushButton *btnAdd = button(this, "btnAdd", QStringLiteral("添加规则"));
-    QPushButton *btnDefine = button(this, "btnDefine", QStringLiteral("规则定义"));
-    QPushButton *btnDelete = button(this, "btnDelete", QStringLiteral("删除规则"));
-    QPushButton *btnEnable = button(this, "btnEnable", QStringLiteral("启用选中项"));
-    QPushButton *btnDisable = button(this, "btnDisable", QStringLiteral("禁用选中项"));
-    QPushButton *btnUp = button(this, "btnUp", QStringLiteral("↑提升优先顺序"));
-    QPushButton *btnDown = button(this, "btnDown", QStringLiteral("↓降低优先顺序"));
-    m_btnSave = button(this, "btnSave", QStringLiteral("保存"));
+    QPushButton *btnAdd = dialogButton(this, "btnAdd", QStringLiteral("添加规则"));
+    QPushButton *btnDefine = dialogButton(this, "btnDefine", QStringLiteral("规则定义"));
+    QPushButton *btnDelete = dialogButton(this, "btnDelete", QStringLiteral("删除规则"));
+    QPushButton *btnEnable = dialogButton(this, "btnEnable", QStringLiteral("启用选中项"));
+    QPushButton *btnDisable = dialogButton(this, "btnDisable", QStringLiteral("禁用选中项"));
+    QPushButton *btnUp = dialogButton(this, "btnUp", QStringLiteral("↑提升优先顺序"));
+    QPushButton *btnDown = dialogButton(this, "btnDown", QStringLiteral("↓降低优先顺序"));
+    m_btnSave = dialogButton(this, "btnSave", QStringLiteral("保存"));
     m_btnSave->hide();  // closing saves
-    QPushButton *btnClose = button(this, "btnClose", QStringLiteral("&C关闭"));
+    QPushButton *btnClose = dialogButton(this, "btnClose", QStringLiteral("&C关闭"));
 
     connect(btnAdd, &QPushButton::clicked, this, &TCuFormFNMRuleBook::AddRule);
     connect(btnDefine, &QPushButton::clicked, this, &TCuFormFNMRuleBook::DefineSelected);

@@ -1,6 +1,7 @@
 #include "app/account/TFormMarkWarningSetting.h"
 
 #include "app/MessageBox.h"
+#include "app/account/DialogParts.h"
 #include "import/TMarkWarningSetting.h"
 #include "storage/CoreAdapters.h"
 
@@ -51,11 +52,7 @@ TFormMarkWarningSetting::TFormMarkWarningSetting(TMarkWarningSetting *setting, c
     m_ckLow->setObjectName(QStringLiteral("ckLowMarkWarning"));
     m_edLow->setObjectName(QStringLiteral("edLowMarkCordon"));
 
-    auto *heading = new QLabel(QStringLiteral("异常分值检测"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
+    QLabel *heading = dialogHeading(this, QStringLiteral("异常分值检测"));
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);

@@ -1,6 +1,7 @@
 #include "app/account/UsualReadingsDialog.h"
 
 #include "app/MessageBox.h"
+#include "app/account/DialogParts.h"
 #include "names/ZiYinManager.h"
 #include "storage/CoreAdapters.h"
 #include "storage/Messages.h"
@@ -76,14 +77,6 @@ private:
     QString m_hc;
 };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 UsualReadingsDialog::UsualReadingsDialog(T字音Manager *manager, const storage::Server *server, QWidget *parent)
@@ -114,9 +107,9 @@ UsualReadingsDialog::UsualReadingsDialog(T字音Manager *manager, const storage:
     m_edSearch->setClearButtonEnabled(true);
     connect(m_edSearch, &QLineEdit::textChanged, this, &UsualReadingsDialog::applyFilter);
 
-    QPushButton *btnApply = button(this, "btnApply", QStringLiteral("应用"));
-    QPushButton *btnOK = button(this, "BtnOK", QStringLiteral("确定"));
-    QPushButton *btnCancel = button(this, "BtnCancel", QStringLiteral("取消"));
+    QPushButton *btnApply = dialogButton(this, "btnApply", QStringLiteral("应用"));
+    QPushButton *btnOK = dialogButton(this, "BtnOK", QStringLiteral("确定"));
+    QPushButton *btnCancel = dialogButton(this, "BtnCancel", QStringLiteral("取消"));
     connect(btnApply, &QPushButton::clicked, this, &UsualReadingsDialog::Apply);
     connect(btnOK, &QPushButton::clicked, this, &UsualReadingsDialog::OkAndClose);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
