@@ -2,6 +2,7 @@
 #include "app/Appearance.h"
 #include "app/Startup.h"
 #include "app/TFormMain.h"
+#include "app/engine/EngineDialogs.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 
     fb::app::StartupOptions options;
     options.files = fb::app::ProgramFiles::fromApplication();
+    options.prepareMainWindow = [](fb::app::TFormMain &f) { fb::app::installEngineDialogs(f); };
     QApplication::setApplicationName(options.files.ExeBaseName);
     fb::app::Startup startup(std::move(options));
     std::unique_ptr<fb::app::TFormMain> mainForm = startup.run();
