@@ -107,6 +107,8 @@ TFMMexpara::TFMMexpara(TMexparasPlan &plan, TMexparaInfo *target, QWidget *paren
 
     m_edLeftBound->installEventFilter(this);
     m_edRightBound->installEventFilter(this);
+    connect(m_edLeftBound, &QLineEdit::textEdited, this, [this] { m_typed[0] = true; });
+    connect(m_edRightBound, &QLineEdit::textEdited, this, [this] { m_typed[1] = true; });
     connect(m_ckLeft, &QCheckBox::toggled, this, [this](bool on) {
         m_info.Interval.LeftIncluded = on;
         refreshTitle();
@@ -176,6 +178,7 @@ void TFMMexpara::showBound(bool left)
 void TFMMexpara::takeBound(bool left)
 {
     QLineEdit *edit = left ? m_edLeftBound : m_edRightBound;
+    m_typed[left ? 0 : 1] = false;
     const QString text = edit->text().trimmed();
     TMPInterval &iv = m_info.Interval;
     bool ok = false;
@@ -219,7 +222,8 @@ bool TFMMexpara::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn) {
             showBound(left);  // the bare number while editing
         } else if (event->type() == QEvent::FocusOut) {
-            takeBound(left);
+            if (m_typed[left ? 0 : 1])
+                takeBound(left);
             // The edit still has the focus while its focus-out is delivered.
             QMetaObject::invokeMethod(this, [this, left] { showBound(left); }, Qt::QueuedConnection);
         }
@@ -230,9 +234,9 @@ bool TFMMexpara::eventFilter(QObject *watched, QEvent *event)
 void TFMMexpara::accept()
 {
     // Take what is still being typed: OK may come by the Enter key, without leaving the edit.
-    if (m_edLeftBound->hasFocus())
+    if (m_typed[0])
         takeBound(true);
-    if (m_edRightBound->hasFocus())
+    if (m_typed[1])
         takeBound(false);
     takeTitle();
 

@@ -68,6 +68,7 @@ private:
     TMexparaInfo *m_target;
     TMexparaInfo m_info;
     TMexparaInfo *m_added = nullptr;
+    bool m_typed[2] = {false, false};  // a bound edit typed into since its value was taken
     QLineEdit *m_edLeftBound;
     QLineEdit *m_edRightBound;
     QCheckBox *m_ckLeft;

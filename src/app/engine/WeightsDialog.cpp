@@ -51,6 +51,7 @@ TSettingItem::TSettingItem(const QString &caption, double value, QWidget *parent
     row->addWidget(m_raise);
     row->addWidget(m_reset);
     m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(m_raise, &QPushButton::clicked, this, [this] { SetEhance(m_value * 2); });
     connect(m_lower, &QPushButton::clicked, this, [this] { SetEhance(m_value / 2); });
     connect(m_reset, &QPushButton::clicked, this, [this] { SetEhance(1.0); });
@@ -67,6 +68,7 @@ void TSettingItem::SetEhance(double value)
     // Doubling or halving without end would leave the range the weight book accepts.
     if (usable(value))
         m_value = value;
+    m_typed = false;
     refreshText();
 }
 
@@ -75,15 +77,20 @@ void TSettingItem::refreshText()
     m_edit->setText(m_edit->hasFocus() ? bareNumber(m_value) : DisplayText(m_value));
 }
 
-void TSettingItem::takeEdit()
+bool TSettingItem::TakeTyped()
 {
+    if (!m_typed)
+        return true;
+    m_typed = false;
     const QString text = m_edit->text().trimmed();
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);
-    if (ok && usable(value))
+    if (ok && usable(value)) {
         m_value = value;
-    else
-        MessageBox::critical(this, QStringLiteral("'%1'不是有效的强度值(须为大于0的数)").arg(text));
+        return true;
+    }
+    MessageBox::critical(this, QStringLiteral("'%1'不是有效的强度值(须为大于0的数)").arg(text));
+    return false;
 }
 
 bool TSettingItem::eventFilter(QObject *watched, QEvent *event)
@@ -92,7 +99,7 @@ bool TSettingItem::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn) {
             m_edit->setText(bareNumber(m_value));
         } else if (event->type() == QEvent::FocusOut) {
-            takeEdit();
+            TakeTyped();
             m_edit->setText(DisplayText(m_value));
         }
     }
@@ -148,6 +155,12 @@ TSettingItem *TFMPC0EBook::Row(const QString &objectName) const
 
 bool TFMPC0EBook::applyValues()
 {
+    // A value still being typed counts (OK may come by the Enter key).
+    for (TSettingItem *item : {m_maverage, m_mextremeH, m_mextremeL, m_divisionItem, m_san}) {
+        if (!item->TakeTyped())
+            return false;
+        item->SetEhance(item->Ehance());
+    }
     const Status set = m_inst->PC0EBook()->SetValues(1.0, m_maverage->Ehance(), m_mextremeH->Ehance(),
                                                      m_mextremeL->Ehance(), m_divisionItem->Ehance(), m_san->Ehance(),
                                                      true);

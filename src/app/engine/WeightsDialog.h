@@ -29,6 +29,10 @@ public:
     QPushButton *LowerButton() const { return m_lower; }
     QPushButton *ResetButton() const { return m_reset; }
 
+    // Takes a typed value; a text that is not a number > 0 is refused with a message and
+    // the value stays (false).
+    bool TakeTyped();
+
     // "标准强度" for 1, else "标准强度×" + the value.
     static QString DisplayText(double value);
 
@@ -37,9 +41,9 @@ protected:
 
 private:
     void refreshText();
-    void takeEdit();
 
     double m_value;
+    bool m_typed = false;  // typed into since the value was last taken
     QLineEdit *m_edit;
     QPushButton *m_raise;
     QPushButton *m_lower;
