@@ -228,7 +228,7 @@ TFMSans::TFMSans(TInst *inst, QWidget *parent)
     QLabel *note = noteLabel(
         this, "lbNote",
         QStringLiteral("互斥分散组中的学生将尽量被分到不同的班级,例如姓名同音或读音易混的学生、"
-                       "需要分开的双胞胎或同村同伴等。一组至少两名学生;分班时组员越多越先安排。"));
+                       "需要分开的双胞胎等。一组至少两名学生;分班时组员会被优先安排。"));
     m_lv->setObjectName(QStringLiteral("lv"));
     m_lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lv->setContextMenuPolicy(Qt::CustomContextMenu);
