@@ -65,9 +65,6 @@ TFMMexpara::TFMMexpara(TMexparasPlan &plan, TMexparaInfo *target, QWidget *paren
     m_edTitle->setObjectName(QStringLiteral("edTitle"));
     m_ckTitleNative->setObjectName(QStringLiteral("ckTitleNative"));
     m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *lb = new QLabel(highSide() ? QStringLiteral("注意：高分段落定义时须确保左边界优于右边界!")
                                      : QStringLiteral("注意：低分段落定义时须确保左边界逊于右边界!"),
@@ -95,7 +92,7 @@ TFMMexpara::TFMMexpara(TMexparasPlan &plan, TMexparaInfo *target, QWidget *paren
     layout->addWidget(lb);
     layout->addLayout(grid);
     layout->addWidget(lbPBS);
-    layout->addLayout(buttonRow({m_ok, cancel}));
+    layout->addLayout(okCancelRow(this, m_ok));
 
     m_ckLeft->setChecked(m_info.Interval.LeftIncluded);
     m_ckRight->setChecked(m_info.Interval.RightIncluded);
@@ -123,8 +120,6 @@ TFMMexpara::TFMMexpara(TMexparasPlan &plan, TMexparaInfo *target, QWidget *paren
         refreshTitle();
     });
     connect(m_edTitle, &QLineEdit::editingFinished, this, &TFMMexpara::takeTitle);
-    connect(m_ok, &QPushButton::clicked, this, &TFMMexpara::accept);
-    connect(cancel, &QPushButton::clicked, this, &TFMMexpara::reject);
     setMinimumWidth(460);
 }
 
@@ -384,35 +379,17 @@ TFM计数Mexparas::TFM计数Mexparas(TInst *inst, TMSubject *subject, TMextremeK
     QPushButton *btnNew = namedButton(this, "btnNew", QStringLiteral("自定义段落"));
     QPushButton *btnDelete = namedButton(this, "btnDelete", QStringLiteral("删除"));
     QPushButton *btnClear = namedButton(this, "btnClear", QStringLiteral("清空"));
-    QPushButton *btnApply = namedButton(this, "btnApply", QStringLiteral("应用"));
-    QPushButton *btnOK = namedButton(this, "btnOK", QStringLiteral("确定"));
-    QPushButton *btnCancel = namedButton(this, "btnCancel", QStringLiteral("取消"));
-    btnOK->setDefault(true);
-
-    auto *side = new QVBoxLayout;
-    for (QPushButton *b : {m_btnAuto, btnNew, btnDelete, btnClear})
-        side->addWidget(b);
-    side->addStretch();
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(m_lv, 1);
-    middle->addLayout(side);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(banner);
     layout->addWidget(note);
-    layout->addLayout(middle, 1);
-    layout->addLayout(buttonRow({btnApply, btnOK, btnCancel}));
+    layout->addLayout(listWithButtons(m_lv, {m_btnAuto, btnNew, btnDelete, btnClear}), 1);
+    layout->addLayout(applyOkCancelRow(this, [this] { return applyPlan(); }));
 
     connect(m_btnAuto, &QPushButton::clicked, this, &TFM计数Mexparas::autoDivide);
     connect(btnNew, &QPushButton::clicked, this, &TFM计数Mexparas::newSegment);
     connect(m_lv, &QTreeWidget::itemDoubleClicked, this, &TFM计数Mexparas::editSegment);
     connect(btnDelete, &QPushButton::clicked, this, [this] { deleteRows(false); });
     connect(btnClear, &QPushButton::clicked, this, [this] { deleteRows(true); });
-    connect(btnApply, &QPushButton::clicked, this, [this] { applyPlan(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        if (applyPlan())
-            accept();
-    });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 440);
 }
 

@@ -91,14 +91,10 @@ TFMStudentsSector::TFMStudentsSector(TInst *inst, std::vector<TStudent *> existi
     setObjectName(QStringLiteral("TFMStudentsSector"));
     setWindowTitle(QStringLiteral("选择学生"));
     m_ed->setObjectName(QStringLiteral("ed"));
-    m_ok->setDefault(true);
-    QPushButton *cancel = namedButton(this, "btnCancel", QStringLiteral("取消"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入学生序号(多个学生则以','隔开)"), this));
     layout->addWidget(m_ed);
-    layout->addLayout(buttonRow({m_ok, cancel}));
-    connect(m_ok, &QPushButton::clicked, this, &TFMStudentsSector::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancelRow(this, m_ok));
     setMinimumWidth(380);
 }
 
@@ -151,23 +147,11 @@ TFMSan::TFMSan(TInst *inst, TSanInfo &members, QWidget *parent)
     m_lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QPushButton *btnAdd = namedButton(this, "btnAdd", QStringLiteral("移入组员"));
     QPushButton *btnRemove = namedButton(this, "btnRemove", QStringLiteral("移出组员"));
-    QPushButton *btnOK = namedButton(this, "btnOK", QStringLiteral("确定"));
-    QPushButton *btnCancel = namedButton(this, "btnCancel", QStringLiteral("取消"));
-    btnOK->setDefault(true);
-    auto *side = new QVBoxLayout;
-    side->addWidget(btnAdd);
-    side->addWidget(btnRemove);
-    side->addStretch();
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(m_lv, 1);
-    middle->addLayout(side);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(middle, 1);
-    layout->addLayout(buttonRow({btnOK, btnCancel}));
+    layout->addLayout(listWithButtons(m_lv, {btnAdd, btnRemove}), 1);
+    layout->addLayout(okCancelRow(this, namedButton(this, "btnOK", QStringLiteral("确定"))));
     connect(btnAdd, &QPushButton::clicked, this, &TFMSan::addMembers);
     connect(btnRemove, &QPushButton::clicked, this, &TFMSan::removeMembers);
-    connect(btnOK, &QPushButton::clicked, this, &TFMSan::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     reloadRows();
     resize(360, 360);
 }
@@ -238,26 +222,14 @@ TFMSans::TFMSans(TInst *inst, QWidget *parent)
     QPushButton *btnNew = namedButton(this, "btnNew", QStringLiteral("自定义组"));
     QPushButton *btnDelete = namedButton(this, "btnDelete", QStringLiteral("删除"));
     QPushButton *btnClear = namedButton(this, "btnClear", QStringLiteral("清空"));
-    QPushButton *btnApply = namedButton(this, "btnApply", QStringLiteral("应用"));
-    QPushButton *btnOK = namedButton(this, "btnOK", QStringLiteral("确定"));
-    QPushButton *btnCancel = namedButton(this, "btnCancel", QStringLiteral("取消"));
-    btnOK->setDefault(true);
-
-    auto *side = new QVBoxLayout;
-    for (QPushButton *b : {btnNew, btnDelete, btnClear})
-        side->addWidget(b);
-    side->addStretch();
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(m_lv, 1);
-    middle->addLayout(side);
     auto *autoRow = new QHBoxLayout;
     autoRow->addWidget(btnAuto);
     autoRow->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addLayout(autoRow);
-    layout->addLayout(middle, 1);
-    layout->addLayout(buttonRow({btnApply, btnOK, btnCancel}));
+    layout->addLayout(listWithButtons(m_lv, {btnNew, btnDelete, btnClear}), 1);
+    layout->addLayout(applyOkCancelRow(this, [this] { return applyPlan(); }));
 
     m_pm->addAction(QStringLiteral("新建"), this, &TFMSans::newGroup);
     m_pm->addAction(QStringLiteral("修改"), this, &TFMSans::changeGroup);
@@ -270,12 +242,6 @@ TFMSans::TFMSans(TInst *inst, QWidget *parent)
     connect(m_lv, &QListWidget::itemDoubleClicked, this, &TFMSans::changeGroup);
     connect(btnDelete, &QPushButton::clicked, this, [this] { deleteRows(false); });
     connect(btnClear, &QPushButton::clicked, this, [this] { deleteRows(true); });
-    connect(btnApply, &QPushButton::clicked, this, [this] { applyPlan(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        if (applyPlan())
-            accept();
-    });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     for (const auto &info : m_plan->Items())
         addRow(*info);

@@ -44,8 +44,6 @@ Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TB
     m_edBan1->setReadOnly(true);
     m_cbBan2->setObjectName(QStringLiteral("cbBan2"));
     m_lv->setObjectName(QStringLiteral("lv"));
-    m_btnExecute->setDefault(true);
-    QPushButton *btnCancel = namedButton(this, "btnCancel", QStringLiteral("取消"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("调整学生"), m_edStudent1);
@@ -55,7 +53,7 @@ Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TB
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("建议对调学生"), this));
     layout->addWidget(m_lv, 1);
-    layout->addLayout(buttonRow({m_btnExecute, btnCancel}));
+    layout->addLayout(okCancelRow(this, m_btnExecute));
 
     for (const auto &ban : *inst->Bans())
         m_cbBan2->addItem(ban->Name(), QVariant::fromValue(static_cast<void *>(ban.get())));
@@ -75,8 +73,6 @@ Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TB
         if (m_student1)
             execute(static_cast<TStudent *>(item->data(kStudentRole).value<void *>()));
     });
-    connect(m_btnExecute, &QPushButton::clicked, this, &Tfm已决学生调班::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(340, 420);
 }
 

@@ -36,15 +36,10 @@ TFMUserSettingMEX::TFMUserSettingMEX(AppContext &context, QWidget *parent)
     auto *checks = new QVBoxLayout(group);
     checks->addWidget(m_ckMEH);
     checks->addWidget(m_ckMEL);
-    QPushButton *btnOK = namedButton(this, "btnOK", QStringLiteral("确定"));
-    QPushButton *btnCancel = namedButton(this, "btnCancel", QStringLiteral("取消"));
-    btnOK->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(basis);
     layout->addWidget(group);
-    layout->addLayout(buttonRow({btnOK, btnCancel}));
-    connect(btnOK, &QPushButton::clicked, this, &TFMUserSettingMEX::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(okCancelRow(this, namedButton(this, "btnOK", QStringLiteral("确定"))));
     setMinimumWidth(320);
 }
 

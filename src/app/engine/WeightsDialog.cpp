@@ -131,20 +131,10 @@ TFMPC0EBook::TFMPC0EBook(TInst *inst, QWidget *parent) : QDialog(parent), m_inst
     m_divisionItem = row("siDivisionItem", QStringLiteral("分类人数均衡"), book.DivisionItem());
     m_san = row("siSan", QStringLiteral("互斥分散"), book.San());
 
-    QPushButton *btnApply = namedButton(this, "btnApply", QStringLiteral("应用"));
-    QPushButton *btnOK = namedButton(this, "btnOK", QStringLiteral("确定"));
-    QPushButton *btnCancel = namedButton(this, "btnCancel", QStringLiteral("取消"));
-    btnOK->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addWidget(group);
-    layout->addLayout(buttonRow({btnApply, btnOK, btnCancel}));
-    connect(btnApply, &QPushButton::clicked, this, [this] { applyValues(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        if (applyValues())
-            accept();
-    });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(applyOkCancelRow(this, [this] { return applyValues(); }));
     setMinimumWidth(520);
 }
 
