@@ -169,6 +169,7 @@ private Q_SLOTS:
     void countListDivideEditApply();
     void countListCancelDropsChanges();
     void extraStrongModeSwitches();
+    void sideWithoutStudentsIsNotSegmented();
     void studentChooser_data();
     void studentChooser();
     void groupMembersAndGroups();
@@ -534,6 +535,30 @@ void EngineDialogsTest::extraStrongModeSwitches()
     clickTool(w.main, "btnMEHParas");
     QTRY_VERIFY(seen);
     QCOMPARE(w.messages.texts().size(), 2);
+}
+
+void EngineDialogsTest::sideWithoutStudentsIsNotSegmented()
+{
+    // One student: its mark is the average, so neither side has students.
+    MessageRecorder messages;
+    TInstManager manager;
+    TInst *inst = buildSampleTask(manager, 1, 1);
+    inst->SetPVS(pvs拟值);
+    TMSubject *chinese = inst->MSubjects()->at(0);
+    TFM拟值Mexparas strong(inst, chinese, meH, nullptr);
+    QCOMPARE(strong.windowTitle(), QStringLiteral("语文高分方向均衡"));
+    QTest::mouseClick(strong.EnableButton(), Qt::LeftButton);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("当前数据不适合启用高分超强逐点精细均衡!")});
+    QCOMPARE(chinese->MextremeSide(meH)->Mexparas()->Count(), 0);
+    QVERIFY(strong.EnableButton()->isEnabled());
+
+    messages.clear();
+    inst->SetPVS(pvs计数);
+    TFM计数Mexparas byCount(inst, chinese, meL, nullptr);
+    click(&byCount, "btnAuto");
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY(!messages.texts().first().isEmpty());
+    QCOMPARE(byCount.List()->topLevelItemCount(), 0);
 }
 
 // --- Exclusion groups -----------------------------------------------------------------------
