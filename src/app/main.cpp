@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/TFormMain.h"
 #include "app/account/AccountCommands.h"
+#include "app/engine/EngineDialogs.h"
 
 #include <QApplication>
 
@@ -14,7 +15,10 @@ int main(int argc, char *argv[])
 
     fb::app::StartupOptions options;
     options.files = fb::app::ProgramFiles::fromApplication();
-    options.prepareMainWindow = [](fb::app::TFormMain &f) { fb::app::installAccountCommands(f); };
+    options.prepareMainWindow = [](fb::app::TFormMain &f) {
+        fb::app::installAccountCommands(f);
+        fb::app::installEngineDialogs(f);
+    };
     QApplication::setApplicationName(options.files.ExeBaseName);
     fb::app::Startup startup(std::move(options));
     std::unique_ptr<fb::app::TFormMain> mainForm = startup.run();

@@ -75,9 +75,10 @@ std::unique_ptr<AppContext> AppTestEnv::loggedInContext(const QString &code, con
     return context;
 }
 
-TInst *buildSampleTask(TInstManager &manager, int students, int classes, const QString &brief)
+TInst *buildSampleTask(TInstManager &manager, int students, int classes, const QString &brief,
+                       const EngineSettings &settings)
 {
-    TInst *inst = manager.NewInst(EngineSettings{});
+    TInst *inst = manager.NewInst(settings);
     inst->SetTaskBrief(brief);
     inst->SetTrackCount(classes);
     TMSubject *chinese = inst->MSubjects()->NewItem(QStringLiteral("语文"));

@@ -38,9 +38,11 @@ private:
 
 // A task of `students` students in `classes` classes, held by `manager`: subjects 语文 and
 // 数学 with marks from a fixed pattern, the division subject 性别 (男/女 alternating) and a
-// note 备注; the first student is a preset (限定) student of class 1.
+// note 备注; the first student is a preset (限定) student of class 1. `settings` are the
+// account values the task is made with.
 TInst *buildSampleTask(TInstManager &manager, int students, int classes,
-                       const QString &brief = QStringLiteral("2026级新生"));
+                       const QString &brief = QStringLiteral("2026级新生"),
+                       const EngineSettings &settings = EngineSettings{});
 
 // The sample intake (data/samples/intake.xlsx) imported into a new task of `manager` with
 // the default field rules and automatic segments of the total, as the new-task wizard would;

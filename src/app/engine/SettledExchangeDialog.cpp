@@ -1,0 +1,141 @@
+#include "app/engine/SettledExchangeDialog.h"
+
+#include "app/MessageBox.h"
+#include "app/TInstTab.h"
+#include "app/engine/DialogParts.h"
+#include "model/TBan.h"
+#include "model/TInst.h"
+#include "model/TStudent.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace fb::app {
+
+namespace {
+
+constexpr int kStudentRole = Qt::UserRole + 1;
+
+} // namespace
+
+Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TBan *ban2, QWidget *parent)
+    : QDialog(parent),
+      m_inst(inst),
+      m_student1(student1),
+      m_ban2(ban2),
+      m_edStudent1(new QLineEdit(this)),
+      m_edBan1(new QLineEdit(this)),
+      m_cbBan2(new QComboBox(this)),
+      m_lv(new QListWidget(this)),
+      m_btnExecute(namedButton(this, "btnExecute", QStringLiteral("执行")))
+{
+    setObjectName(QStringLiteral("Tfm已决学生调班"));
+    setWindowTitle(QStringLiteral("调班"));
+    m_edStudent1->setObjectName(QStringLiteral("edStudent1"));
+    m_edStudent1->setReadOnly(true);
+    m_edStudent1->setToolTip(QStringLiteral("双击刷新建议名单"));
+    m_edStudent1->installEventFilter(this);
+    m_edBan1->setObjectName(QStringLiteral("edBan1"));
+    m_edBan1->setReadOnly(true);
+    m_cbBan2->setObjectName(QStringLiteral("cbBan2"));
+    m_lv->setObjectName(QStringLiteral("lv"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("调整学生"), m_edStudent1);
+    form->addRow(QStringLiteral("当前班级"), m_edBan1);
+    form->addRow(QStringLiteral("目标班级"), m_cbBan2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(QStringLiteral("建议对调学生"), this));
+    layout->addWidget(m_lv, 1);
+    layout->addLayout(okCancelRow(this, m_btnExecute));
+
+    for (const auto &ban : *inst->Bans())
+        m_cbBan2->addItem(ban->Name(), QVariant::fromValue(static_cast<void *>(ban.get())));
+    if (m_student1) {
+        m_edStudent1->setText(m_student1->Xingming());
+        if (m_student1->SettledBan())
+            m_edBan1->setText(m_student1->SettledBan()->Name());
+    }
+    m_cbBan2->setCurrentIndex(m_ban2 ? m_ban2->Index() : -1);
+    rebuildList();
+
+    connect(m_cbBan2, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_ban2 = index < 0 ? nullptr : m_inst->Bans()->at(index);
+        rebuildList();
+    });
+    connect(m_lv, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (m_student1)
+            execute(static_cast<TStudent *>(item->data(kStudentRole).value<void *>()));
+    });
+    resize(340, 420);
+}
+
+TStudent *Tfm已决学生调班::Student2() const
+{
+    const QList<QListWidgetItem *> selected = m_lv->selectedItems();
+    return selected.isEmpty() ? nullptr : static_cast<TStudent *>(selected.first()->data(kStudentRole).value<void *>());
+}
+
+void Tfm已决学生调班::rebuildList()
+{
+    m_lv->clear();
+    if (!m_student1 || !m_ban2 || m_ban2 == m_student1->SettledBan())
+        return;
+    for (TStudent *s : m_inst->Get已决学生调班回调建议名单(m_student1, m_ban2)) {
+        // The number tells students of the same name apart.
+        auto *item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(s->Xingming()).arg(s->SN1()), m_lv);
+        item->setData(kStudentRole, QVariant::fromValue(static_cast<void *>(s)));
+    }
+}
+
+bool Tfm已决学生调班::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edStudent1 && event->type() == QEvent::MouseButtonDblClick)
+        rebuildList();
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tfm已决学生调班::accept()
+{
+    QString refusal;
+    if (!m_student1)
+        refusal = QStringLiteral("请确定需要调班的学生!");
+    else if (!m_ban2)
+        refusal = QStringLiteral("请确定目标班级!");
+    else if (m_ban2 == m_student1->SettledBan())
+        refusal = QStringLiteral("目标班级不能与当前班级相同!");
+    else if (!Student2())
+        refusal = QStringLiteral("请正确选择需要对调的学生!");
+    if (!refusal.isEmpty()) {
+        MessageBox::information(this, refusal);
+        return;
+    }
+    execute(Student2());
+}
+
+void Tfm已决学生调班::execute(TStudent *student2)
+{
+    m_lv->setCurrentItem(nullptr);
+    for (int row = 0; row < m_lv->count(); ++row)
+        if (m_lv->item(row)->data(kStudentRole).value<void *>() == student2)
+            m_lv->setCurrentRow(row);
+    m_inst->已决学生调班Execute(m_student1, student2);
+    QDialog::accept();
+}
+
+bool Run已决学生调班(TFormInst *instForm, TStudent *student, TBan *target, QWidget *parent)
+{
+    Tfm已决学生调班 dialog(instForm->Inst(), student, target, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    instForm->DoAfter已决学生调班(dialog.Student1(), dialog.Student2());
+    return true;
+}
+
+} // namespace fb::app
