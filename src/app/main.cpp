@@ -2,6 +2,7 @@
 #include "app/Appearance.h"
 #include "app/Startup.h"
 #include "app/TFormMain.h"
+#include "wizard/NewTaskWizard.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     fb::app::StartupOptions options;
     options.files = fb::app::ProgramFiles::fromApplication();
     QApplication::setApplicationName(options.files.ExeBaseName);
+    options.prepareMainWindow = [](fb::app::TFormMain &f) { fb::app::installNewTaskWizard(f); };
     fb::app::Startup startup(std::move(options));
     std::unique_ptr<fb::app::TFormMain> mainForm = startup.run();
     if (!mainForm)
