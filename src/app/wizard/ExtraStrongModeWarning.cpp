@@ -37,7 +37,7 @@ ExtraStrongModeWarning::ExtraStrongModeWarning(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addLayout(buttons);
-    setMinimumWidth(460);
+    text->setFixedWidth(500);
 }
 
 void ExtraStrongModeWarning::reject()

@@ -14,6 +14,20 @@ namespace {
 
 const QColor kFrameColor(214, 0, 0);
 
+// A round badge with the step's mark, centred on `centre` but kept inside `p`'s device.
+void drawBadge(QPainter &p, const QFont &font, QPoint centre, const QString &mark)
+{
+    centre.setX(std::max(centre.x(), 13));
+    centre.setY(std::max(centre.y(), 13));
+    const QRect badge(centre.x() - 12, centre.y() - 12, 24, 24);
+    p.setBrush(kFrameColor);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(badge);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(badge, Qt::AlignCenter, mark);
+}
+
 QString guideLine()
 {
     return QStringLiteral("此为新手入门操作示意画面，当您完整分班一遍后将不再显示");
@@ -49,7 +63,7 @@ void NewTaskGuide::refresh()
         return;
     m_picture = m_body->grab();
     const QSize hint = m_close->sizeHint();
-    m_close->setGeometry((width() - hint.width()) / 2, height() - hint.height() - 70, hint.width(), hint.height());
+    m_close->setGeometry((width() - hint.width()) / 2, height() / 2 + 150, hint.width(), hint.height());
     update();
 }
 
@@ -70,40 +84,40 @@ void NewTaskGuide::paintEvent(QPaintEvent *)
     p.drawPixmap(bodyAt, m_picture);
     // The picture is only a picture: veiled, so the frames and hints stand out.
     p.fillRect(rect(), QColor(255, 255, 255, 150));
+    if (m_canvas)
+        p.fillRect(QRect(m_canvas->mapTo(parentWidget(), QPoint(0, 0)), m_canvas->size()), QColor(250, 250, 250));
 
-    QFont hintFont = font();
-    hintFont.setBold(true);
-    const QFontMetrics hintMetrics(hintFont);
+    QFont markFont = font();
+    markFont.setBold(true);
+    markFont.setPointSizeF(font().pointSizeF() * 1.1);
     for (int i = 0; i < StepCount(); ++i) {
         const QRect frame = StepFrame(i);
         p.setPen(QPen(kFrameColor, 3));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(frame, 6, 6);
+        drawBadge(p, markFont, frame.topLeft(), m_steps.at(i).mark);
+    }
 
-        // The step's mark in a badge at the frame's top-left corner, its hint beside it.
-        const QRect badge(frame.left() - 12, frame.top() - 12, 24, 24);
-        p.setBrush(kFrameColor);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(badge);
-        QFont markFont = hintFont;
-        markFont.setPointSizeF(hintFont.pointSizeF() * 1.1);
-        p.setFont(markFont);
-        p.setPen(Qt::white);
-        p.drawText(badge, Qt::AlignCenter, m_steps.at(i).mark);
-
-        const QString hint = m_steps.at(i).hint;
-        const int textWidth = std::min(hintMetrics.horizontalAdvance(hint) + 16, width() - 20);
-        QRect box(frame.left(), frame.bottom() + 6, textWidth, hintMetrics.height() + 8);
-        if (box.right() > width() - 10)
-            box.moveRight(width() - 10);
-        if (box.bottom() > height() - 4)
-            box.moveBottom(frame.top() - 6);
-        p.setBrush(QColor(255, 250, 220));
-        p.setPen(QPen(kFrameColor, 1));
-        p.drawRoundedRect(box, 4, 4);
+    // The steps explained in the middle of the picture.
+    QFont hintFont = font();
+    hintFont.setPointSizeF(font().pointSizeF() * 1.15);
+    const QFontMetrics hintMetrics(hintFont);
+    const int lineHeight = std::max(hintMetrics.height(), 24) + 10;
+    int textWidth = 0;
+    for (const Step &step : m_steps)
+        textWidth = std::max(textWidth, hintMetrics.horizontalAdvance(step.hint));
+    const QRect legend((width() - textWidth) / 2 - 50, height() / 2 - lineHeight * int(m_steps.size()) / 2 - 70,
+                       textWidth + 100, lineHeight * int(m_steps.size()) + 30);
+    p.setBrush(QColor(255, 252, 235));
+    p.setPen(QPen(kFrameColor, 1.5));
+    p.drawRoundedRect(legend, 8, 8);
+    for (int i = 0; i < StepCount(); ++i) {
+        const int y = legend.top() + 15 + i * lineHeight;
+        drawBadge(p, markFont, QPoint(legend.left() + 32, y + lineHeight / 2 - 12 + 12), m_steps.at(i).mark);
         p.setFont(hintFont);
-        p.setPen(kFrameColor.darker(130));
-        p.drawText(box, Qt::AlignCenter, hintMetrics.elidedText(hint, Qt::ElideRight, box.width() - 8));
+        p.setPen(QColor(60, 20, 20));
+        p.drawText(QRect(legend.left() + 56, y, textWidth + 30, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                   m_steps.at(i).hint.mid(1));  // the badge shows the mark
     }
 
     QFont lineFont = font();
@@ -112,7 +126,7 @@ void NewTaskGuide::paintEvent(QPaintEvent *)
     p.setFont(lineFont);
     const QFontMetrics lineMetrics(lineFont);
     const QString line = guideLine();
-    const QRect banner((width() - lineMetrics.horizontalAdvance(line)) / 2 - 20, m_close->geometry().top() - 70,
+    const QRect banner((width() - lineMetrics.horizontalAdvance(line)) / 2 - 20, legend.bottom() + 24,
                        lineMetrics.horizontalAdvance(line) + 40, lineMetrics.height() + 20);
     p.setBrush(QColor(0, 90, 170, 230));
     p.setPen(Qt::NoPen);

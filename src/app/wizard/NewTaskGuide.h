@@ -31,6 +31,9 @@ public:
     int StepCount() const { return int(m_steps.size()); }
     QPushButton *CloseButton() const { return m_close; }
 
+    // The part of the body (non-owning) the explanation covers; it is drawn empty.
+    void setCanvas(QWidget *canvas) { m_canvas = canvas; }
+
     // Takes a new picture of the body (after the window was laid out or resized).
     void refresh();
 
@@ -41,6 +44,7 @@ protected:
 
 private:
     QWidget *m_body;
+    QWidget *m_canvas = nullptr;
     QList<Step> m_steps;
     QPixmap m_picture;
     QPushButton *m_close;

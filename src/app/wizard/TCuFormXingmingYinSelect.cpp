@@ -2,6 +2,7 @@
 
 #include "app/MessageBox.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -31,15 +32,21 @@ TCuFormXingmingYinSelect::TCuFormXingmingYinSelect(const QStringList &candidates
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &TCuFormXingmingYinSelect::choose);
 
+    // Borderless: a plain frame marks its edge.
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Plain);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
+    auto *inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(4, 4, 4, 4);
+    inner->addWidget(m_list);
+    inner->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_list);
-    layout->addLayout(buttons);
-    setStyleSheet(QStringLiteral("TCuFormXingmingYinSelect { border: 1px solid palette(dark); }"));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
     const int rows = std::clamp(int(candidates.size()), 3, 10);
     resize(220, rows * m_list->fontMetrics().height() + 60);
 }

@@ -84,6 +84,7 @@ TFormCuNewInst::TFormCuNewInst(AppContext &context, TInst *newInst, const TFNMRu
                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    m_grid->verticalHeader()->setVisible(false);  // 序号 numbers the rows
     m_grid->horizontalHeader()->setResizeContentsPrecision(200);
     m_readingDelegate = new ReadingDelegate([this](int row, QWidget *editor) { chooseReading(row, editor); }, this);
     connect(m_model, &ImportTableModel::editRefused, this,
@@ -143,6 +144,7 @@ TFormCuNewInst::TFormCuNewInst(AppContext &context, TInst *newInst, const TFNMRu
          {QStringLiteral("④"), kHintTracks, {m_cbTracks}},
          {QStringLiteral("⑤"), kHintCreate, {m_btnOK}}},
         this);
+    m_guide->setCanvas(m_stack);
     // Shown until the first division on this computer.
     m_guide->setVisible(m_context.LocalRunCount == 0);
 
@@ -256,7 +258,7 @@ QWidget *TFormCuNewInst::buildPicture()
     m_imgPicture->setFrameShape(QFrame::StyledPanel);
     m_imgPicture->setTextFormat(Qt::RichText);
     m_imgPicture->setText(QStringLiteral(
-        "<div style='font-size:15px; line-height:160%%; color:#1d4f91'>"
+        "<div style='font-size:15px; color:#1d4f91'>"
         "<p style='font-size:18px'><b>从学生名单创建分班任务</b></p>"
         "<p>%1<br>%2<br>%3<br>%4<br>%5</p>"
         "<p style='color:#555'>名单的第一行须为列标题（如 姓名、性别、语文、数学）；"
@@ -434,6 +436,10 @@ void TFormCuNewInst::importData()
     m_grid->resizeColumnsToContents();
     if (yin >= 0)
         m_grid->setColumnWidth(yin, m_grid->columnWidth(yin) + 24);  // room for the drop-down arrow
+    // Room for a long name typed in later.
+    if (const int name = m_model->columnOf(fieldWord(sfkXingming)); name >= 0)
+        m_grid->setColumnWidth(name, std::max(m_grid->columnWidth(name),
+                                              m_grid->fontMetrics().horizontalAdvance(QStringLiteral("阿依古丽·买")) + 12));
     refreshStatistics();
     setImportedState(true);
     if (m_model->rowCount() > 0)
