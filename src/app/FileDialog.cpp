@@ -17,6 +17,12 @@ FileDialog::SaveHook &saveHook()
     return hook;
 }
 
+FileDialog::OpenHook &openFileHook()
+{
+    static FileDialog::OpenHook hook;
+    return hook;
+}
+
 Desktop::OpenHook &openHook()
 {
     static Desktop::OpenHook hook;
@@ -38,6 +44,19 @@ QString FileDialog::getSaveFileName(QWidget *parent, const SaveRequest &request,
 void FileDialog::setSaveHook(SaveHook hook)
 {
     saveHook() = std::move(hook);
+}
+
+QString FileDialog::getOpenFileName(QWidget *parent, const OpenRequest &request)
+{
+    if (const OpenHook &hook = openFileHook())
+        return hook(request);
+    return QFileDialog::getOpenFileName(parent, request.caption, request.folder,
+                                        request.filters.join(QStringLiteral(";;")));
+}
+
+void FileDialog::setOpenHook(OpenHook hook)
+{
+    openFileHook() = std::move(hook);
 }
 
 bool Desktop::open(const QString &target)

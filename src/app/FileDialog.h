@@ -1,6 +1,6 @@
 #pragma once
-// The standard save-file dialog, answerable by tests: with a hook installed nothing is
-// shown and the hook returns the name a user would have chosen (empty = Cancel).
+// The standard save-file and open-file dialogs, answerable by tests: with a hook installed
+// nothing is shown and the hook returns the name a user would have chosen (empty = Cancel).
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +27,17 @@ public:
                                    QString *selectedFilter = nullptr);
 
     static void setSaveHook(SaveHook hook);
+
+    struct OpenRequest {
+        QString caption;
+        QString folder;          // where the dialog starts
+        QStringList filters;     // "Excel工作簿 (*.xls *.xlsx)", …
+    };
+    using OpenHook = std::function<QString(const OpenRequest &)>;
+
+    // Returns the chosen existing file (empty on Cancel).
+    static QString getOpenFileName(QWidget *parent, const OpenRequest &request);
+    static void setOpenHook(OpenHook hook);
 };
 
 // Opening an address or a file with the desktop's default program ("open" verb).

@@ -4,6 +4,7 @@
 #include "app/TFormMain.h"
 #include "app/account/AccountCommands.h"
 #include "app/engine/EngineDialogs.h"
+#include "app/wizard/NewTaskWizard.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     options.prepareMainWindow = [](fb::app::TFormMain &f) {
         fb::app::installAccountCommands(f);
         fb::app::installEngineDialogs(f);
+        fb::app::installNewTaskWizard(f);
     };
     QApplication::setApplicationName(options.files.ExeBaseName);
     fb::app::Startup startup(std::move(options));

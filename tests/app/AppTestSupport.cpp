@@ -75,3 +75,20 @@ void typeText(QWidget *widget, const QString &text)
 }
 
 } // namespace fb::app::test
+
+namespace fb::app::test {
+
+OpenDialogAnswerer::OpenDialogAnswerer()
+{
+    FileDialog::setOpenHook([this](const FileDialog::OpenRequest &request) {
+        m_requests.append(request);
+        return m_answers.isEmpty() ? QString() : m_answers.dequeue();
+    });
+}
+
+OpenDialogAnswerer::~OpenDialogAnswerer()
+{
+    FileDialog::setOpenHook({});
+}
+
+} // namespace fb::app::test

@@ -131,3 +131,20 @@ T *visibleTopLevel()
 }
 
 } // namespace fb::app::test
+
+namespace fb::app::test {
+
+// Answers open-file dialogs with the queued names (empty = Cancel) and records the requests.
+class OpenDialogAnswerer {
+public:
+    OpenDialogAnswerer();
+    ~OpenDialogAnswerer();
+    void answerNext(const QString &path) { m_answers.enqueue(path); }
+    const QList<FileDialog::OpenRequest> &requests() const { return m_requests; }
+
+private:
+    QQueue<QString> m_answers;
+    QList<FileDialog::OpenRequest> m_requests;
+};
+
+} // namespace fb::app::test
