@@ -970,12 +970,21 @@ void EngineDialogsTest::reassignmentExchanges()
     MemTable *summary = form->RetForm()->Table();
     const TMSubject *total = inst->_总分MSubject();
     for (TBan *ban : {ban1, ban2}) {
+        // Students without a total (absent from an exam) do not count in the average.
         double sum = 0;
-        for (const TStudent *s : ban->Students())
-            sum += s->MSubjects().at(std::size_t(total->Index())).MarkValue;
+        int marked = 0;
+        for (const TStudent *s : ban->Students()) {
+            const TStudentMSubject &mark = s->MSubjects().at(std::size_t(total->Index()));
+            if (!mark.MarkIsNull) {
+                sum += mark.MarkValue;
+                ++marked;
+            }
+        }
+        QVERIFY(marked > 0);
         const int row = summary->findRow(QStringLiteral("SN1"), ban->SN1());
         const double shown = summary->value(row, total->Name() + QStringLiteral("|Maverage")).toDouble();
-        QVERIFY2(std::abs(shown - sum / ban->NOS()) < 0.0006, qPrintable(QString::number(shown)));
+        QVERIFY2(std::abs(shown - sum / marked) < 0.0006,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(shown).arg(sum / marked)));
     }
     // The class view of class 1 holds its students as they now are.
     auto *banView = qobject_cast<TFormInstBan *>(form->AspectTabOfBan(inst->Bans()->at(0))->TheAspectForm());
