@@ -5,6 +5,7 @@
 //   intro.jpg (the statistics at 700 x 450, the introduction picture).
 // Usage: app_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "AppTestEnv.h"
+#include "ScreenshotSupport.h"
 #include "AppTestSupport.h"
 
 #include "app/Appearance.h"
@@ -22,34 +23,12 @@
 using namespace fb::app;
 using namespace fb::app::test;
 
-namespace {
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool save(QWidget *w, const QString &path)
-{
-    settle(150);
-    const bool ok = w->grab().save(path);
-    QTextStream(stdout) << (ok ? "saved " : "could not save ") << path << '\n';
-    return ok;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: app_screenshot OUTPUT_FOLDER\n";
+    const QString out = screenshotFolder(argc, argv, "app_screenshot");
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     applyAppearance(app);
 
     AppTestEnv env;
@@ -60,14 +39,14 @@ int main(int argc, char *argv[])
     {
         TCuLoginForm login(context.get());
         login.show();
-        ok &= save(&login, out + QStringLiteral("/login.png"));
+        ok &= saveScreenshot(&login, out + QStringLiteral("/login.png"));
     }
 
     TFormMain main(context.get());
     main.resize(1180, 720);
     main.show();
     main.DoAfterUserLogin();
-    ok &= save(&main, out + QStringLiteral("/welcome.png"));
+    ok &= saveScreenshot(&main, out + QStringLiteral("/welcome.png"));
 
     QString error;
     fb::TInst *inst = importSampleIntake(context->TheInstManager(), 8, &error);
@@ -78,14 +57,14 @@ int main(int argc, char *argv[])
     main.OpenInstTab(inst);
     whenShown<TProgressForm>([&](TProgressForm *p) { ok &= p->grab().save(out + QStringLiteral("/progress.png")); }, 5000);
     main.RunDivision();
-    ok &= save(&main, out + QStringLiteral("/statistics.png"));
+    ok &= saveScreenshot(&main, out + QStringLiteral("/statistics.png"));
     // The introduction picture shown before the first division on a machine (data/app/intro.jpg).
     ok &= main.grab().scaled(700, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
               .save(out + QStringLiteral("/intro.jpg"), "JPG", 88);
     main.ActiveInstForm()->Pages()->setCurrentIndex(0);
-    ok &= save(&main, out + QStringLiteral("/students.png"));
+    ok &= saveScreenshot(&main, out + QStringLiteral("/students.png"));
     main.ActiveInstForm()->Pages()->setCurrentIndex(2);
-    ok &= save(&main, out + QStringLiteral("/class2.png"));
+    ok &= saveScreenshot(&main, out + QStringLiteral("/class2.png"));
 
     for (const QString &text : messages.texts())
         QTextStream(stdout) << "message: " << text << '\n';

@@ -4,6 +4,7 @@
 // account-readings.png (the usual readings) and account-about.png.
 // Usage: account_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "AppTestEnv.h"
+#include "ScreenshotSupport.h"
 #include "AppTestSupport.h"
 
 #include "app/Appearance.h"
@@ -24,30 +25,13 @@
 using namespace fb::app;
 using namespace fb::app::test;
 
-namespace {
-
-bool save(QWidget *w, const QString &path)
-{
-    w->show();
-    QEventLoop loop;
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
-    const bool ok = w->grab().save(path);
-    QTextStream(stdout) << (ok ? "saved " : "could not save ") << path << '\n';
-    return ok;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: account_screenshot OUTPUT_FOLDER\n";
+    const QString folder = screenshotFolder(argc, argv, "account_screenshot");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    QDir().mkpath(out);
+    const QString out = folder + QLatin1Char('/');
     applyAppearance(app);
 
     AppTestEnv env;
@@ -68,23 +52,23 @@ int main(int argc, char *argv[])
     {
         TCuFormFNMRuleBook manager(*book, context->Server());
         manager.List()->selectRow(1);
-        ok &= save(&manager, out + QStringLiteral("account-rulebook.png"));
+        ok &= saveScreenshot(&manager, out + QStringLiteral("account-rulebook.png"));
         if ((*book)->Count() > 1) {
             TCuFormFNMRule *editor = TCuFormFNMRule::CreateBeginAsBrowse(&manager, (*book)->at(1));
             editor->Edit();
-            ok &= save(editor, out + QStringLiteral("account-rule.png"));
+            ok &= saveScreenshot(editor, out + QStringLiteral("account-rule.png"));
             delete editor;
         }
         manager.hide();
     }
     {
         TFormMarkWarningSetting dialog(*setting, context->Server(), context->User().UserCode);
-        ok &= save(&dialog, out + QStringLiteral("account-markwarning.png"));
+        ok &= saveScreenshot(&dialog, out + QStringLiteral("account-markwarning.png"));
         dialog.hide();
     }
     {
         UsualReadingsDialog dialog(*readings, context->Server());
-        ok &= save(&dialog, out + QStringLiteral("account-readings.png"));
+        ok &= saveScreenshot(&dialog, out + QStringLiteral("account-readings.png"));
         dialog.hide();
     }
     {
@@ -92,7 +76,7 @@ int main(int argc, char *argv[])
         context->User().HomePage = QStringLiteral("https://www.example.org");
         context->User().ServiceCall = QStringLiteral("400-000-0000");
         TAboutBox box(context->User());
-        ok &= save(&box, out + QStringLiteral("account-about.png"));
+        ok &= saveScreenshot(&box, out + QStringLiteral("account-about.png"));
     }
     return ok ? 0 : 1;
 }

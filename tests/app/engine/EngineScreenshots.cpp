@@ -5,6 +5,7 @@
 // engine-reassign.png (the exchange of a settled student).
 // Usage: app_engine_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "AppTestEnv.h"
+#include "ScreenshotSupport.h"
 #include "AppTestSupport.h"
 
 #include "app/Appearance.h"
@@ -32,35 +33,12 @@ using namespace fb;
 using namespace fb::app;
 using namespace fb::app::test;
 
-namespace {
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool save(QWidget *w, const QString &path)
-{
-    w->show();
-    settle(200);
-    const bool ok = w->grab().save(path);
-    QTextStream(stdout) << (ok ? "saved " : "could not save ") << path << '\n';
-    return ok;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: app_engine_screenshot OUTPUT_FOLDER\n";
+    const QString out = screenshotFolder(argc, argv, "app_engine_screenshot");
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     applyAppearance(app);
 
     AppTestEnv env;
@@ -85,21 +63,21 @@ int main(int argc, char *argv[])
     {
         TFM计数Mexparas segments(inst, inst->_总分MSubject(), meH, form, &main);
         segments.List()->topLevelItem(1)->setSelected(true);
-        ok &= save(&segments, out + QStringLiteral("/engine-segments.png"));
+        ok &= saveScreenshot(&segments, out + QStringLiteral("/engine-segments.png"));
         TFMMexpara segment(segments.Plan(), segments.Plan().Item(1), &segments);
-        ok &= save(&segment, out + QStringLiteral("/engine-segment.png"));
+        ok &= saveScreenshot(&segment, out + QStringLiteral("/engine-segment.png"));
     }
     {
         TFMSans sans(inst, &main);
         sans.findChild<QPushButton *>(QStringLiteral("btnAuto"))->click();
-        ok &= save(&sans, out + QStringLiteral("/engine-sans.png"));
+        ok &= saveScreenshot(&sans, out + QStringLiteral("/engine-sans.png"));
     }
     {
         TFMPC0EBook weights(inst, &main);
         weights.Row(QStringLiteral("siMextremeH"))->RaiseButton()->click();
         weights.Row(QStringLiteral("siMextremeH"))->RaiseButton()->click();
         weights.Row(QStringLiteral("siSan"))->LowerButton()->click();
-        ok &= save(&weights, out + QStringLiteral("/engine-weights.png"));
+        ok &= saveScreenshot(&weights, out + QStringLiteral("/engine-weights.png"));
     }
     {
         TStudent *student = nullptr;
@@ -110,7 +88,7 @@ int main(int argc, char *argv[])
             }
         Tfm已决学生调班 exchange(inst, student, inst->Bans()->at(2), &main);
         exchange.ProposalList()->setCurrentRow(0);
-        ok &= save(&exchange, out + QStringLiteral("/engine-reassign.png"));
+        ok &= saveScreenshot(&exchange, out + QStringLiteral("/engine-reassign.png"));
     }
     return ok ? 0 : 1;
 }

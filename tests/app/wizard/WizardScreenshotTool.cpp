@@ -6,6 +6,7 @@
 //   field-typing dialog), wizard-extra-strong.png (the warning of the extra-strong mode).
 // Usage: app_wizard_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "WizardTestSupport.h"
+#include "ScreenshotSupport.h"
 
 #include "app/Appearance.h"
 #include "app/wizard/ExtraStrongModeWarning.h"
@@ -24,49 +25,22 @@
 using namespace fb::app;
 using namespace fb::app::test;
 
-namespace {
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool save(const QPixmap &picture, const QString &path)
-{
-    const bool ok = picture.save(path);
-    QTextStream(stdout) << (ok ? "saved " : "could not save ") << path << '\n';
-    return ok;
-}
-
-bool save(QWidget *w, const QString &path)
-{
-    settle(200);
-    return save(w->grab(), path);
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: app_wizard_screenshot OUTPUT_FOLDER\n";
+    const QString out = screenshotFolder(argc, argv, "app_wizard_screenshot");
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     applyAppearance(app);
     bool ok = true;
 
     {
         WizardWindow first(6, true);
-        ok &= save(first.form.get(), out + QStringLiteral("/wizard-guide.png"));
+        ok &= saveScreenshot(first.form.get(), out + QStringLiteral("/wizard-guide.png"));
     }
 
     WizardWindow w(6);
-    ok &= save(w.form.get(), out + QStringLiteral("/wizard-start.png"));
+    ok &= saveScreenshot(w.form.get(), out + QStringLiteral("/wizard-start.png"));
 
     w.open(fb::test::dataPath(QStringLiteral("samples/intake.xlsx")));
     clickNamed(w.form.get(), "btnImport");
@@ -74,7 +48,7 @@ int main(int argc, char *argv[])
     model->setData(model->index(2, w.column(QStringLiteral("数学"))), QStringLiteral("4８"), Qt::EditRole);
     model->setData(model->index(4, w.column(QStringLiteral("姓名"))), QStringLiteral("阿依·古丽"), Qt::EditRole);
     w.form->Grid()->setCurrentIndex(model->index(0, w.column(QStringLiteral("姓名"))));
-    ok &= save(w.form.get(), out + QStringLiteral("/wizard-imported.png"));
+    ok &= saveScreenshot(w.form.get(), out + QStringLiteral("/wizard-imported.png"));
 
     // The pop-up is a window of its own: drawn onto the wizard where it shows.
     whenShown<TCuFormXingmingYinSelect>([&](TCuFormXingmingYinSelect *popup) {
@@ -83,7 +57,7 @@ int main(int argc, char *argv[])
         QPainter painter(&picture);
         painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - w.form->mapToGlobal(QPoint(0, 0)), popup->grab());
         painter.end();
-        ok &= save(picture, out + QStringLiteral("/wizard-reading.png"));
+        ok &= savePicture(picture, out + QStringLiteral("/wizard-reading.png"));
         popup->reject();
     });
     QTableView *grid = w.form->Grid();
@@ -103,12 +77,12 @@ int main(int argc, char *argv[])
         typing.setKind(4, std::nullopt);
         TCuFormImportFields fields(typing, w.form.get());
         fields.show();
-        ok &= save(&fields, out + QStringLiteral("/wizard-typing.png"));
+        ok &= saveScreenshot(&fields, out + QStringLiteral("/wizard-typing.png"));
     }
     {
         TFM超强逐点均衡启用警示 warning(w.form.get());
         warning.show();
-        ok &= save(&warning, out + QStringLiteral("/wizard-extra-strong.png"));
+        ok &= saveScreenshot(&warning, out + QStringLiteral("/wizard-extra-strong.png"));
     }
     return ok ? 0 : 1;
 }
