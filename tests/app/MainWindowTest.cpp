@@ -36,6 +36,8 @@ private Q_SLOTS:
     void taskTabShowsStudentsClassesAndStatistics();
     void exportBeforeDivisionIsRefused();
     void closingTabFreesOnlyItsTask();
+    void newTaskFollowsDivisionTiming_data();
+    void newTaskFollowsDivisionTiming();
     void quitAsksFirst();
     void exportFileNames_data();
     void exportFileNames();
@@ -236,6 +238,49 @@ void MainWindowTest::closingTabFreesOnlyItsTask()
     QCOMPARE(manager.Count(), 0);
     QVERIFY(!m_main->Pages()->isVisible());
     QVERIFY(m_main->Browser()->isVisible());
+}
+
+void MainWindowTest::newTaskFollowsDivisionTiming_data()
+{
+    QTest::addColumn<int>("timing");      // the account's 自动分班时机
+    QTest::addColumn<int>("answer");      // to the question, when one is asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("divided");
+    QTest::newRow("at once") << 0 << int(MessageBox::No) << false << true;
+    QTest::newRow("ask, yes") << 1 << int(MessageBox::Yes) << true << true;
+    QTest::newRow("ask, no") << 1 << int(MessageBox::No) << true << false;
+    QTest::newRow("never") << 2 << int(MessageBox::Yes) << false << false;
+}
+
+void MainWindowTest::newTaskFollowsDivisionTiming()
+{
+    QFETCH(int, timing);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, divided);
+    const QString question =
+        QStringLiteral("是否立即执行自动分班？\r选择'是'立即执行自动分班,选择'否'稍候再执行。");
+    m_context->User().自动分班时机 = timing;
+    int wizardTracks = 0;
+    m_main->setNewTaskWizard([&](TFormMain &main, int tracks) {
+        wizardTracks = tracks;
+        return buildSampleTask(main.Context().TheInstManager(), 12, tracks);
+    });
+    m_messages->onText(question, [&] { m_messages->answerNext(MessageBox::Button(answer)); });
+
+    m_main->CreateNewTask(3);
+    QCOMPARE(wizardTracks, 3);
+    QCOMPARE(m_main->InstTabCount(), 1);
+    QVERIFY(m_messages->sawText(QStringLiteral("已成功创建分班任务！")));
+    QCOMPARE(m_messages->sawText(question), asked);
+    QCOMPARE(m_main->ActiveInst()->Executed(), divided);
+
+    // A wizard that ends without a task opens no tab and says nothing more.
+    m_messages->clear();
+    m_main->setNewTaskWizard([](TFormMain &, int) -> fb::TInst * { return nullptr; });
+    m_main->CreateNewTask(3);
+    QCOMPARE(m_main->InstTabCount(), 1);
+    QVERIFY(m_messages->shown().isEmpty());
 }
 
 void MainWindowTest::quitAsksFirst()
