@@ -895,6 +895,23 @@ void EngineDialogsTest::reassignmentRefusals()
     for (const auto &s : *inst->Students())
         settledAfter << s->SettledBan()->SN1();
     QCOMPARE(settledAfter, settledBefore);  // proposals leave everybody where they were
+
+    // A target class holding only preset students offers nobody to come back.
+    TInst *small = buildSampleTask(w.context->TheInstManager(), 2, 2, QStringLiteral("两人"));
+    w.main.OpenInstTab(small);
+    clickTool(w.main, "BtnExecute");
+    QVERIFY(small->Executed());
+    TStudent *free = small->Students()->at(1);
+    TBan *presetOnly = small->Students()->at(0)->SettledBan();
+    QCOMPARE(small->Students()->at(0)->BWK(), bwkForced);
+    QVERIFY(free->SettledBan() != presetOnly);
+    w.messages.clear();
+    Tfm已决学生调班 toPreset(small, free, presetOnly, &w.main);
+    toPreset.show();
+    QCOMPARE(toPreset.ProposalList()->count(), 0);
+    QTest::mouseClick(toPreset.ExecuteButton(), Qt::LeftButton);
+    QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("请正确选择需要对调的学生!")});
+    QCOMPARE(free->SettledBan()->Index(), 1 - presetOnly->Index());
 }
 
 void EngineDialogsTest::reassignmentExchanges()
