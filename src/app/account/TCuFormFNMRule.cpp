@@ -1,7 +1,7 @@
 #include "app/account/TCuFormFNMRule.h"
 
 #include "app/MessageBox.h"
-#include "app/account/DialogParts.h"
+#include "app/DialogParts.h"
 #include "app/account/TCuFormFNMRuleBook.h"
 #include "import/TFNMRule.h"
 

@@ -1,7 +1,7 @@
 #include "app/account/TFormMarkWarningSetting.h"
 
 #include "app/MessageBox.h"
-#include "app/account/DialogParts.h"
+#include "app/DialogParts.h"
 #include "import/TMarkWarningSetting.h"
 #include "storage/CoreAdapters.h"
 

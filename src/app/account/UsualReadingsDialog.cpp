@@ -1,7 +1,7 @@
 #include "app/account/UsualReadingsDialog.h"
 
 #include "app/MessageBox.h"
-#include "app/account/DialogParts.h"
+#include "app/DialogParts.h"
 #include "names/ZiYinManager.h"
 #include "storage/CoreAdapters.h"
 #include "storage/Messages.h"

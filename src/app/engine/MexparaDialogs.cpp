@@ -2,7 +2,7 @@
 
 #include "app/MessageBox.h"
 #include "app/TInstTab.h"
-#include "app/engine/DialogParts.h"
+#include "app/DialogParts.h"
 #include "common/Result.h"
 #include "engine/TMextremeSide.h"
 #include "engine/TentativeSchemes.h"

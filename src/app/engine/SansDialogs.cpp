@@ -2,7 +2,7 @@
 
 #include "app/MessageBox.h"
 #include "app/TStringsForm.h"
-#include "app/engine/DialogParts.h"
+#include "app/DialogParts.h"
 #include "engine/HomonymSans.h"
 #include "model/TInst.h"
 #include "model/TSan.h"

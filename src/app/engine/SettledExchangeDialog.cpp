@@ -2,7 +2,7 @@
 
 #include "app/MessageBox.h"
 #include "app/TInstTab.h"
-#include "app/engine/DialogParts.h"
+#include "app/DialogParts.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/MessageBox.h"
-#include "app/engine/DialogParts.h"
+#include "app/DialogParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "app/engine/WeightsDialog.h"
 
 #include "app/MessageBox.h"
-#include "app/engine/DialogParts.h"
+#include "app/DialogParts.h"
 #include "engine/TPC0EBook.h"
 #include "model/TInst.h"
 

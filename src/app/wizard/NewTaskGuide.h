@@ -31,7 +31,7 @@ public:
     int StepCount() const { return int(m_steps.size()); }
     QPushButton *CloseButton() const { return m_close; }
 
-    // The part of the body (non-owning) the explanation covers; it is drawn empty.
+    // The area of the body (non-owning) the explanation covers; it is drawn empty.
     void setCanvas(QWidget *canvas) { m_canvas = canvas; }
 
     // Takes a new picture of the body (after the window was laid out or resized).

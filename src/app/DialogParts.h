@@ -1,9 +1,10 @@
 #pragma once
-// Small pieces the engine dialogs share: buttons known by their object names, a right-aligned
-// row of buttons, the green explanation label.
+// Small pieces the settings dialogs share: buttons known by their object names, rows of
+// buttons, the green explanation label and the bold heading.
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,6 +17,14 @@ inline QPushButton *namedButton(QWidget *parent, const char *objectName, const Q
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromUtf8(objectName));
+    return button;
+}
+
+// A named button that Enter does not press by itself (for dialogs whose Enter belongs to an edit).
+inline QPushButton *dialogButton(QWidget *parent, const char *objectName, const QString &caption)
+{
+    QPushButton *button = namedButton(parent, objectName, caption);
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -77,6 +86,17 @@ inline QLabel *noteLabel(QWidget *parent, const char *objectName, const QString 
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: #1b7a2e;"));
     return label;
+}
+
+// The bold heading at the top of a settings dialog.
+inline QLabel *dialogHeading(QWidget *parent, const QString &text)
+{
+    auto *heading = new QLabel(text, parent);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    heading->setFont(bold);
+    return heading;
 }
 
 } // namespace fb::app
