@@ -115,6 +115,25 @@ TEST_F(Students, ImportReplacesEveryStudentAndLeavesRefusedCellsEmpty)
                                           {"3", "王五", "<null>", "<null>", "<null>", "<null>", "<null>", "0"}}));
 }
 
+TEST_F(Students, ImportWithoutAStorableRowKeepsTheStudents)
+{
+    create({false, false, {"语文"}});
+    fill({{"100", "旧生", "男", "2", "80"}});
+    StudentDb db(m_dir);
+    ASSERT_TRUE(db.open().ok());
+    const QList<QList<QStringList>> imports = {
+        {},                                             // nothing found
+        {{"", "无号", "男", "0", "1"}},                 // no number
+        {{"12345678901234", "长号", "男", "0", "1"}},   // number too long for its column
+    };
+    for (const QList<QStringList> &imported : imports) {
+        SCOPED_TRACE(imported.size());
+        EXPECT_EQ(replaceStudents(db, imported).message(), msg::kNoRowStored);
+    }
+    db.close();
+    EXPECT_EQ(rows(), QList<QStringList>({{"100", "旧生", "男", "2", "80", "80"}}));
+}
+
 TEST(SurnamePattern, EscapesWildcards)
 {
     EXPECT_EQ(surnamePattern(QStringLiteral(" 张 ")), QStringLiteral("张%"));

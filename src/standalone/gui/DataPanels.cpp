@@ -202,19 +202,13 @@ void EntryChoicePanel::importWorkbook()
     m_status->setText(msg::kImporting);
     m_progress->setValue(5);
     m_progress->show();
-    const Result<QList<QStringList>> block = readImportBlock(path, db()->schema().columnCount() - 1);
+    const Result<ImportBlock> block = readImportBlock(path, db()->schema());
     if (!block.ok()) {
-        m_status->clear();
-        warn(block.message());
+        failImport(block.message());
         return;
     }
     m_progress->setValue(10);
-    // Row 1 holds the column titles; an empty block changes nothing.
-    if (block.value->isEmpty()) {
-        m_status->setText(QStringLiteral("已导入0条记录。"));
-        return;
-    }
-    store(block.value->mid(1));
+    store(block.value->rows, block.value->unmatched);
 }
 
 void EntryChoicePanel::importDatabase()
@@ -232,20 +226,27 @@ void EntryChoicePanel::importDatabase()
     const Result<QList<QStringList>> rows =
         readForeignTable(path, *table, {}, [this](int percent) { m_progress->setValue(percent); });
     if (!rows.ok()) {
-        m_status->clear();
-        warn(rows.message());
+        failImport(rows.message());
         return;
     }
     if (rows.value->isEmpty()) {
-        m_status->setText(QStringLiteral("已导入0条记录。"));
+        failImport(msg::kNoRowStored);
         return;
     }
     if (!openDb())
         return;
-    store(*rows.value);
+    store(*rows.value, {});
 }
 
-void EntryChoicePanel::store(const QList<QStringList> &rows)
+void EntryChoicePanel::failImport(const QString &reason)
+{
+    releaseConnection();
+    m_status->clear();
+    m_progress->hide();
+    warn(reason);
+}
+
+void EntryChoicePanel::store(const QList<QStringList> &rows, const QStringList &unmatched)
 {
     const Result<int> stored = replaceStudents(*db(), rows, [this](int percent) {
         m_progress->setValue(percent);
@@ -253,13 +254,14 @@ void EntryChoicePanel::store(const QList<QStringList> &rows)
     });
     releaseConnection();
     if (!stored.ok()) {
-        m_status->clear();
-        warn(stored.message());
+        failImport(stored.message());
         return;
     }
     m_progress->setValue(100);
     inform(msg::kTotalsSaved);
     m_status->setText(QStringLiteral("已导入") + QString::number(*stored.value) + QStringLiteral("条记录。"));
+    if (!unmatched.isEmpty())
+        inform(msg::unmatchedTitles(unmatched));
 }
 
 // ---- shuru -----------------------------------------------------------------------------------
@@ -492,6 +494,8 @@ void MarksPanel::closePanel()
 void MarksPanel::bindStudents(bool byClass)
 {
     model()->clear();
+    // 统计输出 writes the statistics, so it only offers itself while the grid shows them.
+    m_statisticsOut->setEnabled(false);
     if (!openDb())
         return;
     const Result<Table> table = readStudents(*db(), byClass ? StudentOrder::ByClass : StudentOrder::Stored);
@@ -518,6 +522,7 @@ void MarksPanel::saveTotals()
 void MarksPanel::find()
 {
     model()->clear();
+    m_statisticsOut->setEnabled(false);
     if (!openDb())
         return;
     const Result<Table> table = findBySurname(*db(), m_surname->text());
@@ -533,6 +538,7 @@ void MarksPanel::find()
 void MarksPanel::showStatistics()
 {
     model()->clear();
+    m_statisticsOut->setEnabled(false);
     if (!openDb())
         return;
     const Result<Table> table = readStatistics(*db());
@@ -540,18 +546,19 @@ void MarksPanel::showStatistics()
         inform(table.message());
         return;
     }
-    model()->setTable(*table.value);
+    m_statisticsTable = *table.value;
+    model()->setTable(m_statisticsTable);
     m_statisticsOut->setEnabled(true);
 }
 
 void MarksPanel::exportStatistics()
 {
-    const QString path = context().dialogs.saveFileName(QStringLiteral("统计输出"),
-                                                        documentsPath(msg::kStatisticsSheetTitle + QStringLiteral(".xls")),
-                                                        QStringLiteral("Excel 文件 (*.xls *.xlsx)"));
+    const QString path = context().dialogs.saveWorkbookName(
+        QStringLiteral("统计输出"), documentsPath(msg::kStatisticsSheetTitle + QStringLiteral(".xls")));
     if (path.isEmpty())
         return;
-    Table table = model()->table();
+    // The table 信息统计 made, whatever the grid shows by now.
+    Table table = m_statisticsTable;
     // Column titles as the sheet shows them: the subjects without the 平均分 suffix.
     for (QString &header : table.headers)
         if (header.endsWith(QStringLiteral("平均分")))

@@ -3,6 +3,7 @@
 // choice with the imports (Frmin), basic data (shuru) and the mark grid (Frmchengji).
 
 #include "gui/Panel.h"
+#include "logic/Statistics.h"
 
 #include <QList>
 
@@ -45,8 +46,10 @@ private:
     void run();
     void importWorkbook();
     void importDatabase();
-    // Stores the imported rows and reports them; `rows` excludes the title row.
-    void store(const QList<QStringList> &rows);
+    // Stores the imported rows and reports them, naming the sheet's columns left out.
+    void store(const QList<QStringList> &rows, const QStringList &unmatched);
+    // An import that stored nothing: says why.
+    void failImport(const QString &reason);
 
     BasicEntryPanel &m_basic;
     MarksPanel &m_marks;
@@ -105,6 +108,7 @@ private:
     void moveAfterEnter();
 
     bool m_editMode = false;
+    Table m_statisticsTable;       // what 信息统计 showed last, for 统计输出
     QTableView *m_grid = nullptr;  // DataGrid3
     QLabel *m_hint = nullptr;      // Text5
     QLineEdit *m_surname = nullptr;  // Text2

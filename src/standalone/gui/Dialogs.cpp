@@ -1,5 +1,7 @@
 #include "gui/Dialogs.h"
 
+#include "logic/WorkbookIo.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -9,6 +11,17 @@
 #include <QUrl>
 
 namespace fbqs::gui {
+
+QString Dialogs::saveWorkbookName(const QString &title, const QString &suggested)
+{
+    const QString xls = QStringLiteral("Excel 97-2003 工作簿 (*.xls)");
+    const QString xlsx = QStringLiteral("Excel 工作簿 (*.xlsx)");
+    QString chosen = suggested.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? xlsx : xls;
+    const QString path = saveFileName(title, suggested, xls + QStringLiteral(";;") + xlsx, chosen);
+    if (path.isEmpty())
+        return {};
+    return withWorkbookExtension(path, chosen);
+}
 
 void QtDialogs::message(Icon icon, const QString &title, const QString &text)
 {
@@ -48,9 +61,10 @@ QString QtDialogs::openFileName(const QString &title, const QString &filter)
     return QFileDialog::getOpenFileName(m_parent, title, {}, filter);
 }
 
-QString QtDialogs::saveFileName(const QString &title, const QString &suggested, const QString &filter)
+QString QtDialogs::saveFileName(const QString &title, const QString &suggested, const QString &filters,
+                                QString &chosen)
 {
-    return QFileDialog::getSaveFileName(m_parent, title, suggested, filter);
+    return QFileDialog::getSaveFileName(m_parent, title, suggested, filters, &chosen);
 }
 
 bool QtDialogs::setUpPrinter(QPrinter &printer)

@@ -24,12 +24,20 @@ public:
     virtual std::optional<QString> askText(const QString &title, const QString &prompt, bool hidden) = 0;
     // A file to read; empty when cancelled. `filter` in Qt's form ("名称 (*.a *.b)").
     virtual QString openFileName(const QString &title, const QString &filter) = 0;
-    // A file to write, proposing `suggested`; empty when cancelled.
-    virtual QString saveFileName(const QString &title, const QString &suggested, const QString &filter) = 0;
+    // A file to write, proposing `suggested`; empty when cancelled. `filters` in Qt's form,
+    // separated by ";;"; `chosen` holds the filter to start with and receives the one the user
+    // left selected.
+    virtual QString saveFileName(const QString &title, const QString &suggested, const QString &filters,
+                                 QString &chosen) = 0;
     // Lets the user set up `printer`; false when cancelled.
     virtual bool setUpPrinter(QPrinter &printer) = 0;
     // Shows a file the program wrote (a workbook) in the program that opens it.
     virtual void showFile(const QString &path) = 0;
+
+    // A workbook to write, .xls or .xlsx as the user chooses, proposing `suggested`: a name
+    // typed without either extension gets the one of the filter left selected. Empty when
+    // cancelled.
+    QString saveWorkbookName(const QString &title, const QString &suggested);
 };
 
 // The real dialogs, parented to `parent` (not owned).
@@ -41,7 +49,8 @@ public:
     bool ask(const QString &title, const QString &text) override;
     std::optional<QString> askText(const QString &title, const QString &prompt, bool hidden) override;
     QString openFileName(const QString &title, const QString &filter) override;
-    QString saveFileName(const QString &title, const QString &suggested, const QString &filter) override;
+    QString saveFileName(const QString &title, const QString &suggested, const QString &filters,
+                         QString &chosen) override;
     bool setUpPrinter(QPrinter &printer) override;
     void showFile(const QString &path) override;
 

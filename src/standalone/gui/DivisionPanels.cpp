@@ -105,13 +105,12 @@ void SchemePanel::take()
                                           {QStringLiteral("Option12"), Method::Boarders},
                                           {QStringLiteral("Option9"), Method::DoubleS}};
     if (direct.contains(chosen)) {
+        const bool doubleS = chosen == QStringLiteral("Option9");
         session.choose(direct.value(chosen));
-        m_division.ready();
+        m_division.ready(findChild<QRadioButton *>(chosen)->text(), doubleS);
         hide();
-        if (chosen == QStringLiteral("Option9")) {
+        if (doubleS)
             context().dialogs.message(Dialogs::Icon::Information, msg::kTitleInfo, msg::kDoubleSHelp);
-            m_division.setCountCaption(QStringLiteral("请输入组数"));
-        }
     } else if (chosen == QStringLiteral("Option7")) {
         main().showPanel(&m_ratio);
         hide();
@@ -163,7 +162,7 @@ void RatioPanel::take()
     }
     context().session.choose(Method::BalancedSubjects, *ratio.value);
     hide();
-    m_division.ready();
+    m_division.ready(QStringLiteral("按总分均衡各科成绩"));
 }
 
 // ---- Frame8 ----------------------------------------------------------------------------------
@@ -218,7 +217,7 @@ void SubjectPanel::take()
             subject = option->text();
     context().session.choose(Method::SingleSubject, 1, subject);
     hide();
-    m_division.ready();
+    m_division.ready(QStringLiteral("按单科成绩（") + subject + QStringLiteral("）"));
 }
 
 // ---- Frame4 ----------------------------------------------------------------------------------
@@ -258,6 +257,7 @@ DivisionPanel::DivisionPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
     body()->addStretch(0);
     connect(m_load, &QPushButton::clicked, this, &DivisionPanel::load);
     connect(m_divide, &QPushButton::pressed, this, [this] {
+        m_statusBefore = m_status->text();
         m_status->setText(msg::kDividing);
         m_status->show();
     });
@@ -265,15 +265,12 @@ DivisionPanel::DivisionPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
     connect(back, &QPushButton::clicked, this, &DivisionPanel::closeFromReturn);
 }
 
-void DivisionPanel::ready()
+void DivisionPanel::ready(const QString &method, bool groups)
 {
+    setTitle(QStringLiteral("开始分班 —— ") + method);
+    m_countCaption->setText(groups ? QStringLiteral("请输入组数") : QStringLiteral("输入班级数"));
     m_load->setEnabled(true);
     main().showPanel(this);
-}
-
-void DivisionPanel::setCountCaption(const QString &text)
-{
-    m_countCaption->setText(text);
 }
 
 void DivisionPanel::closeFromReturn()
@@ -307,6 +304,9 @@ void DivisionPanel::divide()
     DivisionSession &session = context().session;
     const Result<QList<StudentRec>> divided = session.divide(m_count->text(), progressTo(m_progress));
     if (!divided.ok()) {
+        // Nothing was divided: the panel goes back to what it showed before.
+        m_progress->hide();
+        m_status->setText(m_statusBefore);
         refuse(context().dialogs, divided.message());
         return;
     }
@@ -326,14 +326,12 @@ void DivisionPanel::fillGrid(const QList<StudentRec> &students)
     const Result<Schema> schema = readSchema(context().dir);
     const QStringList fields = schema.ok() ? schema.value->fields() : QStringList();
     m_grid->clear();
+    m_grid->setColumnCount(0);  // forgets the columns' order of the last filling
     m_grid->setColumnCount(int(fields.size()) + 4);
     m_grid->setRowCount(int(students.size()));
     m_grid->setHorizontalHeaderLabels(QStringList{QStringLiteral("学号"), QStringLiteral("姓名"),
                                                   QStringLiteral("性别"), QStringLiteral("班级")}
                                       + fields);
-    m_grid->setColumnWidth(0, tw(1200));
-    m_grid->setColumnWidth(1, tw(900));
-    m_grid->setColumnWidth(2, tw(500));
     for (int i = 0; i < students.size(); ++i) {
         const StudentRec &rec = students[i];
         QStringList cells = {rec.编号, rec.姓名, rec.性别, QString::number(rec.班级)};
@@ -342,6 +340,15 @@ void DivisionPanel::fillGrid(const QList<StudentRec> &students)
         for (int c = 0; c < cells.size(); ++c)
             m_grid->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
+    // Marks take the room they need, so that more of them fit beside the name.
+    m_grid->resizeColumnsToContents();
+    m_grid->setColumnWidth(0, std::max(m_grid->columnWidth(0), tw(1200)));
+    m_grid->setColumnWidth(1, std::max(m_grid->columnWidth(1), tw(900)));
+    // 总分 is what the division balances: it is shown beside 班级, never behind the scroll bar.
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int total = int(fields.size()) + 3;
+    if (!fields.isEmpty() && header->visualIndex(total) != 4)
+        header->moveSection(header->visualIndex(total), 4);
 }
 
 bool DivisionPanel::eventFilter(QObject *watched, QEvent *event)

@@ -73,9 +73,9 @@ class DivisionPanel : public Panel {
     Q_OBJECT
 public:
     explicit DivisionPanel(MainWindow &main);
-    // A method has been chosen: the load button is enabled and the panel shown.
-    void ready();
-    void setCountCaption(const QString &text);
+    // A method has been chosen: the panel shows its name (and asks for groups instead of
+    // classes when `groups`), the load button is enabled and the panel shown.
+    void ready(const QString &method, bool groups = false);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,6 +92,7 @@ private:
     QPushButton *m_divide = nullptr;   // FlatBttn16
     QTableWidget *m_grid = nullptr;    // Mgd1
     QLabel *m_status = nullptr;        // Label41
+    QString m_statusBefore;            // Label41 before "分  班" was pressed
     QProgressBar *m_progress = nullptr;  // GBar2
 };
 

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTableView>
@@ -31,6 +32,7 @@ namespace fbqs::gui {
 namespace {
 
 constexpr int kPictureSize = 72;
+constexpr QPoint kAboutPosition(tw(2700), tw(300));
 const QColor kEntryHover(0xc0, 0xc0, 0xff);  // light blue under the pointer
 
 QLabel *menuLabel(QWidget *parent, const QString &name, const QString &text)
@@ -61,12 +63,17 @@ MainWindow::MainWindow(DataDir dir, QSettings &settings, Dialogs &dialogs, QWidg
     setObjectName(QStringLiteral("fbqs"));
     setWindowTitle(QStringLiteral("分班巧手"));
     setWindowIcon(QIcon(picture(Picture::About, 64)));
-    setFixedSize(tw(10815), tw(6465));
+    // The designed size is the smallest; the window may grow and be maximised, the grids with it.
+    setMinimumSize(tw(10815), tw(6465));
+    resize(minimumSize());
 
     buildCaptions();
     m_work = new QWidget(this);
     m_work->setObjectName(QStringLiteral("workArea"));
     m_work->setGeometry(tw(120), tw(1080), tw(10620), tw(5295));
+    m_home = new QWidget(m_work);
+    m_home->setObjectName(QStringLiteral("home"));
+    m_home->setGeometry(m_work->rect());
     buildPictures();
 
     // The panels, each hidden until its command opens it.
@@ -120,6 +127,7 @@ MainWindow::MainWindow(DataDir dir, QSettings &settings, Dialogs &dialogs, QWidg
 
     buildAbout();
     buildMenu();
+    layoutWindow();
 }
 
 MainWindow::~MainWindow()
@@ -132,18 +140,16 @@ void MainWindow::buildCaptions()
     auto *name = new QLabel(QStringLiteral("分班巧手"), this);
     name->setObjectName(QStringLiteral("Label1"));
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1d4582;"));
-    name->move(tw(240), height() - 40);
     name->adjustSize();
     auto *spaced = new QLabel(QStringLiteral(" 分 班 巧 手 "), this);
     spaced->setObjectName(QStringLiteral("Label2"));
     spaced->setStyleSheet(QStringLiteral("color: #5a7bb0;"));
-    spaced->move(name->geometry().right() + 12, height() - 34);
     spaced->adjustSize();
     auto *version = new QLabel(QStringLiteral("版本:2.0"), this);
     version->setObjectName(QStringLiteral("Label4"));
     version->setStyleSheet(QStringLiteral("color: #5a7bb0;"));
     version->adjustSize();
-    version->move(width() - version->width() - tw(240), height() - 34);
+    m_bottomCaptions = {name, spaced, version};
 
     // The banner in the header band.
     auto *banner = new QLabel(QStringLiteral("分班巧手 —— 新生分班好帮手"), this);
@@ -169,45 +175,44 @@ void MainWindow::buildPictures()
     const int spacing = tw(1800);
     const int left = tw(600);
     // The usual order of work, above the pictures.
-    auto *guide = new QLabel(QStringLiteral("①创建数据库 → ②输入数据 → ③开始分班 → ④编辑调整 → ⑤打印输出"), m_work);
+    auto *guide = new QLabel(QStringLiteral("①创建数据库 → ②输入数据 → ③开始分班 → ④编辑调整 → ⑤打印输出"), m_home);
     guide->setObjectName(QStringLiteral("guide"));
     guide->setStyleSheet(QStringLiteral("color: #3a5f96; font-size: 15px;"));
     guide->adjustSize();
-    guide->move((m_work->width() - guide->width()) / 2, tw(700));
-    auto *methods = new QLabel(QStringLiteral("绝对按总分 · 均衡各科 · 均男女 · 均衡住宿生 · 双S式 · 单科 · 快慢班 · 住宿生单分"), m_work);
+    guide->move((m_home->width() - guide->width()) / 2, tw(700));
+    auto *methods = new QLabel(QStringLiteral("绝对按总分 · 均衡各科 · 均男女 · 均衡住宿生 · 双S式 · 单科 · 快慢班 · 住宿生单分"), m_home);
     methods->setStyleSheet(QStringLiteral("color: #6f86a8;"));
     methods->adjustSize();
-    methods->move((m_work->width() - methods->width()) / 2, guide->y() + guide->height() + 10);
+    methods->move((m_home->width() - methods->width()) / 2, guide->y() + guide->height() + 10);
     for (int i = 0; i < 5; ++i) {
-        auto *button = new PictureButton(picture(tools[i].picture, kPictureSize), QString::fromLatin1(tools[i].name), m_work);
+        auto *button = new PictureButton(picture(tools[i].picture, kPictureSize), QString::fromLatin1(tools[i].name), m_home);
         button->setRestPosition(QPoint(left + i * spacing, top));
         button->setPressOffset(QPoint(0, tw(30)));
         button->setToolTip(QString::fromUtf8(tools[i].caption));
-        auto *label = new QLabel(QString::fromUtf8(tools[i].caption), m_work);
+        auto *label = new QLabel(QString::fromUtf8(tools[i].caption), m_home);
         label->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold; color: #1d4582;"));
         label->adjustSize();
         label->move(button->x() + (button->width() - label->width()) / 2, top - label->height() - 6);
     }
     // The password picture, to the right of the row.
-    auto *key = new PictureButton(picture(Picture::Password, 48), QStringLiteral("Image1"), m_work);
+    auto *key = new PictureButton(picture(Picture::Password, 48), QStringLiteral("Image1"), m_home);
     key->setRestPosition(QPoint(left + 5 * spacing - tw(300), top + 14));
     key->setToolTip(QStringLiteral("更改密码"));
     // Quit, lower right.
-    auto *quit = new PictureButton(picture(Picture::Quit, 56), QStringLiteral("Image8"), m_work);
+    auto *quit = new PictureButton(picture(Picture::Quit, 56), QStringLiteral("Image8"), m_home);
     quit->setRestPosition(QPoint(tw(8400 - 120), tw(4920 - 1080)));
     quit->setPressOffset(QPoint(tw(10), tw(20)));
     quit->setHoverBorder(true);
     quit->setToolTip(QStringLiteral("退出"));
     connect(quit, &PictureButton::clicked, this, &QWidget::close);
-    auto *quitCaption = new QLabel(QStringLiteral("退  出"), m_work);
+    auto *quitCaption = new QLabel(QStringLiteral("退  出"), m_home);
     quitCaption->setStyleSheet(QStringLiteral("color: #8e1a13; font-weight: bold;"));
     quitCaption->adjustSize();
     quitCaption->move(quit->x() + quit->width() + 6, quit->y() + (quit->height() - quitCaption->height()) / 2);
 
-    auto *close = new PictureButton(picture(Picture::Close, 20), QStringLiteral("close"), this);
-    close->setRestPosition(QPoint(width() - 30, 6));
-    close->setPressOffset(QPoint(1, 1));
-    connect(close, &PictureButton::clicked, this, &QWidget::close);
+    m_close = new PictureButton(picture(Picture::Close, 20), QStringLiteral("close"), this);
+    m_close->setPressOffset(QPoint(1, 1));
+    connect(m_close, &PictureButton::clicked, this, &QWidget::close);
 }
 
 void MainWindow::buildMenu()
@@ -279,7 +284,7 @@ void MainWindow::buildAbout()
         label->installEventFilter(this);
         layout->addWidget(label);
     }
-    m_about->setGeometry(tw(2700), tw(300), tw(10), tw(10));
+    m_about->setGeometry(QRect(kAboutPosition, QSize(tw(10), tw(10))));
     m_about->hide();
     m_aboutTimer = new QTimer(this);
     m_aboutTimer->setInterval(1);
@@ -342,17 +347,24 @@ void MainWindow::showStatistics(int classes, QWidget *covered, int height)
                                        resultColumnSpecs(table.value->headers));
     m_covered = covered;
     m_coveredHeight = height;
-    // Below the shrunk grid, down to the bottom of the working area.
-    int top = m_work->height() / 2;
-    if (covered) {
-        if (QWidget *panelWidget = covered->parentWidget())
-            if (panelWidget->layout())
-                panelWidget->layout()->activate();
-        top = covered->mapTo(m_work, QPoint(0, covered->height())).y() + 4;
-    }
-    m_statistics->setGeometry(4, top, m_work->width() - 8, m_work->height() - top - 4);
     m_statistics->show();
     m_statistics->raise();
+    placeStatistics();
+}
+
+void MainWindow::placeStatistics()
+{
+    if (m_statistics->isHidden())
+        return;
+    // Below the shrunk grid, down to the bottom of the working area.
+    int top = m_work->height() / 2;
+    if (m_covered) {
+        if (QWidget *panelWidget = m_covered->parentWidget())
+            if (panelWidget->layout())
+                panelWidget->layout()->activate();
+        top = m_covered->mapTo(m_work, QPoint(0, m_covered->height())).y() + 4;
+    }
+    m_statistics->setGeometry(4, top, m_work->width() - 8, m_work->height() - top - 4);
 }
 
 void MainWindow::hideStatistics()
@@ -380,6 +392,34 @@ bool MainWindow::unlock()
         return false;
     }
     return true;
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutWindow();
+}
+
+void MainWindow::layoutWindow()
+{
+    if (!m_statistics)
+        return;  // still being built
+    // The margins of the designed window around the working area stay as they were.
+    m_work->setGeometry(tw(120), tw(1080), width() - tw(120) - tw(75), height() - tw(1080) - tw(90));
+    const int dx = (m_work->width() - m_home->width()) / 2;
+    m_home->move(dx, 0);
+    for (Panel *p : std::as_const(m_panels)) {
+        const QRect design = p->designGeometry();
+        p->setGeometry(design.isEmpty() ? m_work->rect() : design.translated(dx, 0));
+    }
+    m_about->move(kAboutPosition + QPoint(dx, 0));
+    placeStatistics();
+
+    QWidget *name = m_bottomCaptions[0];
+    name->move(tw(240), height() - 40);
+    m_bottomCaptions[1]->move(name->geometry().right() + 12, height() - 34);
+    m_bottomCaptions[2]->move(width() - m_bottomCaptions[2]->width() - tw(240), height() - 34);
+    m_close->setRestPosition(QPoint(width() - 30, 6));
 }
 
 void MainWindow::paintEvent(QPaintEvent *)
@@ -479,8 +519,7 @@ void MainWindow::exportAll()
     }
     const QString suggested =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/fbqs.xls");
-    const QString path = m_context.dialogs.saveFileName(QStringLiteral("导出Excel"), suggested,
-                                                        QStringLiteral("Excel 文件 (*.xls *.xlsx)"));
+    const QString path = m_context.dialogs.saveWorkbookName(QStringLiteral("导出Excel"), suggested);
     if (path.isEmpty())
         return;
     const Status written = writeTableWorkbook(path, *table.value, {QStringLiteral("sheet1"), {}, 0});

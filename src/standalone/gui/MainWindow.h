@@ -65,10 +65,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Places what depends on the window's size: the working area and its panels, the captions
+    // at the bottom, the close button.
+    void layoutWindow();
+    void placeStatistics();
     void buildMenu();
     void buildPictures();
     void buildCaptions();
@@ -83,6 +88,9 @@ private:
 
     AppContext m_context;
     QWidget *m_work = nullptr;
+    QWidget *m_home = nullptr;      // the pictures, centred in the working area
+    QList<QWidget *> m_bottomCaptions;  // Label1, Label2, Label4
+    PictureButton *m_close = nullptr;
     QFrame *m_dataMenu = nullptr;   // Frm2
     QFrame *m_helpMenu = nullptr;   // Frm3
     QFrame *m_dataHighlight = nullptr;

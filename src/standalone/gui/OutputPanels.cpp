@@ -158,8 +158,7 @@ void OutputPanel::toWorkbook()
 {
     const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
         + QStringLiteral("/%1%2班.xls").arg(msg::kClassSheetTitle).arg(m_foundClass);
-    const QString path = context().dialogs.saveFileName(QStringLiteral("生成Excel"), suggested,
-                                                        QStringLiteral("Excel 文件 (*.xls *.xlsx)"));
+    const QString path = context().dialogs.saveWorkbookName(QStringLiteral("生成Excel"), suggested);
     if (path.isEmpty())
         return;
     const Status written = writeTableWorkbook(path, m_found, {QStringLiteral("Sheet1"), msg::kClassSheetTitle, 1});

@@ -14,7 +14,7 @@
 namespace fbqs::gui {
 
 Panel::Panel(MainWindow &main, const QString &name, const QString &title, QRect geometry)
-    : QFrame(main.workArea()), m_main(main)
+    : QFrame(main.workArea()), m_main(main), m_design(geometry)
 {
     setObjectName(name);
     setFrameShape(QFrame::StyledPanel);
@@ -39,6 +39,11 @@ Panel::~Panel() = default;
 void Panel::setTitle(const QString &title)
 {
     m_title->setText(title);
+}
+
+QString Panel::title() const
+{
+    return m_title->text();
 }
 
 void Panel::closePanel()

@@ -31,6 +31,9 @@ public:
     ~Panel() override;
 
     void setTitle(const QString &title);
+    QString title() const;
+    // Where the panel sits in the working area as designed; empty for a panel that fills it.
+    QRect designGeometry() const noexcept { return m_design; }
     // Hides the panel and lets go of its connection (what the return buttons do).
     virtual void closePanel();
     // Lets go of the database connection the panel's grid is bound to, if any.
@@ -60,6 +63,7 @@ protected:
 
 private:
     MainWindow &m_main;
+    QRect m_design;
     QLabel *m_title = nullptr;
     QVBoxLayout *m_body = nullptr;
     std::unique_ptr<fbqs::StudentDb> m_db;

@@ -49,6 +49,36 @@ inline const QString kTotalsSaved = QStringLiteral("计算、保存成功！可�
 inline const QString kImportConfirm =
     QStringLiteral("EXCEL中的字段必须和数据库中的字段完全一致！是否继续？");
 inline const QString kImporting = QStringLiteral("正在导入……");
+// Added to every refused import: the students stored before are still there.
+inline const QString kNothingChanged = QStringLiteral("原有数据未作改动。");
+// No title of the first `rows` rows matches a column; `found`: the first row's texts.
+inline QString noImportTitles(const QString &sheet, int rows, const QStringList &found)
+{
+    QString text = QStringLiteral("工作表“%1”的前%2行中没有与数据库字段相同的列标题（如编号、姓名、性别、语文），"
+                                  "没有导入任何记录。")
+                       .arg(sheet)
+                       .arg(rows);
+    if (!found.isEmpty())
+        text += QStringLiteral("表中第一行的内容：") + found.join(QStringLiteral("、")) + QStringLiteral("。");
+    return text + kNothingChanged;
+}
+inline QString noNumberColumn(const QString &sheet)
+{
+    return QStringLiteral("工作表“%1”中没有“编号”（或“学号”）列，没有导入任何记录。").arg(sheet) + kNothingChanged;
+}
+// `headerRow`: 1-based, as the spreadsheet numbers it.
+inline QString noStudentRows(const QString &sheet, int headerRow)
+{
+    return QStringLiteral("工作表“%1”第%2行的标题下面没有学生记录（编号为空）。").arg(sheet).arg(headerRow)
+        + kNothingChanged;
+}
+inline const QString kNoRowStored =
+    QStringLiteral("没有一行能存入数据库（编号为空、重复或过长），没有导入任何记录。") + kNothingChanged;
+inline QString unmatchedTitles(const QStringList &titles)
+{
+    return QStringLiteral("下列列标题与数据库的字段对不上，这些列没有导入：") + titles.join(QStringLiteral("、"))
+        + QStringLiteral("。");
+}
 inline const QString kAskTableName = QStringLiteral("请输入数据库的表名。");
 // %1: the table name typed.
 inline const QString kNoSuchTable = QStringLiteral("数据库中没有名为“%1”的表。");

@@ -95,6 +95,9 @@ Status computeTotals(StudentDb &db)
 
 Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const ProgressFn &progress)
 {
+    // An import that brings no student must not empty the table.
+    if (rows.isEmpty())
+        return Status::failure(msg::kNoRowStored);
     QSqlDatabase connection = db.connection();
     const QList<ColumnSpec> columns = db.schema().columns().mid(0, db.schema().columnCount() - 1);
     if (!connection.transaction())
@@ -117,10 +120,10 @@ Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const
             if (progress)
                 progress(int(10 + 90 * (r + 1) / rows.size()));
         }
-        if (!ok) {
+        if (!ok || stored == 0) {
             query = QSqlQuery();
             connection.rollback();
-            return Status::failure(msg::kConnectionError);
+            return Status::failure(ok ? msg::kNoRowStored : msg::kConnectionError);
         }
     }
     if (Status totals = computeTotals(db); !totals.ok()) {

@@ -44,8 +44,9 @@ Status computeTotals(StudentDb &db);
 // Replaces every student by `rows` (matched to columns by position from 编号 on; cells beyond
 // the last subject are ignored, 总分 is computed afterwards). Cells are trimmed; a cell the
 // column does not accept is left empty; a row whose number is missing or repeated is not
-// stored. Everything happens in one transaction: on a database failure nothing changes.
-// Returns the number of students stored.
+// stored. Everything happens in one transaction: on a database failure nothing changes, and
+// when not one row can be stored (or `rows` is empty) the import fails with kNoRowStored and
+// the students stay as they were. Returns the number of students stored.
 Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows,
                             const ProgressFn &progress = {});
 

@@ -3,24 +3,109 @@
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookReader.h"
 
+#include "logic/Messages.h"
+
+#include <QHash>
 #include <QMetaType>
+
+#include <algorithm>
 
 namespace fbqs {
 
-Result<QList<QStringList>> readImportBlock(const QString &path, int columns)
+namespace {
+
+// Title lines and blank rows above the header: school sheets seldom have more.
+constexpr int kHeaderSearchRows = 10;
+
+// Titles compare without any blanks: "姓  名" is 姓名.
+QString titleKey(const QString &title)
+{
+    QString key;
+    for (const QChar c : title)
+        if (!c.isSpace())
+            key += c;
+    return key;
+}
+
+// The studscore position of every title the import accepts; 总分 maps to -1 (known, computed).
+QHash<QString, int> importTitles(const Schema &schema)
+{
+    QHash<QString, int> titles;
+    const QList<ColumnSpec> columns = schema.columns();
+    for (int position = 0; position < columns.size(); ++position)
+        titles.insert(columns[position].name, position == schema.totalPosition() ? -1 : position);
+    // The captions the program's own panels and grids show for these columns.
+    const QList<QPair<QString, QString>> captions = {{QStringLiteral("学号"), col::k编号},
+                                                      {QStringLiteral("考生单位"), col::k原学校},
+                                                      {QStringLiteral("是否住校"), col::k是否住宿}};
+    for (const auto &[caption, column] : captions)
+        if (titles.contains(column))
+            titles.insert(caption, titles.value(column));
+    return titles;
+}
+
+// The workbook library's message ends without a full stop.
+Status readerFailure(const QString &message)
+{
+    return Status::failure(message + QStringLiteral("。") + msg::kNothingChanged);
+}
+
+} // namespace
+
+Result<ImportBlock> readImportBlock(const QString &path, const Schema &schema)
 {
     fb::workbook::WorkbookReader reader;
     if (!reader.open(path))
-        return Status::failure(reader.errorString());
+        return readerFailure(reader.errorString());
     int index = reader.indexOfSheet(QStringLiteral("Sheet1"));
     if (index < 0)
         index = 0;
     const std::optional<fb::workbook::SheetContent> sheet = reader.readSheet(index);
     if (!sheet)
-        return Status::failure(reader.errorString());
-    QList<QStringList> block;
-    for (int row = 0; row < sheet->rowCount() && !sheet->text(row, 0).isEmpty(); ++row)
-        block << sheet->rowTexts(row, columns);
+        return readerFailure(reader.errorString());
+
+    const QHash<QString, int> titles = importTitles(schema);
+    int header = -1;
+    for (int row = 0; header < 0 && row < std::min(sheet->rowCount(), kHeaderSearchRows); ++row)
+        for (const QString &text : sheet->rowTexts(row))
+            if (titles.contains(titleKey(text)))
+                header = row;
+    if (header < 0) {
+        QStringList firstTitles;
+        for (int row = 0; firstTitles.isEmpty() && row < sheet->rowCount(); ++row)
+            for (const QString &text : sheet->rowTexts(row))
+                if (!text.trimmed().isEmpty())
+                    firstTitles << text.trimmed();
+        return Status::failure(msg::noImportTitles(sheet->name(), kHeaderSearchRows, firstTitles));
+    }
+
+    // sourceOf[position]: the sheet column that fills studscore column `position`.
+    QList<int> sourceOf(schema.columnCount() - 1, -1);
+    ImportBlock block;
+    block.sheetName = sheet->name();
+    const QStringList headerTexts = sheet->rowTexts(header);
+    for (int column = 0; column < headerTexts.size(); ++column) {
+        const QString title = headerTexts[column].trimmed();
+        if (title.isEmpty())
+            continue;
+        const int position = titles.value(titleKey(title), -2);
+        if (position == -1)
+            continue;
+        if (position < 0 || sourceOf[position] >= 0)
+            block.unmatched << title;
+        else
+            sourceOf[position] = column;
+    }
+    if (sourceOf[0] < 0)
+        return Status::failure(msg::noNumberColumn(block.sheetName));
+    for (int row = header + 1; row < sheet->rowCount() && !sheet->text(row, sourceOf[0]).trimmed().isEmpty(); ++row) {
+        QStringList cells;
+        for (const int column : std::as_const(sourceOf))
+            cells << (column < 0 ? QString() : sheet->text(row, column));
+        block.rows << cells;
+    }
+    if (block.rows.isEmpty())
+        return Status::failure(msg::noStudentRows(block.sheetName, header + 1));
     return block;
 }
 
@@ -53,6 +138,14 @@ Status writeTableWorkbook(const QString &path, const Table &table, const SheetLa
     if (!book.save(path))
         return Status::failure(book.errorString());
     return {};
+}
+
+QString withWorkbookExtension(const QString &path, const QString &filter)
+{
+    for (const QString &extension : {QStringLiteral(".xls"), QStringLiteral(".xlsx")})
+        if (path.endsWith(extension, Qt::CaseInsensitive))
+            return path;
+    return path + (filter.contains(QStringLiteral("*.xlsx")) ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
 }
 
 } // namespace fbqs

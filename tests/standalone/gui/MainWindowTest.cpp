@@ -3,6 +3,7 @@
 
 #include "ScriptedDialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/Panel.h"
 #include "gui/PictureButton.h"
 #include "logic/Messages.h"
 #include "logic/Statistics.h"
@@ -10,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -50,6 +53,10 @@ private Q_SLOTS:
     void workbookImportAndExport();
     void classOutputPrintsAndWritesAWorkbook();
     void fastAndSlowClassesThenStatistics();
+    void statisticsOutputWritesTheStatistics();
+    void importThatFindsNoStudentKeepsTheStudents();
+    void divisionPanelNamesTheMethodAndClearsARefusal();
+    void windowGrowsAndKeepsTheTotalInView();
     void screenshot();
 
 private:
@@ -79,6 +86,12 @@ private:
     // Runs a Python script with Debian's interpreter (which has openpyxl and xlrd).
     QString python(const QString &script);
     QMap<QString, int> classes();
+    // Writes `rows` (a Python list of rows) as sheet Sheet1 of a new .xlsx at `path`.
+    void writeSheet(const QString &path, const QString &rows);
+    // Inserts students numbered 1.. with these totals (语文 = total, alternating 男/女, 否).
+    void insertStudents(const QList<int> &totals);
+    // Chooses a division method on the scheme panel.
+    void chooseMethod(const QString &option);
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     std::unique_ptr<QSettings> m_settings;
@@ -132,6 +145,35 @@ QString MainWindowTest::python(const QString &script)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QStringLiteral("python failed: ") + QString::fromUtf8(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void MainWindowTest::writeSheet(const QString &path, const QString &rows)
+{
+    QCOMPARE(python(QStringLiteral("import openpyxl\n"
+                                   "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Sheet1'\n"
+                                   "for r in %1: ws.append(r)\n"
+                                   "wb.save(r'%2')\nprint('ok')")
+                        .arg(rows, path)),
+             QStringLiteral("ok"));
+}
+
+void MainWindowTest::insertStudents(const QList<int> &totals)
+{
+    fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
+    QVERIFY(db.open().ok());
+    QSqlQuery query(db.connection());
+    for (int i = 0; i < totals.size(); ++i)
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO studscore VALUES ('%1','生%1','%2',0,'否',%3,%3)")
+                               .arg(i + 1)
+                               .arg(i % 2 ? QStringLiteral("女") : QStringLiteral("男"))
+                               .arg(totals[i])));
+}
+
+void MainWindowTest::chooseMethod(const QString &option)
+{
+    clickPicture(QStringLiteral("Image6"));
+    child<QRadioButton>(option)->setChecked(true);
+    click(QStringLiteral("FlatBttn11"));
 }
 
 QMap<QString, int> MainWindowTest::classes()
@@ -328,6 +370,15 @@ void MainWindowTest::workbookImportAndExport()
                                    "s.cell_value(2, 6))")
                      .arg(out)),
              QStringLiteral("sheet1 4 编号 01 78.0 78.0"));
+
+    // The exported workbook imports again as it stands.
+    clickPicture(QStringLiteral("Image3"));
+    m_dialogs->answers.enqueue(true);
+    m_dialogs->files.enqueue(out);
+    click(QStringLiteral("FlatBttn7"));
+    QCOMPARE(child<QLabel>(QStringLiteral("Label31"))->text(), QStringLiteral("已导入3条记录。"));
+    QCOMPARE(m_dialogs->last(), fbqs::msg::kTotalsSaved);
+    QCOMPARE(classes().keys(), QStringList({"01", "02", "03"}));
 }
 
 void MainWindowTest::classOutputPrintsAndWritesAWorkbook()
@@ -417,6 +468,165 @@ void MainWindowTest::fastAndSlowClassesThenStatistics()
     QVERIFY(!visible(QStringLiteral("Frame6")));
 }
 
+void MainWindowTest::statisticsOutputWritesTheStatistics()
+{
+    // Fast classes 1 and 2 above 85 (only 90 is), slow class 3: class 2 stays empty.
+    createDatabase({QStringLiteral("语文")});
+    insertStudents({90, 80, 70});
+    chooseMethod(QStringLiteral("Option8"));
+    type(QStringLiteral("Text3"), QStringLiteral("85"));
+    type(QStringLiteral("Text6"), QStringLiteral("2"));
+    click(QStringLiteral("FlatBttn15"));
+    type(QStringLiteral("Text8"), QStringLiteral("1"));
+    m_dialogs->answers.enqueue(true);
+    click(QStringLiteral("FlatBttn10"));
+    QCOMPARE(child<QTableView>(QStringLiteral("DataGrid6"))->model()->rowCount(), 3);
+    click(QStringLiteral("FlatBttn20"));
+
+    // 编辑调整 → 信息统计 → 查找 "生": the found students are no statistics to write.
+    clickPicture(QStringLiteral("Image7"));
+    auto *out = child<QPushButton>(QStringLiteral("FlatBttn35"));
+    QVERIFY(!out->isEnabled());
+    click(QStringLiteral("FlatBttn34"));
+    QVERIFY(out->isEnabled());
+    // The empty class shows empty averages.
+    QAbstractItemModel *shown = child<QTableView>(QStringLiteral("DataGrid3"))->model();
+    QCOMPARE(shown->data(shown->index(1, 0)).toString(), QStringLiteral("2班"));
+    QCOMPARE(shown->data(shown->index(1, 1)).toString(), QString());
+    type(QStringLiteral("Text2"), QStringLiteral("生"));
+    click(QStringLiteral("FlatBttn21"));
+    QCOMPARE(shown->rowCount(), 3);
+    QVERIFY(!out->isEnabled());
+
+    // Back to the statistics; the name is typed without extension and the .xlsx filter chosen.
+    click(QStringLiteral("FlatBttn34"));
+    m_dialogs->files.enqueue(m_tmp->filePath(QStringLiteral("统计")));
+    m_dialogs->saveFilter = QStringLiteral("*.xlsx");
+    click(QStringLiteral("FlatBttn35"));
+    const QString written = m_tmp->filePath(QStringLiteral("统计.xlsx"));
+    QCOMPARE(m_dialogs->shownFiles, QStringList{written});
+    QCOMPARE(python(QStringLiteral("import openpyxl\n"
+                                   "s = openpyxl.load_workbook(r'%1')['Sheet1']\n"
+                                   "for r in s.iter_rows(min_row=1, values_only=True): print(r)")
+                        .arg(written)),
+             QStringLiteral("(None, None, None, None, '新生分班统计表')\n"
+                            "('班级', '语文', '总分', '男生数', '女生数')\n"
+                            "('1班', 90, 90, '1', '0')\n"
+                            "('2班', None, None, '0', '0')\n"
+                            "('3班', 75, 75, '1', '1')"));
+}
+
+void MainWindowTest::importThatFindsNoStudentKeepsTheStudents()
+{
+    createDatabase({QStringLiteral("语文"), QStringLiteral("数学")});
+    const auto import = [this](const QString &path) {
+        clickPicture(QStringLiteral("Image3"));
+        child<QRadioButton>(QStringLiteral("Option1"))->setChecked(true);
+        m_dialogs->answers.enqueue(true);
+        m_dialogs->files.enqueue(path);
+        m_dialogs->messages.clear();
+        click(QStringLiteral("FlatBttn7"));
+    };
+
+    // A school's sheet: a title line and a blank row above the titles, its own column order.
+    const QString school = m_tmp->filePath(QStringLiteral("school.xlsx"));
+    writeSheet(school, QStringLiteral("[['2026级新生名单'], [], ['序号', '姓 名', '编号', '性别', '数学', '语文'],"
+                                      " [1, '甲', '01', '男', 90, 80], [2, '乙', '02', '女', 70, 60]]"));
+    import(school);
+    QCOMPARE(child<QLabel>(QStringLiteral("Label31"))->text(), QStringLiteral("已导入2条记录。"));
+    QCOMPARE(m_dialogs->messages.value(0).text, fbqs::msg::kTotalsSaved);
+    QCOMPARE(m_dialogs->last(), fbqs::msg::unmatchedTitles({QStringLiteral("序号")}));
+    {
+        fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
+        QVERIFY(db.open().ok());
+        QSqlQuery query(db.connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT 语文, 数学, 总分 FROM studscore WHERE 编号 = '01'")));
+        QVERIFY(query.next());
+        QCOMPARE(QList<int>({query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()}),
+                 QList<int>({80, 90, 170}));
+    }
+
+    // Files without a student in them: each is refused with its reason; the two students stay.
+    const QString text = m_tmp->filePath(QStringLiteral("notes.xls"));
+    QFile file(text);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("names will follow\n");
+    file.close();
+    const QString titleOnly = m_tmp->filePath(QStringLiteral("title.xlsx"));
+    writeSheet(titleOnly, QStringLiteral("[['2026级新生名单'], [], ['编号', '姓名', '语文']]"));
+    for (const QString &path : {text, titleOnly}) {
+        import(path);
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY2(m_dialogs->last().endsWith(fbqs::msg::kNothingChanged), qPrintable(m_dialogs->last()));
+        QCOMPARE(child<QLabel>(QStringLiteral("Label31"))->text(), QString());
+        QCOMPARE(classes().keys(), QStringList({"01", "02"}));
+    }
+    QCOMPARE(m_dialogs->last(), fbqs::msg::noStudentRows(QStringLiteral("Sheet1"), 3));
+}
+
+void MainWindowTest::divisionPanelNamesTheMethodAndClearsARefusal()
+{
+    createDatabase({QStringLiteral("语文")});
+    insertStudents({90, 80, 70, 60});
+    auto *panel = child<fbqs::gui::Panel>(QStringLiteral("Frame4"));
+    auto *countCaption = child<QLabel>(QStringLiteral("Label26"));
+    chooseMethod(QStringLiteral("Option9"));
+    QVERIFY(panel->title().contains(QStringLiteral("双S式分班")));
+    QCOMPARE(countCaption->text(), QStringLiteral("请输入组数"));
+    chooseMethod(QStringLiteral("Option10"));
+    QVERIFY(panel->title().contains(QStringLiteral("绝对按总分")));
+    QCOMPARE(countCaption->text(), QStringLiteral("输入班级数"));
+
+    // Sixty classes of four students are refused; the panel does not go on saying it divides.
+    type(QStringLiteral("Text4"), QStringLiteral("2"));
+    click(QStringLiteral("FlatBttn19"));
+    type(QStringLiteral("Text4"), QStringLiteral("60"));
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("FlatBttn16")), Qt::LeftButton);
+    QCOMPARE(m_dialogs->last(), fbqs::msg::tooManyClasses(4, 60));
+    QCOMPARE(child<QLabel>(QStringLiteral("Label41"))->text(), QStringLiteral("共有4 条记录"));
+    QVERIFY(!child<QWidget>(QStringLiteral("GBar2"))->isVisible());
+    // The method's own subject is named too.
+    child<QPushButton>(QStringLiteral("FlatBttn22"))->click();
+    chooseMethod(QStringLiteral("Option5"));
+    click(QStringLiteral("FlatBttn32"));
+    QVERIFY(panel->title().contains(QStringLiteral("按单科成绩（语文）")));
+}
+
+void MainWindowTest::windowGrowsAndKeepsTheTotalInView()
+{
+    createDatabase(fbqs::allSubjects());
+    {
+        fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
+        QVERIFY(db.open().ok());
+        QSqlQuery query(db.connection());
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO studscore (编号, 姓名, 性别, 班级, 是否住宿, 总分) "
+                                          "VALUES ('1','甲','男',0,'否',500), ('2','乙','女',0,'否',400)")));
+    }
+    chooseMethod(QStringLiteral("Option10"));
+    type(QStringLiteral("Text4"), QStringLiteral("2"));
+    click(QStringLiteral("FlatBttn19"));
+    auto *grid = child<QTableWidget>(QStringLiteral("Mgd1"));
+    const int total = grid->columnCount() - 1;
+    QCOMPARE(grid->horizontalHeaderItem(total)->text(), QStringLiteral("总分"));
+    const auto totalInView = [grid, total] {
+        QHeaderView *header = grid->horizontalHeader();
+        const int left = header->sectionViewportPosition(total);
+        return left >= 0 && left + header->sectionSize(total) <= grid->viewport()->width();
+    };
+    QVERIFY(totalInView());
+
+    // The window grows (as when maximised); the working area, the panel and its grid with it.
+    QCOMPARE(m_window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const QSize before = grid->size();
+    const QSize designed = m_window->size();
+    m_window->resize(designed + QSize(400, 300));
+    QTRY_COMPARE(child<QWidget>(QStringLiteral("Frame4"))->size(), m_window->workArea()->size());
+    QTRY_VERIFY(grid->width() >= before.width() + 400 && grid->height() >= before.height() + 300);
+    QVERIFY(totalInView());
+    m_window->resize(designed);
+    QTRY_COMPARE(child<QWidget>(QStringLiteral("Frame4"))->size(), m_window->workArea()->size());
+}
+
 void MainWindowTest::screenshot()
 {
     // The window at rest, as a user first sees it; saved when FBQS_SCREENSHOT_DIR is set.
@@ -427,29 +637,50 @@ void MainWindowTest::screenshot()
     const QString dir = qEnvironmentVariable("FBQS_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
         QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("fbqs-main.png"))));
-        // A division panel with the statistics below, too.
-        createDatabase({QStringLiteral("语文"), QStringLiteral("数学")});
+        // A division panel with the statistics below, too: the method named in the title,
+        // 总分 beside 班级 however many subjects follow.
+        const QStringList subjects = {QStringLiteral("语文"), QStringLiteral("数学"), QStringLiteral("英语"),
+                                      QStringLiteral("物理"), QStringLiteral("化学")};
+        createDatabase(subjects);
         {
             fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
             QVERIFY(db.open().ok());
             QSqlQuery query(db.connection());
-            for (int i = 1; i <= 24; ++i)
-                QVERIFY(query.exec(QStringLiteral("INSERT INTO studscore VALUES ('%1','学生%1','%2',0,'%3',%4,%5,%6)")
-                                       .arg(i)
+            const QStringList surnames = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄"};
+            const QStringList given = {"子涵", "雨桐", "浩然", "欣怡", "宇轩", "思远"};
+            for (int i = 1; i <= 24; ++i) {
+                QList<int> marks;
+                for (int k = 0; k < subjects.size(); ++k)
+                    marks << 60 + (i * (7 + 3 * k) + 11 * k) % 40;
+                QString values;
+                int total = 0;
+                for (int mark : marks) {
+                    values += QStringLiteral(",%1").arg(mark);
+                    total += mark;
+                }
+                QVERIFY(query.exec(QStringLiteral("INSERT INTO studscore VALUES ('2026%1','%2',"
+                                                  "'%3',0,'%4'%5,%6)")
+                                       .arg(i, 3, 10, QLatin1Char('0'))
+                                       .arg(surnames[i % surnames.size()] + given[i % given.size()])
                                        .arg(i % 2 ? QStringLiteral("男") : QStringLiteral("女"))
                                        .arg(i % 3 ? QStringLiteral("否") : QStringLiteral("是"))
-                                       .arg(100 - i)
-                                       .arg(60 + (i * 7) % 40)
-                                       .arg(160 - i + (i * 7) % 40)));
+                                       .arg(values)
+                                       .arg(total)));
+            }
         }
-        clickPicture(QStringLiteral("Image6"));
-        child<QRadioButton>(QStringLiteral("Option11"))->setChecked(true);
-        click(QStringLiteral("FlatBttn11"));
+        chooseMethod(QStringLiteral("Option11"));
         type(QStringLiteral("Text4"), QStringLiteral("4"));
         click(QStringLiteral("FlatBttn19"));
         m_dialogs->answers.enqueue(true);
         click(QStringLiteral("FlatBttn16"));
+        QTest::qWait(50);
         QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-division.png"))));
+        // The same, the window grown as when maximised.
+        const QSize designed = m_window->size();
+        m_window->resize(1280, 800);
+        QTest::qWait(50);
+        QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-division-large.png"))));
+        m_window->resize(designed);
         click(QStringLiteral("FlatBttn22"));
         clickPicture(QStringLiteral("Image3"));
         child<QRadioButton>(QStringLiteral("Option2"))->setChecked(true);

@@ -21,6 +21,7 @@ public:
     QQueue<bool> answers;                      // ask(): Yes/No in turn; No when empty
     QQueue<std::optional<QString>> texts;      // askText(); cancel when empty
     QQueue<QString> files;                     // openFileName() / saveFileName(); cancel when empty
+    QString saveFilter;                        // saveFileName(): picks the filter containing it
     QString pdf;                               // setUpPrinter() prints here; cancel when empty
     QList<Shown> messages;
     QList<QString> questions;
@@ -38,8 +39,12 @@ public:
         return texts.isEmpty() ? std::nullopt : texts.dequeue();
     }
     QString openFileName(const QString &, const QString &) override { return files.isEmpty() ? QString() : files.dequeue(); }
-    QString saveFileName(const QString &, const QString &, const QString &) override
+    QString saveFileName(const QString &, const QString &, const QString &filters, QString &chosen) override
     {
+        // The filter the user picks: the one named by saveFilter, else the one proposed.
+        for (const QString &filter : filters.split(QStringLiteral(";;")))
+            if (!saveFilter.isEmpty() && filter.contains(saveFilter))
+                chosen = filter;
         return files.isEmpty() ? QString() : files.dequeue();
     }
     bool setUpPrinter(QPrinter &printer) override;
