@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of 分班巧手 drawn offscreen: the main window at rest and a division with its
-# statistics. Usage: scripts/screenshot-standalone.sh [OUTPUT_DIR]  (default: build/screenshots)
+# statistics, each at the designed size and grown (-large). The committed ones are
+# docs/screenshots/fbqs-*.png.
+# Usage: scripts/screenshot-standalone.sh [OUTPUT_DIR]  (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/screenshots}

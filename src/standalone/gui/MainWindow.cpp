@@ -406,13 +406,14 @@ void MainWindow::layoutWindow()
         return;  // still being built
     // The margins of the designed window around the working area stay as they were.
     m_work->setGeometry(tw(120), tw(1080), width() - tw(120) - tw(75), height() - tw(1080) - tw(90));
-    const int dx = (m_work->width() - m_home->width()) / 2;
-    m_home->move(dx, 0);
+    // The pictures and the small panels over them stay together in the middle.
+    const QPoint offset((m_work->width() - m_home->width()) / 2, (m_work->height() - m_home->height()) / 2);
+    m_home->move(offset);
     for (Panel *p : std::as_const(m_panels)) {
         const QRect design = p->designGeometry();
-        p->setGeometry(design.isEmpty() ? m_work->rect() : design.translated(dx, 0));
+        p->setGeometry(design.isEmpty() ? m_work->rect() : design.translated(offset));
     }
-    m_about->move(kAboutPosition + QPoint(dx, 0));
+    m_about->move(kAboutPosition + offset);
     placeStatistics();
 
     QWidget *name = m_bottomCaptions[0];

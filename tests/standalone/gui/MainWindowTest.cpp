@@ -637,6 +637,11 @@ void MainWindowTest::screenshot()
     const QString dir = qEnvironmentVariable("FBQS_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
         QVERIFY(shot.save(QDir(dir).filePath(QStringLiteral("fbqs-main.png"))));
+        const QSize designed = m_window->size();
+        m_window->resize(1280, 800);
+        QTest::qWait(50);
+        QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-main-large.png"))));
+        m_window->resize(designed);
         // A division panel with the statistics below, too: the method named in the title,
         // 总分 beside 班级 however many subjects follow.
         const QStringList subjects = {QStringLiteral("语文"), QStringLiteral("数学"), QStringLiteral("英语"),
@@ -676,7 +681,6 @@ void MainWindowTest::screenshot()
         QTest::qWait(50);
         QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-division.png"))));
         // The same, the window grown as when maximised.
-        const QSize designed = m_window->size();
         m_window->resize(1280, 800);
         QTest::qWait(50);
         QVERIFY(m_window->grab().save(QDir(dir).filePath(QStringLiteral("fbqs-division-large.png"))));
