@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -20,7 +21,12 @@ QString Dialogs::saveWorkbookName(const QString &title, const QString &suggested
     const QString path = saveFileName(title, suggested, xls + QStringLiteral(";;") + xlsx, chosen);
     if (path.isEmpty())
         return {};
-    return withWorkbookExtension(path, chosen);
+    const QString completed = withWorkbookExtension(path, chosen);
+    // The dialog asked about replacing the name as typed, not the completed one.
+    if (completed != path && QFileInfo::exists(completed)
+        && !ask(title, QStringLiteral("“%1”已存在，要替换它吗？").arg(QFileInfo(completed).fileName())))
+        return {};
+    return completed;
 }
 
 void QtDialogs::message(Icon icon, const QString &title, const QString &text)

@@ -36,7 +36,7 @@ public:
 
     // A workbook to write, .xls or .xlsx as the user chooses, proposing `suggested`: a name
     // typed without either extension gets the one of the filter left selected. Empty when
-    // cancelled.
+    // cancelled, or when the completed name is a file the user would not replace.
     QString saveWorkbookName(const QString &title, const QString &suggested);
 };
 

@@ -400,6 +400,9 @@ FastSlowPanel::FastSlowPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
 
 void FastSlowPanel::start()
 {
+    // Choosing the scheme again starts a new run: the fast step first, with its count open.
+    m_fastCount->setReadOnly(false);
+    m_slowButton->setEnabled(false);
     main().showPanel(this);
     rebind();
 }
@@ -481,6 +484,8 @@ BoardingPanel::BoardingPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
 
 void BoardingPanel::start()
 {
+    // Choosing the scheme again starts a new run with the boarders' step.
+    m_dayButton->setEnabled(false);
     main().showPanel(this);
     rebind(false);
 }

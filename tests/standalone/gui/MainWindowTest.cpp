@@ -466,6 +466,14 @@ void MainWindowTest::fastAndSlowClassesThenStatistics()
     QTRY_VERIFY(!statistics->isVisible());
     click(QStringLiteral("FlatBttn20"));
     QVERIFY(!visible(QStringLiteral("Frame6")));
+
+    // Choosing the scheme again starts a new run: the fast count can be changed again.
+    chooseMethod(QStringLiteral("Option8"));
+    QVERIFY(!child<QLineEdit>(QStringLiteral("Text6"))->isReadOnly());
+    QVERIFY(!child<QPushButton>(QStringLiteral("FlatBttn10"))->isEnabled());
+    type(QStringLiteral("Text6"), QStringLiteral("1"));
+    click(QStringLiteral("FlatBttn15"));
+    QCOMPARE(m_dialogs->last(), QStringLiteral("1 至1班为快班。"));
 }
 
 void MainWindowTest::statisticsOutputWritesTheStatistics()
@@ -514,6 +522,13 @@ void MainWindowTest::statisticsOutputWritesTheStatistics()
                             "('1班', 90, 90, '1', '0')\n"
                             "('2班', None, None, '0', '0')\n"
                             "('3班', 75, 75, '1', '1')"));
+
+    // The same name again: the completed file exists, so the user is asked before it is replaced.
+    m_dialogs->files.enqueue(m_tmp->filePath(QStringLiteral("统计")));
+    m_dialogs->answers.enqueue(false);
+    click(QStringLiteral("FlatBttn35"));
+    QCOMPARE(m_dialogs->questions.last(), QStringLiteral("“统计.xlsx”已存在，要替换它吗？"));
+    QCOMPARE(m_dialogs->shownFiles.size(), 1);
 }
 
 void MainWindowTest::importThatFindsNoStudentKeepsTheStudents()
