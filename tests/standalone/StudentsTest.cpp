@@ -106,9 +106,17 @@ TEST_F(Students, ImportReplacesEveryStudentAndLeavesRefusedCellsEmpty)
         {"1", "重号", "女", "0", "", "1", "1"},   // repeated number: not stored
         {"3", "王五"},                             // short row: the rest stays empty
     };
-    const Result<int> stored = replaceStudents(db, imported);
+    ImportProblems problems;
+    const Result<int> stored = replaceStudents(db, imported, {}, &problems);
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(*stored.value, 3);
+    // Nothing left out goes unreported.
+    EXPECT_EQ(problems.skippedRows, QStringList({"", "1"}));
+    EXPECT_EQ(problems.refusedCells,
+              QStringList({"编号2的“原学校”（一个名字太长的学校名称）", "编号2的“语文”（八十）"}));
+    EXPECT_EQ(describeImportProblems(problems),
+              QStringLiteral("下列编号的行没有导入（编号为空、重复或过长）：（空）、1。\n"
+                             "下列内容不符合字段的要求，已留空：编号2的“原学校”（一个名字太长的学校名称）、编号2的“语文”（八十）。"));
     db.close();
     EXPECT_EQ(rows(), QList<QStringList>({{"1", "张三", "男", "0", "一中", "86", "90", "176"},
                                           {"2", "李四", "女", "<null>", "<null>", "<null>", "60", "60"},
@@ -132,6 +140,16 @@ TEST_F(Students, ImportWithoutAStorableRowKeepsTheStudents)
     }
     db.close();
     EXPECT_EQ(rows(), QList<QStringList>({{"100", "旧生", "男", "2", "80", "80"}}));
+}
+
+TEST(ImportProblemsText, ListsTheFirstTenAndCountsTheRest)
+{
+    ImportProblems problems;
+    for (int i = 1; i <= 12; ++i)
+        problems.skippedRows << QString::number(i);
+    EXPECT_EQ(describeImportProblems(problems),
+              QStringLiteral("下列编号的行没有导入（编号为空、重复或过长）：1、2、3、4、5、6、7、8、9、10等12行。"));
+    EXPECT_EQ(describeImportProblems({}), QString());
 }
 
 TEST(SurnamePattern, EscapesWildcards)

@@ -248,10 +248,12 @@ void EntryChoicePanel::failImport(const QString &reason)
 
 void EntryChoicePanel::store(const QList<QStringList> &rows, const QStringList &unmatched)
 {
-    const Result<int> stored = replaceStudents(*db(), rows, [this](int percent) {
+    ImportProblems problems;
+    const ProgressFn progress = [this](int percent) {
         m_progress->setValue(percent);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    };
+    const Result<int> stored = replaceStudents(*db(), rows, progress, &problems);
     releaseConnection();
     if (!stored.ok()) {
         failImport(stored.message());
@@ -260,8 +262,14 @@ void EntryChoicePanel::store(const QList<QStringList> &rows, const QStringList &
     m_progress->setValue(100);
     inform(msg::kTotalsSaved);
     m_status->setText(QStringLiteral("已导入") + QString::number(*stored.value) + QStringLiteral("条记录。"));
+    // What was left out, so that nothing goes missing unnoticed.
+    QStringList notes;
     if (!unmatched.isEmpty())
-        inform(msg::unmatchedTitles(unmatched));
+        notes << msg::unmatchedTitles(unmatched);
+    if (!problems.isEmpty())
+        notes << describeImportProblems(problems);
+    if (!notes.isEmpty())
+        inform(notes.join(QLatin1Char('\n')));
 }
 
 // ---- shuru -----------------------------------------------------------------------------------

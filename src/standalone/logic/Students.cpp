@@ -93,7 +93,30 @@ Status computeTotals(StudentDb &db)
     return {};
 }
 
-Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const ProgressFn &progress)
+QString describeImportProblems(const ImportProblems &problems)
+{
+    // A long list helps nobody: the first few, and how many more.
+    const auto listed = [](const QStringList &items, const QString &unit) -> QString {
+        constexpr int kShown = 10;
+        QString text = items.mid(0, kShown).join(QStringLiteral("、"));
+        if (items.size() > kShown)
+            text += QStringLiteral("等%1%2").arg(items.size()).arg(unit);
+        return text + QStringLiteral("。");
+    };
+    QStringList lines;
+    if (!problems.skippedRows.isEmpty()) {
+        QStringList numbers;
+        for (const QString &number : problems.skippedRows)
+            numbers << (number.isEmpty() ? QStringLiteral("（空）") : number);
+        lines << QStringLiteral("下列编号的行没有导入（编号为空、重复或过长）：") + listed(numbers, QStringLiteral("行"));
+    }
+    if (!problems.refusedCells.isEmpty())
+        lines << QStringLiteral("下列内容不符合字段的要求，已留空：") + listed(problems.refusedCells, QStringLiteral("处"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const ProgressFn &progress,
+                            ImportProblems *problems)
 {
     // An import that brings no student must not empty the table.
     if (rows.isEmpty())
@@ -108,15 +131,25 @@ Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const
         bool ok = query.exec(QStringLiteral("DELETE FROM studscore"));
         if (ok)
             ok = query.prepare(insertStatement(columns));
+        ImportProblems found;
         for (qsizetype r = 0; ok && r < rows.size(); ++r) {
             const QStringList &cells = rows[r];
+            const QString number = cells.value(0).trimmed();
+            QStringList refused;
             for (qsizetype c = 0; c < columns.size(); ++c) {
-                const std::optional<QVariant> value = cellValue(columns[c], cells.value(c).trimmed());
+                const QString text = cells.value(c).trimmed();
+                const std::optional<QVariant> value = cellValue(columns[c], text);
+                if (!value)
+                    refused << QStringLiteral("编号%1的“%2”（%3）").arg(number, columns[c].name, text);
                 query.bindValue(int(c), value.value_or(QVariant()));
             }
             // A refused row (number missing or repeated) is left out; the import goes on.
-            if (query.exec())
+            if (query.exec()) {
                 ++stored;
+                found.refusedCells += refused;
+            } else {
+                found.skippedRows << number;
+            }
             if (progress)
                 progress(int(10 + 90 * (r + 1) / rows.size()));
         }
@@ -125,6 +158,8 @@ Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const
             connection.rollback();
             return Status::failure(ok ? msg::kNoRowStored : msg::kConnectionError);
         }
+        if (problems)
+            *problems = found;
     }
     if (Status totals = computeTotals(db); !totals.ok()) {
         connection.rollback();

@@ -41,14 +41,25 @@ Result<bool> deleteStudent(StudentDb &db, const QString &number);
 // Writes into 总分 the sum of every subject of every student (an empty mark counts 0).
 Status computeTotals(StudentDb &db);
 
+// What an import stored differently from what it was given.
+struct ImportProblems {
+    QStringList skippedRows;    // the trimmed numbers of rows not stored ("" for a missing one)
+    QStringList refusedCells;   // cells left empty: "编号2的“语文”（八十）"
+    bool isEmpty() const { return skippedRows.isEmpty() && refusedCells.isEmpty(); }
+};
+
+// The problems in words for the user; empty when there are none.
+QString describeImportProblems(const ImportProblems &problems);
+
 // Replaces every student by `rows` (matched to columns by position from 编号 on; cells beyond
 // the last subject are ignored, 总分 is computed afterwards). Cells are trimmed; a cell the
 // column does not accept is left empty; a row whose number is missing or repeated is not
 // stored. Everything happens in one transaction: on a database failure nothing changes, and
 // when not one row can be stored (or `rows` is empty) the import fails with kNoRowStored and
-// the students stay as they were. Returns the number of students stored.
-Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows,
-                            const ProgressFn &progress = {});
+// the students stay as they were. Returns the number of students stored; `problems`, when
+// given, receives the rows left out and the cells left empty.
+Result<int> replaceStudents(StudentDb &db, const QList<QStringList> &rows, const ProgressFn &progress = {},
+                            ImportProblems *problems = nullptr);
 
 // The numbers (编号) of the students in descending total order, rows with equal totals in the
 // order they were stored; `condition` (an SQL condition with one ? for `value`) limits them

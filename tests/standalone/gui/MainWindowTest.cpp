@@ -8,6 +8,7 @@
 #include "logic/Messages.h"
 #include "logic/Statistics.h"
 #include "logic/StudentDb.h"
+#include "logic/Students.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -543,14 +544,21 @@ void MainWindowTest::importThatFindsNoStudentKeepsTheStudents()
         click(QStringLiteral("FlatBttn7"));
     };
 
-    // A school's sheet: a title line and a blank row above the titles, its own column order.
+    // A school's sheet: a title line and a blank row above the titles, its own column order,
+    // an absent mark and a number given twice.
     const QString school = m_tmp->filePath(QStringLiteral("school.xlsx"));
     writeSheet(school, QStringLiteral("[['2026级新生名单'], [], ['序号', '姓 名', '编号', '性别', '数学', '语文'],"
-                                      " [1, '甲', '01', '男', 90, 80], [2, '乙', '02', '女', 70, 60]]"));
+                                      " [1, '甲', '01', '男', 90, 80], [2, '乙', '02', '女', 70, 60],"
+                                      " [3, '丙', '03', '男', 50, '缺考'], [4, '丁', '02', '女', 40, 40]]"));
     import(school);
-    QCOMPARE(child<QLabel>(QStringLiteral("Label31"))->text(), QStringLiteral("已导入2条记录。"));
+    QCOMPARE(child<QLabel>(QStringLiteral("Label31"))->text(), QStringLiteral("已导入3条记录。"));
     QCOMPARE(m_dialogs->messages.value(0).text, fbqs::msg::kTotalsSaved);
-    QCOMPARE(m_dialogs->last(), fbqs::msg::unmatchedTitles({QStringLiteral("序号")}));
+    // Whatever was left out is named.
+    fbqs::ImportProblems problems;
+    problems.skippedRows = {QStringLiteral("02")};
+    problems.refusedCells = {QStringLiteral("编号03的“语文”（缺考）")};
+    QCOMPARE(m_dialogs->last(), fbqs::msg::unmatchedTitles({QStringLiteral("序号")}) + QLatin1Char('\n')
+                                    + fbqs::describeImportProblems(problems));
     {
         fbqs::StudentDb db{fbqs::DataDir(m_tmp->path())};
         QVERIFY(db.open().ok());
@@ -561,7 +569,7 @@ void MainWindowTest::importThatFindsNoStudentKeepsTheStudents()
                  QList<int>({80, 90, 170}));
     }
 
-    // Files without a student in them: each is refused with its reason; the two students stay.
+    // Files without a student in them: each is refused with its reason; the students stay.
     const QString text = m_tmp->filePath(QStringLiteral("notes.xls"));
     QFile file(text);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -574,7 +582,7 @@ void MainWindowTest::importThatFindsNoStudentKeepsTheStudents()
         QCOMPARE(m_dialogs->messages.size(), 1);
         QVERIFY2(m_dialogs->last().endsWith(fbqs::msg::kNothingChanged), qPrintable(m_dialogs->last()));
         QCOMPARE(child<QLabel>(QStringLiteral("Label31"))->text(), QString());
-        QCOMPARE(classes().keys(), QStringList({"01", "02"}));
+        QCOMPARE(classes().keys(), QStringList({"01", "02", "03"}));
     }
     QCOMPARE(m_dialogs->last(), fbqs::msg::noStudentRows(QStringLiteral("Sheet1"), 3));
 }
