@@ -44,9 +44,12 @@ ProgressFn progressTo(QProgressBar *bar)
     };
 }
 
-// Shows a refusal with the title its message has.
-void refuse(Dialogs &dialogs, const QString &text)
+// Shows a refusal with the title its message has. Nothing was dealt, so the step's progress
+// bar, when given, goes out of sight again.
+void refuse(Dialogs &dialogs, const QString &text, QProgressBar *bar = nullptr)
 {
+    if (bar)
+        bar->hide();
     if (text == msg::kAskClassCount)
         dialogs.message(Dialogs::Icon::Question, msg::kTitleQuestion, text);
     else
@@ -305,9 +308,8 @@ void DivisionPanel::divide()
     const Result<QList<StudentRec>> divided = session.divide(m_count->text(), progressTo(m_progress));
     if (!divided.ok()) {
         // Nothing was divided: the panel goes back to what it showed before.
-        m_progress->hide();
         m_status->setText(m_statusBefore);
-        refuse(context().dialogs, divided.message());
+        refuse(context().dialogs, divided.message(), m_progress);
         return;
     }
     m_progress->setValue(100);
@@ -430,7 +432,7 @@ void FastSlowPanel::fast()
     const Result<ClassRange> range =
         dealFastClasses(context().dir, m_minimum->text(), m_fastCount->text(), progressTo(m_progress));
     if (!range.ok()) {
-        refuse(context().dialogs, range.message());
+        refuse(context().dialogs, range.message(), m_progress);
         return;
     }
     inform(fastMessage(*range.value));
@@ -442,10 +444,11 @@ void FastSlowPanel::fast()
 void FastSlowPanel::slow()
 {
     m_progress->setValue(5);
+    m_progress->show();
     const Result<ClassRange> range = dealSlowClasses(context().dir, m_minimum->text(), m_fastCount->text(),
                                                      m_slowCount->text(), progressTo(m_progress));
     if (!range.ok()) {
-        refuse(context().dialogs, range.message());
+        refuse(context().dialogs, range.message(), m_progress);
         return;
     }
     rebind();
@@ -512,7 +515,7 @@ void BoardingPanel::boarders()
     m_progress->show();
     const Result<ClassRange> range = dealBoarderClasses(context().dir, m_boarderCount->text(), progressTo(m_progress));
     if (!range.ok()) {
-        refuse(context().dialogs, range.message());
+        refuse(context().dialogs, range.message(), m_progress);
         return;
     }
     m_dayButton->setEnabled(true);
@@ -527,7 +530,7 @@ void BoardingPanel::dayStudents()
     const Result<ClassRange> range = dealDayClasses(context().dir, m_boarderCount->text(), m_dayCount->text(),
                                                     progressTo(m_progress));
     if (!range.ok()) {
-        refuse(context().dialogs, range.message());
+        refuse(context().dialogs, range.message(), m_progress);
         return;
     }
     rebind(true);

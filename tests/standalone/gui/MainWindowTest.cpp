@@ -448,6 +448,7 @@ void MainWindowTest::fastAndSlowClassesThenStatistics()
     type(QStringLiteral("Text6"), QStringLiteral("0"));
     click(QStringLiteral("FlatBttn15"));
     QCOMPARE(m_dialogs->last(), fbqs::msg::kCountBelowOne);
+    QVERIFY(!child<QWidget>(QStringLiteral("GBar3"))->isVisible());  // nothing is being dealt
     type(QStringLiteral("Text6"), QStringLiteral("2"));
     click(QStringLiteral("FlatBttn15"));
     QCOMPARE(m_dialogs->last(), QStringLiteral("1 至2班为快班。"));
