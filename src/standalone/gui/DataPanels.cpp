@@ -230,7 +230,7 @@ void EntryChoicePanel::importDatabase()
         return;
     }
     if (rows.value->isEmpty()) {
-        failImport(msg::kNoRowStored);
+        failImport(QStringLiteral("表“%1”中没有任何记录。").arg(table->trimmed()) + msg::kNothingChanged);
         return;
     }
     if (!openDb())

@@ -19,8 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextBrowser>
