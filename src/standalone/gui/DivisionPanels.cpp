@@ -347,10 +347,7 @@ void DivisionPanel::fillGrid(const QList<StudentRec> &students)
     m_grid->setColumnWidth(0, std::max(m_grid->columnWidth(0), tw(1200)));
     m_grid->setColumnWidth(1, std::max(m_grid->columnWidth(1), tw(900)));
     // 总分 is what the division balances: it is shown beside 班级, never behind the scroll bar.
-    QHeaderView *header = m_grid->horizontalHeader();
-    const int total = int(fields.size()) + 3;
-    if (!fields.isEmpty() && header->visualIndex(total) != 4)
-        header->moveSection(header->visualIndex(total), 4);
+    showTotalBesideClass(m_grid);
 }
 
 bool DivisionPanel::eventFilter(QObject *watched, QEvent *event)
@@ -424,6 +421,7 @@ void FastSlowPanel::rebind()
     const Result<Table> table = readStudents(*db(), StudentOrder::ByTotal);
     if (table.ok())
         model()->setTable(*table.value);
+    showTotalBesideClass(m_grid);
 }
 
 void FastSlowPanel::fast()
@@ -508,6 +506,7 @@ void BoardingPanel::rebind(bool byClass)
     const Result<Table> table = readStudents(*db(), byClass ? StudentOrder::ByClass : StudentOrder::ByTotal);
     if (table.ok())
         model()->setTable(*table.value);
+    showTotalBesideClass(m_grid);
 }
 
 void BoardingPanel::boarders()

@@ -45,4 +45,24 @@ QTableView *grid(QWidget *parent, const QString &name)
     return view;
 }
 
+void showTotalBesideClass(QTableView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    int cls = -1;
+    int total = -1;
+    for (int c = 0; model && c < model->columnCount(); ++c) {
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        if (title == QStringLiteral("班级"))
+            cls = c;
+        else if (title == QStringLiteral("总分"))
+            total = c;
+    }
+    if (cls < 0 || total < 0)
+        return;
+    QHeaderView *header = view->horizontalHeader();
+    const int target = header->visualIndex(cls) + (header->visualIndex(total) > header->visualIndex(cls) ? 1 : 0);
+    if (header->visualIndex(total) != target)
+        header->moveSection(header->visualIndex(total), target);
+}
+
 } // namespace fbqs::gui

@@ -22,5 +22,9 @@ QLineEdit *lineEdit(QWidget *parent, const QString &name, const QString &text = 
 QLabel *caption(QWidget *parent, const QString &text, const QString &name = {});
 // A grid showing a RecordModel: whole rows selected, columns sized to their contents.
 QTableView *grid(QWidget *parent, const QString &name);
+// Moves the column titled 总分 to just after the one titled 班级, on screen only (the model's
+// order stays), so that the total is in view however many subjects there are. For grids that
+// are read, not typed into: Enter moves by the model's order.
+void showTotalBesideClass(QTableView *view);
 
 } // namespace fbqs::gui

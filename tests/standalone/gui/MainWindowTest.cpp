@@ -632,11 +632,12 @@ void MainWindowTest::windowGrowsAndKeepsTheTotalInView()
     auto *grid = child<QTableWidget>(QStringLiteral("Mgd1"));
     const int total = grid->columnCount() - 1;
     QCOMPARE(grid->horizontalHeaderItem(total)->text(), QStringLiteral("总分"));
-    const auto totalInView = [grid, total] {
-        QHeaderView *header = grid->horizontalHeader();
-        const int left = header->sectionViewportPosition(total);
-        return left >= 0 && left + header->sectionSize(total) <= grid->viewport()->width();
+    const auto inView = [](QTableView *view, int column) {
+        QHeaderView *header = view->horizontalHeader();
+        const int left = header->sectionViewportPosition(column);
+        return left >= 0 && left + header->sectionSize(column) <= view->viewport()->width();
     };
+    const auto totalInView = [grid, total, inView] { return inView(grid, total); };
     QVERIFY(totalInView());
 
     // The window grows (as when maximised); the working area, the panel and its grid with it.
@@ -649,6 +650,14 @@ void MainWindowTest::windowGrowsAndKeepsTheTotalInView()
     QVERIFY(totalInView());
     m_window->resize(designed);
     QTRY_COMPARE(child<QWidget>(QStringLiteral("Frame4"))->size(), m_window->workArea()->size());
+
+    // The fast/slow grid, which lists the students by total, shows it too.
+    click(QStringLiteral("FlatBttn22"));
+    chooseMethod(QStringLiteral("Option8"));
+    auto *fastSlow = child<QTableView>(QStringLiteral("dgd4"));
+    const int fastSlowTotal = fastSlow->model()->columnCount() - 1;
+    QCOMPARE(fastSlow->model()->headerData(fastSlowTotal, Qt::Horizontal).toString(), QStringLiteral("总分"));
+    QVERIFY(inView(fastSlow, fastSlowTotal));
 }
 
 void MainWindowTest::screenshot()
