@@ -84,6 +84,39 @@ TEST_F(ForeignDb, SqliteTableImportsByPosition)
     EXPECT_EQ(*stored.value, 2);
 }
 
+// Another 分班巧手 database with a field list of its own: its columns are met by name.
+TEST_F(ForeignDb, ColumnsOfAnotherDatabaseAreMatchedByName)
+{
+    const QString path = m_tmp.filePath(QStringLiteral("another.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("another"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE studscore (编号 text, 姓名 text, 性别 text, 班级 int, "
+                                              "原学校 text, 数学 int, 物理 int, 总分 int)")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO studscore VALUES ('7', '张三', '男', 2, '一中', 90, 80, 170)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("another"));
+
+    QStringList names;
+    const Result<QList<QStringList>> rows = readForeignTable(path, QStringLiteral("studscore"), {}, {}, &names);
+    ASSERT_TRUE(rows.ok()) << rows.message().toStdString();
+    create({false, true, {"语文", "数学"}});
+    StudentDb db(m_dir);
+    ASSERT_TRUE(db.open().ok());
+    const TitleMatch match = matchTitles(names, db.schema());
+    ASSERT_TRUE(match.hasNumber());
+    EXPECT_EQ(match.unmatched, QStringList({"原学校", "物理"}));
+    // 编号 姓名 性别 班级 是否住宿 语文 数学 (总分 is computed).
+    EXPECT_EQ(arrangeRows(*rows.value, match), QList<QStringList>({{"7", "张三", "男", "2", "", "", "90"}}));
+    // The pinyin columns of the other test table are no titles: that table goes by position.
+    QStringList pinyin;
+    ASSERT_TRUE(readForeignTable(makeSqlite(), QStringLiteral("新生"), {}, {}, &pinyin).ok());
+    EXPECT_EQ(pinyin, QStringList({"xh", "xm", "xb", "bj", "yw"}));
+    EXPECT_FALSE(matchTitles(pinyin, db.schema()).hasNumber());
+}
+
 TEST_F(ForeignDb, UnknownTableOrFileIsRefused)
 {
     const QString other = makeSqlite();

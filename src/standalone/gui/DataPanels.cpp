@@ -223,8 +223,9 @@ void EntryChoicePanel::importDatabase()
     m_status->setText(msg::kImporting);
     m_progress->setValue(5);
     m_progress->show();
+    QStringList names;
     const Result<QList<QStringList>> rows =
-        readForeignTable(path, *table, {}, [this](int percent) { m_progress->setValue(percent); });
+        readForeignTable(path, *table, {}, [this](int percent) { m_progress->setValue(percent); }, &names);
     if (!rows.ok()) {
         failImport(rows.message());
         return;
@@ -235,7 +236,13 @@ void EntryChoicePanel::importDatabase()
     }
     if (!openDb())
         return;
-    store(*rows.value, {});
+    // Columns named as this database's (another 分班巧手 database) are matched by name, whatever
+    // its field list; a table named otherwise is taken by position.
+    const TitleMatch match = matchTitles(names, db()->schema());
+    if (match.hasNumber())
+        store(arrangeRows(*rows.value, match), match.unmatched);
+    else
+        store(*rows.value, {});
 }
 
 void EntryChoicePanel::failImport(const QString &reason)

@@ -105,7 +105,7 @@ Result<QStringList> foreignTables(const QString &path, const MdbTools &tools)
 }
 
 Result<QList<QStringList>> readForeignTable(const QString &path, const QString &table, const MdbTools &tools,
-                                            const ProgressFn &progress)
+                                            const ProgressFn &progress, QStringList *columnNames)
 {
     Result<QStringList> tables = foreignTables(path, tools);
     if (!tables.ok())
@@ -133,6 +133,11 @@ Result<QList<QStringList>> readForeignTable(const QString &path, const QString &
             return Status::failure(msg::kConnectionError);
         QList<QStringList> rows;
         const int columns = query.record().count();
+        if (columnNames) {
+            columnNames->clear();
+            for (int c = 0; c < columns; ++c)
+                *columnNames << query.record().fieldName(c);
+        }
         while (query.next()) {
             QStringList row;
             for (int c = 0; c < columns; ++c)

@@ -26,8 +26,11 @@ Result<QStringList> foreignTables(const QString &path, const MdbTools &tools = {
 
 // Every row of the table as texts (empty for a null), columns in table order. `table` must be
 // one of foreignTables() (a name differing only in case is accepted); otherwise kNoSuchTable.
+// `columnNames`, when given, receives the names of the columns of an SQLite table (another
+// 分班巧手 database); it stays empty for an Access file.
 Result<QList<QStringList>> readForeignTable(const QString &path, const QString &table,
-                                            const MdbTools &tools = {}, const ProgressFn &progress = {});
+                                            const MdbTools &tools = {}, const ProgressFn &progress = {},
+                                            QStringList *columnNames = nullptr);
 
 // Splits comma-separated text with double-quoted fields (quotes doubled inside, line breaks
 // allowed inside quotes) into rows. Exposed for tests.

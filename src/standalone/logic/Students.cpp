@@ -3,6 +3,7 @@
 #include "logic/Cells.h"
 #include "logic/Messages.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -91,6 +92,64 @@ Status computeTotals(StudentDb &db)
     if (!query.exec(QStringLiteral("UPDATE studscore SET 总分 = ") + terms.join(QStringLiteral(" + "))))
         return Status::failure(msg::kConnectionError);
     return {};
+}
+
+namespace {
+
+QString titleKey(const QString &title)
+{
+    QString key;
+    for (const QChar c : title)
+        if (!c.isSpace())
+            key += c;
+    return key;
+}
+
+} // namespace
+
+TitleMatch matchTitles(const QStringList &titles, const Schema &schema)
+{
+    // The studscore position of every title taken; 总分 maps to -1 (known, computed).
+    QHash<QString, int> positions;
+    const QList<ColumnSpec> columns = schema.columns();
+    for (int position = 0; position < columns.size(); ++position)
+        positions.insert(columns[position].name, position == schema.totalPosition() ? -1 : position);
+    const QList<QPair<QString, QString>> captions = {{QStringLiteral("学号"), col::k编号},
+                                                      {QStringLiteral("考生单位"), col::k原学校},
+                                                      {QStringLiteral("是否住校"), col::k是否住宿}};
+    for (const auto &[caption, column] : captions)
+        if (positions.contains(column))
+            positions.insert(caption, positions.value(column));
+
+    TitleMatch match;
+    match.sourceOf = QList<int>(schema.columnCount() - 1, -1);
+    for (int column = 0; column < titles.size(); ++column) {
+        const QString title = titles[column].trimmed();
+        if (title.isEmpty())
+            continue;
+        const int position = positions.value(titleKey(title), -2);
+        if (position >= -1)
+            match.recognised = true;
+        if (position == -1)
+            continue;
+        if (position < 0 || match.sourceOf[position] >= 0)
+            match.unmatched << title;
+        else
+            match.sourceOf[position] = column;
+    }
+    return match;
+}
+
+QList<QStringList> arrangeRows(const QList<QStringList> &rows, const TitleMatch &match)
+{
+    QList<QStringList> arranged;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const int column : match.sourceOf)
+            cells << (column < 0 ? QString() : row.value(column));
+        arranged << cells;
+    }
+    return arranged;
 }
 
 QString describeImportProblems(const ImportProblems &problems)

@@ -41,6 +41,24 @@ Result<bool> deleteStudent(StudentDb &db, const QString &number);
 // Writes into 总分 the sum of every subject of every student (an empty mark counts 0).
 Status computeTotals(StudentDb &db);
 
+// How the column titles of an import (a sheet's header row, another table's column names)
+// meet the columns of studscore. Titles compare without blanks ("姓  名" is 姓名); the captions
+// the program shows, 学号, 考生单位 and 是否住校, stand for 编号, 原学校 and 是否住宿.
+struct TitleMatch {
+    // sourceOf[position]: the import's column for studscore's column `position`, from 编号 up to
+    // the column before 总分; -1 where the import has none.
+    QList<int> sourceOf;
+    // Non-empty titles that are no column of this database, or repeat one, in import order;
+    // 总分 is not among them (it is always computed).
+    QStringList unmatched;
+    // At least one title is a column of this database (总分 included).
+    bool recognised = false;
+    bool hasNumber() const { return !sourceOf.isEmpty() && sourceOf[0] >= 0; }
+};
+TitleMatch matchTitles(const QStringList &titles, const Schema &schema);
+// The import's rows arranged by studscore position, as replaceStudents() takes them.
+QList<QStringList> arrangeRows(const QList<QStringList> &rows, const TitleMatch &match);
+
 // What an import stored differently from what it was given.
 struct ImportProblems {
     QStringList skippedRows;    // the trimmed numbers of rows not stored ("" for a missing one)
