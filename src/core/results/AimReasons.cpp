@@ -224,11 +224,13 @@ void AimReasonFinder::countLimits(std::size_t index, std::vector<AimReason> &out
     const long long rest = students % tracks;
     const double sdMin = std::sqrt(double(rest) * double(tracks - rest)) / tracks;
     if (sdMin > row.tolerance + 1e-9) {
+        const bool reached = row.keyValue <= sdMin + 1e-6;
         out.push_back({AimReason::Kind::TooTightForEvenSpread,
-                       QStringLiteral("即使最均匀地分（每班 %1 或 %2 名），标准差也有 %3，超过容差 %4。")
+                       QStringLiteral("即使最均匀地分（每班 %1 或 %2 名），标准差也有 %3，超过容差 %4。%5")
                            .arg(students / tracks)
                            .arg(students / tracks + 1)
-                           .arg(number(sdMin, 3), number(row.tolerance, 3)),
+                           .arg(number(sdMin, 3), number(row.tolerance, 3),
+                                reached ? QStringLiteral("本次已分得最均匀。") : QString()),
                        QStringLiteral("在优化调节中放宽该项的容差。"),
                        {}});
     }

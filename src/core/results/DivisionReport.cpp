@@ -229,11 +229,14 @@ QString comparisonText(const SubjectComparison &comparison)
 
 QString achievedText(const AimRow &aim)
 {
-    const int places = aim.kind == AimKind::ClassMean ? 2 : 1;
+    // Whole counts read as such; means and weighted figures with two decimals.
+    const auto figure = [](double v) {
+        return std::abs(v - std::round(v)) < 1e-9 ? QString::number(std::llround(v)) : decimals(v, 2);
+    };
     QString worst;
     if (aim.figures.worstClass > 0)
-        worst = QStringLiteral("最偏 %1 班 %2；").arg(aim.figures.worstClass).arg(decimals(aim.figures.worstValue, places));
-    return worst + QStringLiteral("最大相差 %1；标准差 %2").arg(decimals(aim.figures.spread, places), decimals(aim.figures.sd, 3));
+        worst = QStringLiteral("最偏 %1 班 %2；").arg(aim.figures.worstClass).arg(figure(aim.figures.worstValue));
+    return worst + QStringLiteral("最大相差 %1；标准差 %2").arg(figure(aim.figures.spread), decimals(aim.figures.sd, 3));
 }
 
 } // namespace fb::results

@@ -95,6 +95,16 @@ std::unique_ptr<TInst> tinySegmentTask()
     return inst;
 }
 
+// 10 students in 3 classes, four of them boarders: 2, 1, 1 is as even as it gets.
+std::unique_ptr<TInst> fourBoardersInThreeClasses()
+{
+    test::TaskBuilder b;
+    b.tracks(3).subject(QStringLiteral("语文")).division(QStringLiteral("住宿"));
+    for (int i = 0; i < 10; ++i)
+        b.student(QStringLiteral("生%1").arg(i), {QString::number(70 + i)}, {i < 4 ? QStringLiteral("是") : QStringLiteral("否")});
+    return b.build();
+}
+
 // 2 classes of two: balancing 语文 needs both boys together, balancing 性别 splits 语文
 // 90 : 70. The run keeps 语文 (its tolerance is far tighter), so 性别 is left unmet.
 std::unique_ptr<TInst> meanAgainstGender()
@@ -116,6 +126,7 @@ struct ReasonCase {
     QString aim;
     AimReason::Kind reason;
     QStringList textHas;  // pieces the reason's text must hold
+    friend void PrintTo(const ReasonCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class UnmetAimReason : public testing::TestWithParam<ReasonCase> {};
@@ -157,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                    AimReason::Kind::GroupLargerThanClasses, {QStringLiteral("有 3 人，多于 2 个班")}},
         ReasonCase{"tiny_segment", tinySegmentTask, QStringLiteral("语文 高分段 前2名"), AimReason::Kind::TooFewForClasses,
                    {QStringLiteral("只有 2 名学生，少于 4 个班")}},
+        ReasonCase{"most_even_spread_too_wide", fourBoardersInThreeClasses, QStringLiteral("住宿 是"),
+                   AimReason::Kind::TooTightForEvenSpread, {QStringLiteral("每班 1 或 2 名"), QStringLiteral("本次已分得最均匀")}},
         ReasonCase{"conflict", meanAgainstGender, QStringLiteral("性别 男"), AimReason::Kind::AimsInConflict,
                    {QStringLiteral("「语文 班均分」"), QStringLiteral("相互牵制")}}),
     [](const testing::TestParamInfo<ReasonCase> &info) { return std::string(info.param.name); });
