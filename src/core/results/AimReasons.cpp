@@ -116,27 +116,40 @@ void AimReasonFinder::presetPullOnMean(std::size_t index, std::vector<AimReason>
     const std::vector<int> &counts = item.Settled各班涉评人数Array();
     std::vector<int> forcedCount(std::size_t(tracks), 0);
     std::vector<double> forcedSum(std::size_t(tracks), 0.0);
+    std::vector<double> freeMarks;  // every student the division may still place, by mark
     for (const auto &s : *m_inst.Students()) {
-        if (!isForced(*s))
-            continue;
         const EVContribution c = item.contributionOf(*s);
-        if (!c.involved)
+        if (!c.involved || !s->SettledBan())
             continue;
+        const double mark = c.weighted ? fromEVUnits(c.value) : 0.0;
+        if (!isForced(*s)) {
+            freeMarks.push_back(mark);
+            continue;
+        }
         const auto k = std::size_t(s->SettledBan()->Index());
         ++forcedCount[k];
-        if (c.weighted)
-            forcedSum[k] += fromEVUnits(c.value);
+        forcedSum[k] += mark;
     }
+    std::sort(freeMarks.begin(), freeMarks.end());
     int worst = -1;
     double worstOff = 0.0;
     for (int k = 0; k < tracks; ++k) {
         const int n = counts[std::size_t(k)];
-        if (n <= 0 || forcedCount[std::size_t(k)] == 0)
+        const int forced = forcedCount[std::size_t(k)];
+        if (n <= 0 || forced == 0 || forced > n)
             continue;
-        // The class's mean if every one of its other students held exactly the average.
-        const double best = (forcedSum[std::size_t(k)] + (n - forcedCount[std::size_t(k)]) * overall) / n;
-        if (std::abs(best - overall) > std::abs(worstOff)) {
-            worstOff = best - overall;
+        // The class's mean with its other seats given to the free students who pull it
+        // back the most: the highest marks when its presets pull it down, else the lowest.
+        const bool pullsDown = forcedSum[std::size_t(k)] / forced < overall;
+        const auto seats = std::min<std::size_t>(std::size_t(n - forced), freeMarks.size());
+        double sum = forcedSum[std::size_t(k)];
+        for (std::size_t i = 0; i < seats; ++i)
+            sum += pullsDown ? freeMarks[freeMarks.size() - 1 - i] : freeMarks[i];
+        const double best = sum / double(forced + int(seats));
+        const double off = best - overall;
+        // Still off in the direction the presets pull, however the other seats are filled.
+        if ((pullsDown ? off < 0 : off > 0) && std::abs(off) > std::abs(worstOff)) {
+            worstOff = off;
             worst = k;
         }
     }
@@ -146,11 +159,12 @@ void AimReasonFinder::presetPullOnMean(std::size_t index, std::vector<AimReason>
         return;
     const auto k = std::size_t(worst);
     out.push_back({AimReason::Kind::PresetOverload,
-                   QStringLiteral("预设学生已定下 %1 班的 %2 名学生，他们的%3均分 %4；即使该班其余学生都是平均水平，班均分也要%5总均分 %6。")
+                   QStringLiteral("预设学生已定下 %1 班的 %2 名学生，他们的%3均分 %4；即使把%5分的学生都放进该班，班均分也要%6总均分 %7。")
                        .arg(worst + 1)
                        .arg(forcedCount[k])
                        .arg(item.MSubject()->Name())
                        .arg(number(forcedSum[k] / forcedCount[k], 2))
+                       .arg(worstOff > 0 ? QStringLiteral("最低") : QStringLiteral("最高"))
                        .arg(worstOff > 0 ? QStringLiteral("高出") : QStringLiteral("低于"))
                        .arg(number(std::abs(worstOff), 2)),
                    QStringLiteral("去掉其中部分学生的预设班级（限定），或在优化调节中放宽班均分的容差。"),
@@ -231,7 +245,8 @@ void AimReasonFinder::countLimits(std::size_t index, std::vector<AimReason> &out
                            .arg(students / tracks + 1)
                            .arg(number(sdMin, 3), number(row.tolerance, 3),
                                 reached ? QStringLiteral("本次已分得最均匀。") : QString()),
-                       QStringLiteral("在优化调节中放宽该项的容差。"),
+                       reached ? QStringLiteral("人数只能整人分配，这已是最好的结果；若要算作达到，在优化调节中放宽该项的容差。")
+                               : QStringLiteral("在优化调节中放宽该项的容差。"),
                        {}});
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/TEVBook.h"
 #include "engine/TMextremeSide.h"
+#include "engine/TPC0EBook.h"
 #include "model/TBan.h"
 #include "model/TMSubject.h"
 #include "model/TMexpara.h"
@@ -120,6 +121,25 @@ std::unique_ptr<TInst> meanAgainstGender()
         .build();
 }
 
+// As above with 甲 (100) forced into class 1 and categories weighted 100 times: the run keeps
+// 性别 balanced and gives up 语文 (90 : 70). The preset does not explain that — 乙 (60) beside
+// 甲 would bring class 1 back to the average — the pull of 性别 does.
+std::unique_ptr<TInst> meanGivenUpForGender()
+{
+    auto inst = test::TaskBuilder()
+                    .tracks(2)
+                    .subject(QStringLiteral("语文"))
+                    .division(QStringLiteral("性别"))
+                    .student(QStringLiteral("甲"), {QStringLiteral("100")}, {QStringLiteral("男")}, QStringLiteral("限定"), QStringLiteral("1"))
+                    .student(QStringLiteral("乙"), {QStringLiteral("60")}, {QStringLiteral("男")})
+                    .student(QStringLiteral("丙"), {QStringLiteral("80")}, {QStringLiteral("女")})
+                    .student(QStringLiteral("丁"), {QStringLiteral("80")}, {QStringLiteral("女")})
+                    .build();
+    if (!inst->PC0EBook()->SetValues(1, 1, 1, 1, 100, 1, true))
+        throw FbError(QStringLiteral("weights"));
+    return inst;
+}
+
 struct ReasonCase {
     const char *name;
     std::function<std::unique_ptr<TInst>()> make;
@@ -163,13 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"preset_category", boardersForcedTogether, QStringLiteral("住宿 是"), AimReason::Kind::PresetOverload,
                    {QStringLiteral("4 名「住宿 是」学生放进 1 班"), QStringLiteral("平均每班只有 2 名")}},
         ReasonCase{"preset_mean", strongStudentsForcedTogether, QStringLiteral("数学 班均分"), AimReason::Kind::PresetOverload,
-                   {QStringLiteral("1 班的 4 名学生"), QStringLiteral("均分 100.00"), QStringLiteral("高出总均分 25.00")}},
+                   {QStringLiteral("1 班的 4 名学生"), QStringLiteral("均分 100.00"), QStringLiteral("即使把最低分的学生都放进该班"),
+                    QStringLiteral("高出总均分 25.00")}},
         ReasonCase{"oversize_group", [] { return groupTask(3); }, QStringLiteral("互斥组 张伟/张维/章薇"),
                    AimReason::Kind::GroupLargerThanClasses, {QStringLiteral("有 3 人，多于 2 个班")}},
         ReasonCase{"tiny_segment", tinySegmentTask, QStringLiteral("语文 高分段 前2名"), AimReason::Kind::TooFewForClasses,
                    {QStringLiteral("只有 2 名学生，少于 4 个班")}},
         ReasonCase{"most_even_spread_too_wide", fourBoardersInThreeClasses, QStringLiteral("住宿 是"),
                    AimReason::Kind::TooTightForEvenSpread, {QStringLiteral("每班 1 或 2 名"), QStringLiteral("本次已分得最均匀")}},
+        ReasonCase{"preset_compensable_so_conflict", meanGivenUpForGender, QStringLiteral("语文 班均分"),
+                   AimReason::Kind::AimsInConflict, {QStringLiteral("「性别 男」"), QStringLiteral("相互牵制")}},
         ReasonCase{"conflict", meanAgainstGender, QStringLiteral("性别 男"), AimReason::Kind::AimsInConflict,
                    {QStringLiteral("「语文 班均分」"), QStringLiteral("相互牵制")}}),
     [](const testing::TestParamInfo<ReasonCase> &info) { return std::string(info.param.name); });
