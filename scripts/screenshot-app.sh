@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves pictures of the QuenorFB windows under a virtual display (Xvfb), each set from its own
 # picture program over a private environment:
-#   main     login, welcome page, progress window, statistics, all students, one class
+#   main     login, welcome page, progress window, statistics, all students, one class,
+#            the division report (分班评价) with its charts
 #   wizard   the new-task wizard: guide, before and after importing the sample, reading
 #            pop-up, field typing, extra-strong mode warning
 #   engine   segment list and segment, exclusion groups, weights, exchange of a student

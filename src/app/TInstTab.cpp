@@ -1,5 +1,6 @@
 #include "app/TInstTab.h"
 
+#include "app/EvaluationView.h"
 #include "app/ResultViews.h"
 #include "app/TFormMain.h"
 #include "app/TProgressForm.h"
@@ -78,6 +79,7 @@ QString TInstAspectTab::Caption() const
     case iatkStudnets: return QStringLiteral("全体学生");
     case iatkBan: return QString::number(m_ban->SN1()) + QStringLiteral("班");
     case iatkRet: return QStringLiteral("各班录取情况统计");
+    case iatkEval: return QStringLiteral("分班评价");
     }
     return QString();
 }
@@ -105,6 +107,9 @@ TFormInstAspect *TInstAspectTab::EnsureAspectForm()
         break;
     case iatkRet:
         m_aspectForm = new TFormInstRet(m_inst, m_instForm, this);
+        break;
+    case iatkEval:
+        m_aspectForm = new TFormInstEval(m_inst, m_instForm, this);  // reads the task as it is now
         break;
     }
     layout()->addWidget(m_aspectForm);
@@ -148,6 +153,7 @@ TFormInst::TFormInst(TInst *inst, TInstTab *instTab, TFormMain *mainForm)
     // The statistics form is made here so that it can report its columns to the progress.
     m_aspectTabOfRet->SetAspectForm(ret);
     m_retForm = ret;
+    m_aspectTabOfEval = addTab(iatkEval, nullptr);
     progress.hide();
 
     connect(m_pg, &QTabWidget::currentChanged, this, [this](int index) {
@@ -180,6 +186,8 @@ void TFormInst::forEachForm(F &&f)
             f(form);
     if (m_retForm)
         f(m_retForm);
+    if (TFormInstAspect *form = m_aspectTabOfEval->TheAspectForm())
+        f(form);
 }
 
 void TFormInst::DoOfExecuted()

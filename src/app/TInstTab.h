@@ -1,8 +1,8 @@
 #pragma once
 // The task workspace: one TInstTab per open task in the main window's page control, holding
 // its TFormInst, which has its own aspect tabs: "全体学生" (all students), one per class
-// ("1班", "2班", …, their forms made when first shown) and "各班录取情况统计" (the class
-// statistics). The aspect forms hear when the task is divided or undivided, when two
+// ("1班", "2班", …, their forms made when first shown), "各班录取情况统计" (the class
+// statistics) and "分班评价" (the division report, made when first shown). The aspect forms hear when the task is divided or undivided, when two
 // settled students are exchanged and when extreme-mark parameters change.
 //
 // None of these owns the task (the task manager does); each keeps a non-owning pointer.
@@ -23,7 +23,7 @@ class TFormInstRet;
 class TFormInstStudents;
 class TFormMain;
 
-enum TInstAspectTabKind { iatkStudnets, iatkBan, iatkRet };
+enum TInstAspectTabKind { iatkStudnets, iatkBan, iatkRet, iatkEval };
 
 class TInstTab : public QWidget {
     Q_OBJECT
@@ -94,6 +94,7 @@ public:
 
     TInstAspectTab *AspectTabOfStudents() const { return m_aspectTabOfStudents; }
     TInstAspectTab *AspectTabOfRet() const { return m_aspectTabOfRet; }
+    TInstAspectTab *AspectTabOfEval() const { return m_aspectTabOfEval; }
     TInstAspectTab *AspectTabOfBan(const TBan *ban) const { return m_aspectTabsOfBan.value(ban); }
     TFormInstStudents *StudentsForm() const;
     TFormInstRet *RetForm() const;
@@ -116,6 +117,7 @@ private:
     QTabWidget *m_pg;
     TInstAspectTab *m_aspectTabOfStudents = nullptr;
     TInstAspectTab *m_aspectTabOfRet = nullptr;
+    TInstAspectTab *m_aspectTabOfEval = nullptr;
     QMap<const TBan *, TInstAspectTab *> m_aspectTabsOfBan;
     TFormInstRet *m_retForm = nullptr;
 };

@@ -169,7 +169,8 @@ void MainWindowTest::taskTabShowsStudentsClassesAndStatistics()
     for (int i = 0; i < form->Pages()->count(); ++i)
         captions << form->Pages()->tabText(i);
     QCOMPARE(captions, (QStringList{QStringLiteral("全体学生"), QStringLiteral("1班"), QStringLiteral("2班"),
-                                    QStringLiteral("3班"), QStringLiteral("各班录取情况统计")}));
+                                    QStringLiteral("3班"), QStringLiteral("各班录取情况统计"),
+                                    QStringLiteral("分班评价")}));
     // Undivided: the all-students tab is active and lists everyone.
     QCOMPARE(form->Pages()->currentIndex(), 0);
     MemTable *students = form->StudentsForm()->Table();

@@ -2,7 +2,8 @@
 // account), opens the sample intake (data/samples/intake.xlsx) as a task, divides it and saves pictures of the windows:
 //   welcome.png (after login), login.png, statistics.png (the divided task's statistics),
 //   students.png (all students), class2.png (one class), progress.png (the progress window),
-//   intro.jpg (the statistics at 700 x 450, the introduction picture).
+//   intro.jpg (the statistics at 700 x 450, the introduction picture), evaluation.png (the
+//   division report 分班评价 with its charts, in a taller window).
 // Usage: app_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "AppTestEnv.h"
 #include "ScreenshotSupport.h"
@@ -65,6 +66,9 @@ int main(int argc, char *argv[])
     ok &= saveScreenshot(&main, out + QStringLiteral("/students.png"));
     main.ActiveInstForm()->Pages()->setCurrentIndex(2);
     ok &= saveScreenshot(&main, out + QStringLiteral("/class2.png"));
+    main.resize(1400, 960);
+    main.ActiveInstForm()->Pages()->setCurrentWidget(main.ActiveInstForm()->AspectTabOfEval());
+    ok &= saveScreenshot(&main, out + QStringLiteral("/evaluation.png"), 600);
 
     for (const QString &text : messages.texts())
         QTextStream(stdout) << "message: " << text << '\n';

@@ -85,6 +85,9 @@ TEST_F(DivideCommand, DividesTheSampleAndWritesBothFormats)
                            QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--out"), out});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("学生 320 人，分 8 个班"))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("项目标中"))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("未达到的目标")) || r.out.contains(QStringLiteral("全部目标均已达到")));
+        EXPECT_TRUE(r.out.trimmed().section(QLatin1Char('\n'), -1).contains(QStringLiteral("S形分班"))) << r.out.toStdString();
 
         const QJsonObject dump = fb::test::independentWorkbookDump(out);
         ASSERT_FALSE(dump.isEmpty());
@@ -94,7 +97,7 @@ TEST_F(DivideCommand, DividesTheSampleAndWritesBothFormats)
         QStringList expected{QStringLiteral("全体名单")};
         for (int k = 1; k <= 8; ++k)
             expected << QStringLiteral("%1班名单").arg(k);
-        expected << QStringLiteral("分班统计") << QStringLiteral("说明");
+        expected << QStringLiteral("分班统计") << QStringLiteral("说明") << QStringLiteral("分班评价");
         EXPECT_EQ(sheets, expected);
         EXPECT_EQ(dump.value(QStringLiteral("active")).toInt(), 9);
 
@@ -152,6 +155,27 @@ TEST_F(DivideCommand, SameSeedSameWorkbookAndJsonSummary)
             EXPECT_TRUE(c.toObject().value(QStringLiteral("categories")).toObject().contains(QStringLiteral("性别|男")));
         }
         EXPECT_EQ(size, 320);
+        // The report: one entry per evaluation item, and the S-shape comparison per subject.
+        const QJsonArray aims = summary.value(QStringLiteral("aims")).toArray();
+        EXPECT_EQ(aims.size(), summary.value(QStringLiteral("items")).toInt());
+        EXPECT_EQ(summary.value(QStringLiteral("aims_total")).toInt(), aims.size());
+        int met = 0;
+        for (const QJsonValue &a : aims) {
+            const QJsonObject aim = a.toObject();
+            for (const char *key : {"kind", "name", "tolerance", "weight", "met", "achieved", "reasons"})
+                EXPECT_TRUE(aim.contains(QLatin1String(key))) << key;
+            const QJsonObject achieved = aim.value(QStringLiteral("achieved")).toObject();
+            EXPECT_EQ(achieved.value(QStringLiteral("per_class")).toArray().size(), 6);
+            const bool isMet = aim.value(QStringLiteral("met")).toBool();
+            met += isMet;
+            EXPECT_EQ(aim.value(QStringLiteral("reasons")).toArray().isEmpty(), isMet);
+        }
+        EXPECT_EQ(summary.value(QStringLiteral("aims_met")).toInt(), met);
+        const QJsonArray serpentine = summary.value(QStringLiteral("serpentine")).toArray();
+        QStringList compared;
+        for (const QJsonValue &c : serpentine)
+            compared << c.toObject().value(QStringLiteral("subject")).toString();
+        EXPECT_TRUE(compared.contains(QStringLiteral("语文"))) << compared.join(QLatin1Char(',')).toStdString();
         dumps[i] = fb::test::independentWorkbookDump(out);
     }
     EXPECT_FALSE(dumps[0].isEmpty());

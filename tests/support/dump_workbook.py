@@ -4,7 +4,9 @@
 .xlsx is read with openpyxl, .xls with xlrd (Debian's python3-openpyxl / python3-xlrd).
 Output: {"sheets": [names in tab order], "active": index,
          "content": {sheet: {"cells": {"A1": {"value", "bold", "size", "format", "font"}},
-                              "merges": ["A1:B2", ...], "widths": {"A": w}, "frozenRows": n}}}
+                              "merges": ["A1:B2", ...], "widths": {"A": w}, "frozenRows": n,
+                              "charts": [{"type": "barChart", "title", "series": [values ref]}]
+                                         (.xlsx only)}}}
 """
 import json
 import sys
@@ -17,6 +19,18 @@ def column_letters(index):
         index, rest = divmod(index - 1, 26)
         letters = chr(65 + rest) + letters
     return letters
+
+
+def chart_title(chart):
+    try:
+        return "".join(r.t for p in chart.title.tx.rich.p for r in (p.r or []))
+    except AttributeError:
+        return None
+
+
+def dump_charts(ws):
+    return [{"type": chart.tagname, "title": chart_title(chart),
+             "series": [s.val.numRef.f for s in chart.series]} for chart in ws._charts]
 
 
 def dump_xlsx(path):
@@ -41,6 +55,7 @@ def dump_xlsx(path):
             "merges": sorted(str(r) for r in ws.merged_cells.ranges),
             "widths": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth},
             "frozenRows": frozen,
+            "charts": dump_charts(ws),
         }
     return out
 

@@ -1,9 +1,12 @@
 #include "divide/SummaryReport.h"
 
+#include "divide/AimReportOutput.h"
+
 #include "engine/TEVBook.h"
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TStudent.h"
+#include "results/DivisionReport.h"
 #include "results/ResultSummary.h"
 
 #include <QJsonArray>
@@ -32,13 +35,14 @@ bool shownInText(const results::SummaryColumn &c)
 QString summaryText(const TInst &inst, const RunFacts &facts)
 {
     const ResultSummary s = results::buildResultSummary(inst);
+    const results::DivisionReport report = results::buildDivisionReport(inst);
     QString out;
     QTextStream ts(&out);
-    ts << QStringLiteral("学生 %1 人，分 %2 个班；评价 %3（%4 项）；用时 %5 秒")
+    ts << QStringLiteral("学生 %1 人，分 %2 个班；评价 %3（%4）；用时 %5 秒")
               .arg(inst.Students()->Count())
               .arg(inst.TrackCount())
               .arg(number(inst.EVBook()->Evaluation(), 4))
-              .arg(inst.EVBook()->Count())
+              .arg(results::aimsMetText(report))
               .arg(number(facts.seconds, 2));
     if (facts.seed)
         ts << QStringLiteral("；种子 %1").arg(*facts.seed);
@@ -71,6 +75,7 @@ QString summaryText(const TInst &inst, const RunFacts &facts)
     }
     if (!facts.output.isEmpty())
         ts << QStringLiteral("结果已写入 %1").arg(facts.output) << '\n';
+    ts << aimReportText(report);
     return out;
 }
 
@@ -131,6 +136,7 @@ QJsonObject summaryJson(const TInst &inst, const RunFacts &facts)
         classes.append(k);
     }
     o[QStringLiteral("class_list")] = classes;
+    addAimReportJson(results::buildDivisionReport(inst), o);
     return o;
 }
 

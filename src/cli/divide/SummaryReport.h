@@ -22,13 +22,15 @@ struct RunFacts {
 };
 
 // Per class: size, subject averages, the counts of every category the book evaluates;
-// per subject the mean deviation and the largest difference of the class averages.
+// per subject the mean deviation and the largest difference of the class averages; then
+// the division report's closing lines (AimReportOutput.h).
 QString summaryText(const TInst &inst, const RunFacts &facts);
 
 // {"students", "classes", "seed", "seconds", "evaluation", "items", "output", "task_id",
 //  "cancelled", "trips", "exchanges",
 //  "subjects": [{"name", "average", "mean_deviation", "largest_difference"}],
-//  "class_list": [{"class", "size", "averages": {subject: avg}, "categories": {"性别|男": n}}]}
+//  "class_list": [{"class", "size", "averages": {subject: avg}, "categories": {"性别|男": n}}],
+//  and the division report's members (AimReportOutput.h)}
 QJsonObject summaryJson(const TInst &inst, const RunFacts &facts);
 
 } // namespace fb::cli

@@ -9,6 +9,9 @@
 #include "model/TMexpara.h"
 #include "model/TStudent.h"
 #include "model/TStudentFieldInfo.h"
+#include "results/DivisionReport.h"
+#include "results/ReportChartData.h"
+#include "results/ReportSheet.h"
 #include "results/Rounding.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookReader.h"
@@ -329,6 +332,9 @@ Status exportResult(const TInst &inst, const QString &templatePath, const QStrin
             exporter.fillBan(ban, *book.insertSheet(0, ban.Name() + QStringLiteral("名单")));
         }
         exporter.fillAll(*book.insertSheet(0, QStringLiteral("全体名单")));
+        // After the template's sheets, so the order above stays as it always was.
+        fillReportSheet(buildDivisionReport(inst), buildReportChartData(inst), inst.TrackCount(),
+                        *book.addSheet(reportSheetName()));
         book.setActiveSheet(statistics);
     } catch (const Cancelled &) {
         progress.finish();

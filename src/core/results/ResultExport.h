@@ -3,7 +3,8 @@
 //
 // The workbook holds, in tab order: 全体名单 (every student with its class), one sheet per
 // class "k班名单" in ascending order, then the template's sheets, the first of which becomes
-// the statistics sheet and is the active one. On the statistics sheet the task's columns
+// the statistics sheet and is the active one, and last the report 分班评价 (ReportSheet.h;
+// with native charts in .xlsx files). On the statistics sheet the task's columns
 // (mark subjects, evaluated division values, segments of the total when balancing by
 // count) are inserted before the template's column 3 and one row per class before its row
 // 4, so the template's labels move along to where the values stand:

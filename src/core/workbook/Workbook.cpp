@@ -202,6 +202,25 @@ QString Workbook::sheetNameProblem(const QString &name)
     return {};
 }
 
+namespace {
+
+// Why a chart cannot be written; empty when it can.
+QString chartProblem(const WorksheetChart &chart)
+{
+    if (chart.width <= 0 || chart.height <= 0 || chart.row < 0 || chart.column < 0)
+        return QStringLiteral("的位置或大小无效");
+    for (const ChartSeries &s : chart.series) {
+        for (const CellRange &r : {s.categories, s.values}) {
+            if (r.firstRow < 0 || r.firstColumn < 0 || r.lastRow < r.firstRow || r.lastColumn < r.firstColumn
+                || (r.lastRow != r.firstRow && r.lastColumn != r.firstColumn))
+                return QStringLiteral("的数据区域 %1 不是一行或一列").arg(r.toString());
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 bool Workbook::validate(const QString &path, FileFormat format)
 {
     if (m_sheets.empty()) {
@@ -232,6 +251,13 @@ bool Workbook::validate(const QString &path, FileFormat format)
         }
         if (!sheet.columnWidths().empty())
             lastColumn = std::max(lastColumn, sheet.columnWidths().rbegin()->first);
+        for (const WorksheetChart &chart : sheet.charts()) {
+            if (!chartProblem(chart).isEmpty()) {
+                m_error = msg::cannotWrite(path, QStringLiteral("工作表“%1”的图表“%2”%3")
+                                                     .arg(sheet.name(), chart.title, chartProblem(chart)));
+                return false;
+            }
+        }
         if (lastRow >= maxRows || lastColumn >= maxColumns || sheet.frozenRows() >= maxRows) {
             m_error = xls ? msg::xlsLimitExceeded(path, sheet.name())
                           : msg::cannotWrite(path, QStringLiteral("工作表“%1”超出了工作表的行列上限").arg(sheet.name()));

@@ -75,6 +75,30 @@ struct WorksheetCell {
     CellFormat format;
 };
 
+// A native chart drawn over a sheet (written to .xlsx only; the .xls writer leaves charts
+// out). Its series read their figures from cells of the same sheet.
+enum class ChartKind { Column, Line };
+
+struct ChartSeries {
+    QString name;          // shown in the legend
+    CellRange categories;  // labels along the category axis: one row or one column
+    CellRange values;      // the figures, as many as the categories
+    // Line charts: points with markers and no joining line (figures to compare, not a course).
+    bool markersOnly = false;
+    bool dashed = false;   // line charts: a dashed line (bounds, guides)
+};
+
+struct WorksheetChart {
+    ChartKind kind = ChartKind::Column;
+    QString title;
+    QString valueAxisTitle;
+    std::vector<ChartSeries> series;
+    int row = 0;       // top-left cell the chart is anchored at
+    int column = 0;
+    int width = 480;   // pixels
+    int height = 288;
+};
+
 class Worksheet {
 public:
     using CellMap = std::map<std::pair<int, int>, WorksheetCell>;  // (row, column), row-major
@@ -115,6 +139,11 @@ public:
     void setFrozenRows(int rows) { m_frozenRows = std::max(0, rows); }
     int frozenRows() const noexcept { return m_frozenRows; }
 
+    // Charts are drawn in the order added. Add them once the cells are in place:
+    // insertRows / insertColumns do not move them or their ranges.
+    void addChart(WorksheetChart chart) { m_charts.push_back(std::move(chart)); }
+    const std::vector<WorksheetChart> &charts() const noexcept { return m_charts; }
+
     // Inserts empty rows / columns before `row` / `column`, shifting cells, merged ranges,
     // column widths and frozen rows as a spreadsheet does.
     void insertRows(int row, int count = 1);
@@ -128,6 +157,7 @@ private:
     std::vector<CellRange> m_merges;
     std::map<int, double> m_widths;
     int m_frozenRows = 0;
+    std::vector<WorksheetChart> m_charts;
 };
 
 // The workbook owns its sheets; Worksheet pointers stay valid until the workbook is destroyed

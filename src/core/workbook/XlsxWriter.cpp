@@ -81,6 +81,52 @@ lxw_error writeCell(lxw_worksheet *ws, int row, int column, const WorksheetCell 
     }
 }
 
+lxw_error insertChart(lxw_workbook *book, lxw_worksheet *ws, const QByteArray &sheetName, const WorksheetChart &chart)
+{
+    lxw_chart *c = workbook_add_chart(book, chart.kind == ChartKind::Line ? LXW_CHART_LINE : LXW_CHART_COLUMN);
+    if (!c)
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    // libxlsxwriter copies every text it is given.
+    if (!chart.title.isEmpty())
+        chart_title_set_name(c, chart.title.toUtf8().constData());
+    if (!chart.valueAxisTitle.isEmpty())
+        chart_axis_set_name(c->y_axis, chart.valueAxisTitle.toUtf8().constData());
+    chart_legend_set_position(c, LXW_CHART_LEGEND_BOTTOM);
+    for (const ChartSeries &s : chart.series) {
+        lxw_chart_series *series = chart_add_series(c, nullptr, nullptr);
+        if (!series)
+            return LXW_ERROR_MEMORY_MALLOC_FAILED;
+        const CellRange &k = s.categories;
+        const CellRange &v = s.values;
+        chart_series_set_categories(series, sheetName.constData(), lxw_row_t(k.firstRow), lxw_col_t(k.firstColumn),
+                                    lxw_row_t(k.lastRow), lxw_col_t(k.lastColumn));
+        chart_series_set_values(series, sheetName.constData(), lxw_row_t(v.firstRow), lxw_col_t(v.firstColumn),
+                                lxw_row_t(v.lastRow), lxw_col_t(v.lastColumn));
+        if (!s.name.isEmpty())
+            chart_series_set_name(series, s.name.toUtf8().constData());
+        if (chart.kind != ChartKind::Line)
+            continue;
+        lxw_chart_line line{};
+        if (s.markersOnly) {
+            line.none = 1;
+            chart_series_set_marker_type(series, LXW_CHART_MARKER_SQUARE);
+            chart_series_set_marker_size(series, 8);
+        } else if (s.dashed) {
+            line.dash_type = LXW_CHART_LINE_DASH_DASH;
+            line.width = 1.5;
+            chart_series_set_marker_type(series, LXW_CHART_MARKER_NONE);
+        } else {
+            line.width = 2;
+            chart_series_set_marker_type(series, LXW_CHART_MARKER_NONE);
+        }
+        chart_series_set_line(series, &line);
+    }
+    lxw_chart_options options{};
+    options.x_scale = chart.width / 480.0;
+    options.y_scale = chart.height / 288.0;
+    return worksheet_insert_chart_opt(ws, lxw_row_t(chart.row), lxw_col_t(chart.column), c, &options);
+}
+
 QString lxwProblem(lxw_error error)
 {
     return QStringLiteral("生成 .xlsx 失败：%1").arg(QString::fromUtf8(lxw_strerror(error)));
@@ -136,6 +182,12 @@ bool writeXlsx(const Workbook &book, QByteArray *out, QString *detail)
                                           static_cast<lxw_col_t>(r.lastColumn), "", format);
             if (error == LXW_NO_ERROR)
                 error = writeCell(ws, r.firstRow, r.firstColumn, topLeft, format);
+        }
+        const QByteArray sheetName = sheet.name().toUtf8();
+        for (const WorksheetChart &chart : sheet.charts()) {
+            if (error != LXW_NO_ERROR)
+                break;
+            error = insertChart(lxw, ws, sheetName, chart);
         }
         if (sheet.frozenRows() > 0)
             worksheet_freeze_panes(ws, static_cast<lxw_row_t>(sheet.frozenRows()), 0);

@@ -1,6 +1,9 @@
 #include "ResultTaskFixture.h"
 
+#include "results/DivisionReport.h"
+#include "results/ReportSheet.h"
 #include "results/ResultExport.h"
+#include "workbook/XlsxPackage.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -84,7 +87,7 @@ TEST_P(ResultExport, WritesListsClassSheetsAndStatisticsReadByAnotherReader)
     QStringList sheets;
     for (const QJsonValue &v : dump[QStringLiteral("sheets")].toArray())
         sheets << v.toString();
-    EXPECT_EQ(sheets, (QStringList{"全体名单", "1班名单", "2班名单", "分班统计", "说明"}));
+    EXPECT_EQ(sheets, (QStringList{"全体名单", "1班名单", "2班名单", "分班统计", "说明", "分班评价"}));
     EXPECT_EQ(dump[QStringLiteral("active")].toInt(), 3);
 
     const QJsonObject content = dump[QStringLiteral("content")].toObject();
@@ -141,6 +144,79 @@ TEST_P(ResultExport, WritesListsClassSheetsAndStatisticsReadByAnotherReader)
     EXPECT_EQ(cellValue(all, "B3").toString(), QStringLiteral("乙"));
     EXPECT_TRUE(cellValue(all, "D3").isUndefined()) << "乙 has no 数学 mark";
     EXPECT_EQ(cellValue(all, "C3").toDouble(), 85.5);
+}
+
+// The 分班评价 sheet: the report table in both formats, native charts over its figures in .xlsx.
+TEST_P(ResultExport, WritesTheReportSheetWithItsCharts)
+{
+    auto inst = test::makeResultTask(test::kBoysAndGirls);
+    test::divide(*inst);
+    QTemporaryDir dir;
+    const bool xlsx = QString::fromLatin1(GetParam()) == QStringLiteral(".xlsx");
+    const QString out = dir.filePath(QStringLiteral("结果") + QString::fromLatin1(GetParam()));
+    CancelToken cancel;
+    ASSERT_TRUE(results::exportResult(*inst, templatePath(), out, NullProgress::instance(), cancel).isOk());
+    const results::DivisionReport report = results::buildDivisionReport(*inst);
+
+    const QJsonObject sheet =
+        test::independentWorkbookDump(out)[QStringLiteral("content")].toObject()[QStringLiteral("分班评价")].toObject();
+    EXPECT_EQ(cellValue(sheet, "A1").toString(), QStringLiteral("分班评价"));
+    EXPECT_EQ(cellValue(sheet, "A2").toString(), results::evaluationText(report));
+    EXPECT_TRUE(cellValue(sheet, "A2").toString().contains(QStringLiteral("项目标中")));
+    const QStringList header = results::reportTableHeader();
+    for (int c = 0; c < header.size(); ++c)
+        EXPECT_EQ(cellValue(sheet, (QString(QChar('A' + c)) + QStringLiteral("4")).toLatin1().constData()).toString(), header[c]);
+    // One row per aim from row 5, unmet first, as the report has them.
+    ASSERT_GT(report.aimCount(), 0);
+    for (int i = 0; i < report.aimCount(); ++i) {
+        const results::AimRow &aim = report.aims[std::size_t(i)];
+        const QByteArray row = QByteArray::number(5 + i);
+        SCOPED_TRACE(aim.name.toStdString());
+        EXPECT_EQ(cellValue(sheet, QByteArray("A" + row).constData()).toString(), aim.name);
+        EXPECT_NEAR(cellValue(sheet, QByteArray("C" + row).constData()).toDouble(), aim.tolerance, 1e-9);
+        EXPECT_NEAR(cellValue(sheet, QByteArray("D" + row).constData()).toDouble(), aim.keyValue, 1e-9);
+        EXPECT_EQ(cellValue(sheet, QByteArray("E" + row).constData()).toString(), aim.met ? QStringLiteral("是") : QStringLiteral("否"));
+        if (!aim.met) {
+            EXPECT_EQ(cellValue(sheet, QByteArray("K" + row).constData()).toString().section(QLatin1Char('\n'), 0, 0), aim.reasons.front().text);
+        }
+    }
+    const QByteArray afterAims = QByteArray::number(5 + report.aimCount() + 1);
+    EXPECT_EQ(cellValue(sheet, QByteArray("A" + afterAims).constData()).toString(), QStringLiteral("与按总分S形分班相比"));
+
+    const QJsonArray charts = sheet[QStringLiteral("charts")].toArray();
+    if (!xlsx) {
+        EXPECT_TRUE(charts.isEmpty());
+        return;
+    }
+    // 语文, 数学, 总分 means (lines), 性别 counts and the spread of 总分 (columns).
+    ASSERT_EQ(charts.size(), 5);
+    const QStringList titles{"语文 各班均分", "数学 各班均分", "总分 各班均分", "性别 各班人数", "总分 各班标准差"};
+    for (int i = 0; i < 5; ++i) {
+        const QJsonObject chart = charts[i].toObject();
+        EXPECT_EQ(chart[QStringLiteral("title")].toString(), titles[i]);
+        EXPECT_EQ(chart[QStringLiteral("type")].toString(), i < 3 ? QStringLiteral("lineChart") : QStringLiteral("barChart"));
+        for (const QJsonValue &ref : chart[QStringLiteral("series")].toArray())
+            EXPECT_TRUE(ref.toString().contains(QStringLiteral("分班评价"))) << ref.toString().toStdString();
+    }
+    EXPECT_EQ(charts[0].toObject()[QStringLiteral("series")].toArray().size(), 4);  // means, overall, band
+    EXPECT_EQ(charts[3].toObject()[QStringLiteral("series")].toArray().size(), 2);  // 男, 女
+
+    // The chart parts themselves, in the package.
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString detail;
+    auto package = workbook::ZipPartSource::open(file.readAll(), &detail);
+    ASSERT_TRUE(package) << detail.toStdString();
+    for (int i = 1; i <= 6; ++i) {
+        QByteArray xml;
+        const auto status = package->read(QStringLiteral("xl/charts/chart%1.xml").arg(i), &xml, &detail);
+        EXPECT_EQ(status == workbook::XlsxPartSource::Status::Ok, i <= 5) << i;
+        if (i == 1) {
+            EXPECT_TRUE(xml.contains("<c:lineChart>")) << xml.left(400).toStdString();
+        } else if (i == 4) {
+            EXPECT_TRUE(xml.contains("<c:barChart>"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ResultExport, testing::Values(".xlsx", ".xls"));

@@ -345,3 +345,46 @@ TEST(Writer, largeXlsReadsBackEverywhere)
     EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
     EXPECT_EQ(out.out.trimmed(), QStringLiteral("65536 65536 True 655355.5 True"));
 }
+
+// Charts go to .xlsx as native charts over the sheet's cells, are left out of .xls, and a chart
+// whose series do not read one row or one column is refused before anything is written.
+TEST(Writer, chartsInXlsxOnlyAndCheckedBeforeSaving)
+{
+    QTemporaryDir dir;
+    const auto bookWith = [](const CellRange &values) {
+        Workbook book;
+        Worksheet *sheet = book.addSheet(QStringLiteral("图表 数据"));
+        for (int r = 0; r < 3; ++r) {
+            sheet->setText(r, 0, QStringLiteral("%1班").arg(r + 1));
+            sheet->setNumber(r, 1, 80 + r);
+            sheet->setNumber(r, 2, 81);
+        }
+        WorksheetChart chart;
+        chart.kind = ChartKind::Line;
+        chart.title = QStringLiteral("各班均分");
+        chart.series = {{QStringLiteral("班均分"), {0, 0, 2, 0}, values, true, false},
+                        {QStringLiteral("总均分"), {0, 0, 2, 0}, {0, 2, 2, 2}, false, true}};
+        chart.row = 4;
+        sheet->addChart(chart);
+        return book;
+    };
+    Workbook good = bookWith({0, 1, 2, 1});
+    const QString xlsx = dir.filePath(QStringLiteral("c.xlsx"));
+    ASSERT_TRUE(good.save(xlsx)) << good.errorString().toStdString();
+    const QJsonArray charts = fb::test::independentWorkbookDump(xlsx)[QStringLiteral("content")]
+                                  .toObject()[QStringLiteral("图表 数据")]
+                                  .toObject()[QStringLiteral("charts")]
+                                  .toArray();
+    ASSERT_EQ(charts.size(), 1);
+    EXPECT_EQ(charts[0].toObject()[QStringLiteral("type")].toString(), QStringLiteral("lineChart"));
+    EXPECT_EQ(charts[0].toObject()[QStringLiteral("title")].toString(), QStringLiteral("各班均分"));
+    EXPECT_EQ(charts[0].toObject()[QStringLiteral("series")].toArray().first().toString(),
+              QStringLiteral("'图表 数据'!$B$1:$B$3"));
+    EXPECT_TRUE(good.save(dir.filePath(QStringLiteral("c.xls")))) << good.errorString().toStdString();
+
+    Workbook bad = bookWith({0, 1, 2, 2});  // two columns
+    const QString refused = dir.filePath(QStringLiteral("bad.xlsx"));
+    EXPECT_FALSE(bad.save(refused));
+    EXPECT_TRUE(bad.errorString().contains(QStringLiteral("各班均分"))) << bad.errorString().toStdString();
+    EXPECT_FALSE(QFile::exists(refused));
+}

@@ -1,0 +1,62 @@
+#pragma once
+// 分班评价: the task's division report (results/DivisionReport.h) as an aspect form of the
+// workspace. At the top the evaluation with how many aims are met and the comparison with the
+// S-shaped deal by total; then one row per aim (unmet first, with reasons and advice); under
+// it three charts: a subject's class means with the overall mean and the tolerance band, a
+// division subject's counts per class, and the spread of each class's totals (box plots).
+//
+// The report is built again whenever the task is divided, two students are exchanged, or the
+// form is shown (weights and tolerances may have changed meanwhile).
+
+#include "app/TInstTab.h"
+#include "results/DivisionReport.h"
+#include "results/ReportChartData.h"
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QTableWidget;
+
+namespace fb::app {
+
+class TFormInstEval : public TFormInstAspect {
+    Q_OBJECT
+public:
+    TFormInstEval(TInst *inst, TFormInst *instForm, QWidget *parent);
+
+    void DoOfExecuted() override;
+    void DoOfUnExecuted() override;
+    void DoAfter已决学生调班(TStudent *student1, TStudent *student2) override;
+
+    // What is shown (for the tests).
+    const results::DivisionReport &Report() const { return m_report; }
+    QTableWidget *AimTable() const { return m_table; }
+    QChartView *MeansChart() const { return m_means; }
+    QChartView *CategoryChart() const { return m_categories; }
+    QChartView *SpreadChart() const { return m_spread; }
+    QComboBox *SubjectChoice() const { return m_subjectChoice; }
+    QComboBox *CategoryChoice() const { return m_categoryChoice; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void fillTable();
+    void drawMeans();
+    void drawCategories();
+    void drawSpread();
+
+    results::DivisionReport m_report;
+    results::ReportChartData m_charts;
+    QLabel *m_evaluation;
+    QLabel *m_serpentine;
+    QTableWidget *m_table;
+    QComboBox *m_subjectChoice;
+    QComboBox *m_categoryChoice;
+    QChartView *m_means;
+    QChartView *m_categories;
+    QChartView *m_spread;
+};
+
+} // namespace fb::app
