@@ -1,13 +1,17 @@
 #pragma once
 // Reader of .xls workbooks (BIFF in a compound document) through libfreexl. Internal header.
 
+#include "workbook/BiffScan.h"
 #include "workbook/FormatReader.h"
+
+#include <QHash>
 
 namespace fb::workbook {
 
 class XlsReader final : public FormatReader {
 public:
-    explicit XlsReader(QString path);
+    // `bytes` is the file's content, read already; freexl opens the file by its path.
+    XlsReader(QString path, const QByteArray &bytes);
     ~XlsReader() override;
     XlsReader(const XlsReader &) = delete;
     XlsReader &operator=(const XlsReader &) = delete;
@@ -22,6 +26,7 @@ private:
     QString m_path;
     const void *m_handle = nullptr;
     QStringList m_names;
+    QHash<QString, BiffSheetFacts> m_facts;  // by sheet name
 };
 
 } // namespace fb::workbook
