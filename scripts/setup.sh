@@ -8,6 +8,8 @@ packages=(
   cmake g++ make pkg-config git
   # Qt 6 (widgets, SQL, test) and its two SQL drivers (only "recommended" by Qt, so named here)
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  # Qt's own Chinese texts for standard buttons and dialogs
+  qt6-translations-l10n
   # workbooks
   libxlsxwriter-dev libfreexl-dev libzip-dev libpugixml-dev libexpat1-dev zlib1g-dev
   # network, crypto, databases
