@@ -259,6 +259,7 @@ TEST_F(DivideCommand, OddAndHostileWorkbooks)
         {u"远处一格.xls", {}, 1, u"工作簿过大", nullptr},
         // messages a teacher can act on
         {u"标题不在第一行.xlsx", {}, 1, u"第1行须为列标题，第1行现为：2025级新生名单", nullptr},
+        {u"隐藏首表.xlsx", {}, 1, u"工作表“说明”（隐藏）（共 2 个工作表：“说明”（隐藏）、“名单”）", nullptr},
         {u"年份.xlsx", {QStringLiteral("--sheet"), QStringLiteral("2025")}, 0, u"学生 40 人", u"结果.xls"},
         {u"带序号.xlsx", {}, 0, u"列“序号”作为备注“原编号”导入", u"结果.xls"},
         {u"带序号.xlsx", {QStringLiteral("--column"), QStringLiteral("序号=备注:学号")}, 0, u"学生 40 人", u"结果.xls"},

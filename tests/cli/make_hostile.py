@@ -91,6 +91,18 @@ xlsx("标题不在第一行.xlsx", [["2025级新生名单"], TITLES] + students(
 # 9 sheets named by years
 xlsx("年份.xlsx", [["说明"]], sheets=[("2025", [TITLES] + students())], title="2024")
 
+# 8 a hidden first sheet of notes before the list
+book = openpyxl.Workbook()
+notes = book.active
+notes.title = "说明"
+notes.append(["本表由教务处导出"])
+roster = book.create_sheet("名单")
+for r in [TITLES] + students():
+    roster.append(r)
+notes.sheet_state = "hidden"
+book.active = 1
+book.save(os.path.join(out, "隐藏首表.xlsx"))
+
 # 10 a school list numbered in its first column
 xlsx("带序号.xlsx", [["序号"] + TITLES] + [[i + 1] + r for i, r in enumerate(students())])
 

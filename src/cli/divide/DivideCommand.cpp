@@ -165,11 +165,16 @@ int sheetIndexOf(const QString &sheet, const QStringList &names)
 // sheet was read and what its row 1 holds.
 QString sheetExplanation(const NewTaskBuilder &builder)
 {
-    const QString sheet = builder.sheetNames().value(builder.SelectedXLSWorkSheetIndex() - 1);
-    QString text = QStringLiteral("读取的是工作簿 %1 的工作表“%2”（共 %3 个工作表：%4）。第1行须为列标题，")
-                       .arg(QFileInfo(builder.SelectedXLSFileName()).fileName(), sheet)
-                       .arg(builder.sheetNames().size())
-                       .arg(builder.sheetNames().join(QStringLiteral("、")));
+    // A hidden first sheet is read first though the teacher never sees it.
+    QStringList sheets;
+    for (int i = 1; i <= builder.sheetNames().size(); ++i)
+        sheets << QStringLiteral("“%1”").arg(builder.sheetNames()[i - 1])
+                      + (builder.isSheetHidden(i) ? QStringLiteral("（隐藏）") : QString());
+    QString text = QStringLiteral("读取的是工作簿 %1 的工作表%2（共 %3 个工作表：%4）。第1行须为列标题，")
+                       .arg(QFileInfo(builder.SelectedXLSFileName()).fileName(),
+                            sheets.value(builder.SelectedXLSWorkSheetIndex() - 1))
+                       .arg(sheets.size())
+                       .arg(sheets.join(QStringLiteral("、")));
     if (builder.columnTitles().isEmpty())
         text += QStringLiteral("而第1行的第一格是空的");
     else

@@ -83,6 +83,11 @@ Status NewTaskBuilder::selectSheet(int sheetIndex)
     return Status::ok();
 }
 
+bool NewTaskBuilder::isSheetHidden(int sheetIndex) const
+{
+    return m_reader && m_reader->isSheetHidden(sheetIndex - 1);
+}
+
 QString NewTaskBuilder::autoTaskBrief() const
 {
     if (m_fileName.isEmpty())

@@ -67,6 +67,8 @@ public:
     Status selectFile(const QString &xlsFileName);
     const QString &SelectedXLSFileName() const noexcept { return m_fileName; }
     const QStringList &sheetNames() const noexcept { return m_sheetNames; }
+    // Sheet `sheetIndex` (1-based) is hidden in the workbook's tabs.
+    bool isSheetHidden(int sheetIndex) const;
     // Reads sheet `sheetIndex` (1-based; 0 chooses none), takes row 1 as its titles and
     // proposes a kind and name for each by the rule book. A failure leaves no sheet chosen.
     Status selectSheet(int sheetIndex);

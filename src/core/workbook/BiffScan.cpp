@@ -199,6 +199,7 @@ QHash<QString, BiffSheetFacts> scanBiffSheets(const QByteArray &s)
                 for (int i = 0; i < count; ++i)
                     name.append(wide ? QChar(u16(s, data + 8 + i * 2)) : QChar(quint8(s[data + 8 + i])));
                 sheetAtOffset.insert(u32(s, data), name);
+                facts[name].hidden = (quint8(s[data + 4]) & 0x03) != 0;
             }
             break;
         case 0x0200:  // DIMENSIONS: first row, row after the last, first column, column after

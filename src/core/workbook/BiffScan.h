@@ -15,6 +15,7 @@ namespace fb::workbook {
 
 struct BiffSheetFacts {
     qint64 declaredCells = 0;  // rows × columns of the sheet's DIMENSIONS record
+    bool hidden = false;       // hidden or very hidden in the tabs
     // (row, column) → a Boolean or Error cell (constants and formula results alike).
     QHash<std::pair<int, int>, Cell> typedCells;
 };

@@ -224,6 +224,11 @@ int WorkbookReader::indexOfSheet(const QString &name) const
     return -1;
 }
 
+bool WorkbookReader::isSheetHidden(int index) const
+{
+    return m_reader && index >= 0 && index < sheetCount() && m_reader->sheetHidden(index);
+}
+
 std::optional<SheetContent> WorkbookReader::readSheet(int index)
 {
     if (!m_reader) {

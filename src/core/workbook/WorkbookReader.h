@@ -64,6 +64,8 @@ public:
     // has one sheet named after the file.
     const QStringList &sheetNames() const noexcept { return m_sheetNames; }
     int sheetCount() const noexcept { return static_cast<int>(m_sheetNames.size()); }
+    // Sheet `index` (0-based) is hidden in the tabs; false when there is no such sheet.
+    bool isSheetHidden(int index) const;
     // Index of the sheet with that name (exact match first, then ignoring case); -1 if none.
     int indexOfSheet(const QString &name) const;
 

@@ -20,6 +20,7 @@ public:
     bool load(QString *error);
 
     QStringList sheetNames() const override { return m_names; }
+    bool sheetHidden(int index) const override { return m_facts.value(m_names.at(index)).hidden; }
     bool readSheet(int index, SheetContent *out, QString *error) override;
 
 private:

@@ -314,8 +314,9 @@ bool XlsxReader::load(QString *error)
             *error = msg::corrupt(m_path, QStringLiteral("工作表“%1”没有对应的部件").arg(name));
             return false;
         }
+        const QByteArray state = sheet.attribute("state").value();
         if (typeIs(rel->type, "worksheet"))
-            m_sheets.push_back({name, rel->part});
+            m_sheets.push_back({name, rel->part, !state.isEmpty() && state != "visible"});
     }
     if (m_sheets.empty()) {
         *error = msg::noWorksheets(m_path);
