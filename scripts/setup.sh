@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   # charts of the division report in the window (Qt Charts' CMake package needs Qt OpenGL's)
   qt6-charts-dev libqt6opengl6-dev
+  # Qt's own Chinese texts for standard buttons and dialogs
+  qt6-translations-l10n
   # workbooks
   libxlsxwriter-dev libfreexl-dev libzip-dev libpugixml-dev libexpat1-dev zlib1g-dev
   # network, crypto, databases

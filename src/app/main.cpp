@@ -7,10 +7,30 @@
 #include "app/wizard/NewTaskWizard.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// Qt's own texts (是/否/确定/取消, the file dialogs) in Chinese, from Debian's Qt translations.
+void installQtChinese(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
-{
+try {
     QApplication app(argc, argv);
+    installQtChinese(app);
     QApplication::setOrganizationName(QStringLiteral("QuenorFB"));
     fb::app::applyAppearance(app);
 
@@ -27,4 +47,8 @@ int main(int argc, char *argv[])
     if (!mainForm)
         return 0;
     return app.exec();
+} catch (const std::bad_alloc &) {
+    // Nothing can be shown without memory; say it where it can still be read.
+    std::fputs("QuenorFB: 内存不足，程序无法继续。\n", stderr);
+    return 1;
 }

@@ -32,13 +32,16 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    CommandRun run(const QStringList &arguments)
+    CommandRun run(const QStringList &arguments, bool runtimeDir = true)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
+        if (runtimeDir)
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
+        else
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_home.path());
         p.start(QStringLiteral(QUENORFB_EXE), arguments);
@@ -239,4 +242,123 @@ TEST_F(DivideCommand, HomonymsBecomeKeepApartGroupsBeforeDividing)
         return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("items")).toInt();
     };
     EXPECT_EQ(items(grouped), items(plain) + groups) << "one evaluation item per group";
+}
+
+// The odd and hostile lists of tests/cli/make_hostile.py, run as a teacher would: what the
+// command ends with, what it says and whether a result workbook is left behind.
+TEST_F(DivideCommand, OddAndHostileWorkbooks)
+{
+    const QString folder = path(QStringLiteral("lists"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const fb::test::ProcessOutput made = fb::test::runSystemPython(
+        {QStringLiteral(FB_MAKE_HOSTILE_PY), folder}, 180000);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const auto list = [&](const char16_t *name) { return QDir(folder).filePath(QString::fromUtf16(name)); };
+    QFile::copy(list(u"带序号.xlsx"), path(QStringLiteral("名单.xlsx")));
+
+    struct Case {
+        const char16_t *workbook;   // in the lists folder, or the copied 名单.xlsx
+        QStringList extra;          // further arguments; --out given here replaces the default
+        int exitCode;
+        const char16_t *fragment;   // in standard error or the summary
+        const char16_t *output;     // the result expected, nullptr: none
+    };
+    const QString out = path(QStringLiteral("结果.xls"));
+    const Case cases[] = {
+        // wrong results and lost work
+        {u"千分位.csv", {}, 1, u"第3条: 语文", nullptr},
+        {u"超长文字.csv", {}, 1, u"超过工作簿单元格的上限32767", nullptr},
+        {u"总分无结果.xlsx", {}, 1, u"分值列“总分”中没有一个分数", nullptr},
+        {u"布尔与错误.xls", {}, 1, u"第4条: 语文", nullptr},
+        {u"布尔与错误.xls", {}, 1, u"第6条: 数学", nullptr},
+        {u"只有标题.xlsx", {}, 1, u"在标题行下没有学生", nullptr},
+        {u"中间空行.xlsx", {}, 0, u"第32行为空行，其后的30行未导入", u"结果.xls"},
+        {u"带序号.xlsx", {QStringLiteral("--out"), path(QStringLiteral("结果.txt"))}, 2, u"扩展名须为 .xls 或 .xlsx", nullptr},
+        {u"带序号.xlsx", {QStringLiteral("--out"), path(QStringLiteral("无此文件夹/结果.xls"))}, 2, u"不存在", nullptr},
+        {u"名单.xlsx", {QStringLiteral("--out"), path(QStringLiteral("名单.xlsx"))}, 2, u"名单文件本身", nullptr},
+        {u"带序号.xlsx", {QStringLiteral("--out"), path(QStringLiteral("无扩展名"))}, 0, u"学生 40 人", u"无扩展名.xls"},
+        // workbooks that unpack to far more than a list
+        {u"巨型共享字符串.xlsx", {}, 1, u"工作簿过大", nullptr},
+        {u"海量小字符串.xlsx", {}, 1, u"工作簿过大", nullptr},
+        {u"远处一格.xls", {}, 1, u"工作簿过大", nullptr},
+        // messages a teacher can act on
+        {u"标题不在第一行.xlsx", {}, 1, u"第1行须为列标题，第1行现为：2025级新生名单", nullptr},
+        {u"隐藏首表.xlsx", {}, 1, u"工作表“说明”（隐藏）（共 2 个工作表：“说明”（隐藏）、“名单”）", nullptr},
+        {u"年份.xlsx", {QStringLiteral("--sheet"), QStringLiteral("2025")}, 0, u"学生 40 人", u"结果.xls"},
+        {u"带序号.xlsx", {}, 0, u"列“序号”作为备注“原编号”导入", u"结果.xls"},
+        {u"带序号.xlsx", {QStringLiteral("--column"), QStringLiteral("序号=备注:学号")}, 0, u"学生 40 人", u"结果.xls"},
+        {u"带序号.xlsx", {QStringLiteral("--column"), QStringLiteral("性别=分值")}, 1, u"第1条: 性别", nullptr},
+        {u"带序号.xlsx", {QStringLiteral("--column"), QStringLiteral("班主任=备注")}, 2, u"没有标题为“班主任”的列", nullptr},
+        {u"无BOM的UTF16.csv", {}, 0, u"学生 40 人", u"结果.xls"},
+        {u"孤立代理.xlsx", {}, 0, u"学生 40 人", u"结果.xls"},
+    };
+    for (const Case &c : cases) {
+        const QString workbook = QString::fromUtf16(c.workbook);
+        SCOPED_TRACE(workbook.toStdString() + " " + c.extra.join(QLatin1Char(' ')).toStdString());
+        for (const QString &f : QDir(m_home.path()).entryList({QStringLiteral("*.xls"), QStringLiteral("*.txt")}))
+            QFile::remove(path(f));
+        const QString input = workbook == QStringLiteral("名单.xlsx") ? path(workbook) : list(c.workbook);
+        QStringList args{QStringLiteral("divide"), input, QStringLiteral("--classes"), QStringLiteral("2"),
+                         QStringLiteral("--seed"), QStringLiteral("1")};
+        args += c.extra;
+        if (!c.extra.contains(QStringLiteral("--out")))
+            args += {QStringLiteral("--out"), out};
+        const CommandRun r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(QString(r.err + r.out).contains(QString::fromUtf16(c.fragment))) << r.err.toStdString();
+        const QStringList results =
+            QDir(m_home.path()).entryList({QStringLiteral("*.xls"), QStringLiteral("*.txt")}, QDir::Files);
+        if (c.output) {
+            EXPECT_EQ(results, QStringList{QString::fromUtf16(c.output)});
+            // Another reader opens what was written (a lone surrogate once made it unreadable).
+            EXPECT_FALSE(fb::test::independentWorkbookDump(path(QString::fromUtf16(c.output))).isEmpty());
+        } else {
+            EXPECT_TRUE(results.isEmpty()) << results.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+    QFile copied(path(QStringLiteral("名单.xlsx")));
+    QFile original(list(u"带序号.xlsx"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), original.readAll()) << "the student list was overwritten";
+}
+
+TEST_F(DivideCommand, HelpVersionAndQuietLogs)
+{
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char *stream;  // "out" or "err"
+        QString fragment;
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0, "out", QStringLiteral("用法: quenorfb divide")},
+        {{QStringLiteral("divide"), QStringLiteral("--help")}, 0, "out", QStringLiteral("--column")},
+        {{QStringLiteral("--version")}, 0, "out", QStringLiteral("quenorfb ")},
+        {{QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("2"), QStringLiteral("--bogus")},
+         2, "err", QStringLiteral("未知选项 --bogus")},
+        {{QStringLiteral("divide"), sample(), QStringLiteral("--classes")}, 2, "err", QStringLiteral("--classes 需要一个值")},
+        {{QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("2"), QStringLiteral("--column"),
+          QStringLiteral("语文")},
+         2, "err", QStringLiteral("须写成 标题=类型[:名称]")},
+        {{QStringLiteral("split")}, 2, "err", QStringLiteral("未知命令 split")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const CommandRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE((std::string(c.stream) == "out" ? r.out : r.err).contains(c.fragment))
+            << r.out.toStdString() << r.err.toStdString();
+    }
+
+    // Standard error is no terminal here: each phase is named once, and Qt's complaint about a
+    // missing runtime folder is not passed on.
+    const CommandRun r = run({QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("8"),
+                              QStringLiteral("--seed"), QStringLiteral("2"), QStringLiteral("--out"),
+                              path(QStringLiteral("r.xls"))},
+                             /*runtimeDir=*/false);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << r.err.toStdString();
+    QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_GE(lines.size(), 2) << r.err.toStdString();
+    lines.removeDuplicates();
+    EXPECT_EQ(lines.size(), r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) << r.err.toStdString();
 }

@@ -445,6 +445,9 @@ void TFormCuNewInst::importData()
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, std::max(0, m_model->columnOf(fieldWord(sfkXingming)))));
     m_grid->setFocus();
+    // Rows below a blank row are not imported; the teacher must hear of it.
+    if (!m_builder->importNotices().isEmpty())
+        MessageBox::information(this, m_builder->importNotices().join(QLatin1Char('\n')));
 }
 
 void TFormCuNewInst::clearData()
@@ -516,7 +519,7 @@ void TFormCuNewInst::createTask()
         creation = runWithProgress<Creation>(
             this, QStringLiteral("正在创建分班任务..."), [&](ProgressSink &progress, const CancelToken &cancel) {
                 Creation c;
-                c.created = m_builder->createTask({autoZK});
+                c.created = m_builder->createTask({autoZK, m_inst->XingmingYinEnabled()});
                 if (c.created && server) {
                     c.registrationTried = true;
                     c.registration = storage::registerNewInst(*server, userCode, *m_inst, progress, &cancel);

@@ -6,6 +6,7 @@
 #include "import/NewTaskBuilder.h"
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
+#include "model/Enums.h"
 #include "model/RandomSource.h"
 #include "model/TInst.h"
 #include "names/ZiYinManager.h"
@@ -15,24 +16,19 @@
 #include "results/ResultExport.h"
 #include "storage/CoreAdapters.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace fb::cli {
 namespace {
-
-QString optionValue(const QStringList &args, int &i, QString &error)
-{
-    if (i + 1 >= args.size()) {
-        error = QStringLiteral("%1 需要一个值").arg(args.at(i));
-        return {};
-    }
-    return args.at(++i);
-}
 
 void printList(QTextStream &err, const QString &heading, const QStringList &lines)
 {
@@ -47,79 +43,281 @@ QString defaultTemplatePath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("RETTMP"));
 }
 
+// QCommandLineParser words its errors in English; the two a user meets are said here.
+QString parserError(const QCommandLineParser &parser)
+{
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().constFirst();
+        return QStringLiteral("未知选项 %1%2").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+    static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
+    const QRegularExpressionMatch m = quoted.match(parser.errorText());
+    if (parser.errorText().startsWith(QLatin1String("Missing value")) && m.hasMatch())
+        return QStringLiteral("%1 需要一个值").arg(m.captured(1));
+    return parser.errorText();
+}
+
+// The column titled 序号 of a school list is the list's own numbering; the task numbers its
+// students itself, so by default that column comes along as a note the division ignores.
+const QString kSerialTitle = QStringLiteral("序号");
+const QString kSerialNoteName = QStringLiteral("原编号");
+
+struct ColumnSpec {
+    QString title;
+    TStudentFieldKind kind = sfkNote;
+    QString name;  // empty: as the typing names it
+};
+
+std::optional<ColumnSpec> parseColumnSpec(const QString &spec, QString &error)
+{
+    const qsizetype eq = spec.indexOf(QLatin1Char('='));
+    if (eq <= 0) {
+        error = QStringLiteral("--column %1：须写成 标题=类型[:名称]").arg(spec);
+        return std::nullopt;
+    }
+    ColumnSpec c;
+    c.title = spec.left(eq);
+    QString rest = spec.mid(eq + 1);
+    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        c.name = rest.mid(colon + 1);
+        rest = rest.left(colon);
+    }
+    QStringList words = FieldTyping::pickListWords();
+    words.removeAll(QString());
+    words.insert(1, StudentFieldKindToString(sfkBWK));
+    if (!words.contains(rest) || !TryStringToStudentFieldKind(rest, c.kind)) {
+        error = QStringLiteral("--column %1：类型须为 %2 之一").arg(spec, words.join(QStringLiteral("、")));
+        return std::nullopt;
+    }
+    return c;
+}
+
+// Applies the --column options to the proposed typing, after typing a 序号 column as a note
+// unless an option names it. Notices say what was done without being asked.
+Status applyColumnOptions(FieldTyping &typing, const QStringList &specs, QStringList &notices)
+{
+    std::vector<ColumnSpec> parsed;
+    for (const QString &spec : specs) {
+        QString error;
+        auto c = parseColumnSpec(spec, error);
+        if (!c)
+            return Status::error(error);
+        parsed.push_back(*c);
+    }
+    auto indexOf = [&typing](const QString &title) {
+        for (int i = 0; i < typing.count(); ++i) {
+            if (typing.at(i).XLSColumnName == title || typing.at(i).XLSColumnName.trimmed() == title.trimmed())
+                return i;
+        }
+        return -1;
+    };
+    for (int i = 0; i < typing.count(); ++i) {
+        const QString title = typing.at(i).XLSColumnName;
+        const bool named = std::any_of(parsed.begin(), parsed.end(),
+                                       [&](const ColumnSpec &c) { return indexOf(c.title) == i; });
+        if (title.trimmed() != kSerialTitle || named)
+            continue;
+        typing.setKind(i, sfkNote);
+        if (Status s = typing.setName(i, kSerialNoteName); !s)
+            return s;
+        notices << QStringLiteral("列“%1”作为备注“%2”导入，不参与分班；系统按行号另行编号"
+                                  "（可用 --column %1=类型:名称 另定）")
+                       .arg(title, kSerialNoteName);
+    }
+    for (const ColumnSpec &c : parsed) {
+        const int i = indexOf(c.title);
+        if (i < 0) {
+            QStringList titles;
+            for (const TypingColumn &t : typing.columns())
+                titles << t.XLSColumnName;
+            return Status::error(QStringLiteral("--column：没有标题为“%1”的列（第1行有：%2）")
+                                     .arg(c.title, titles.join(QStringLiteral("、"))));
+        }
+        typing.setKind(i, c.kind);
+        if (!c.name.isEmpty()) {
+            if (Status s = typing.setName(i, c.name); !s)
+                return Status::error(QStringLiteral("--column %1=…:%2：%3").arg(c.title, c.name, s.message()));
+        }
+    }
+    return Status::ok();
+}
+
+// The sheet --sheet means: a number in range is a position, anything else a name (so a
+// sheet named 2025 is found by its name); 0 when there is none.
+int sheetIndexOf(const QString &sheet, const QStringList &names)
+{
+    bool numeric = false;
+    const int index = sheet.toInt(&numeric);
+    if (numeric && index >= 1 && index <= names.size())
+        return index;
+    qsizetype byName = names.indexOf(sheet);
+    if (byName < 0) {
+        for (qsizetype i = 0; i < names.size() && byName < 0; ++i) {
+            if (names[i].compare(sheet, Qt::CaseInsensitive) == 0)
+                byName = i;
+        }
+    }
+    return int(byName) + 1;
+}
+
+// Why the columns could not be typed, with what the teacher needs to mend the sheet: which
+// sheet was read and what its row 1 holds.
+QString sheetExplanation(const NewTaskBuilder &builder)
+{
+    // A hidden first sheet is read first though the teacher never sees it.
+    QStringList sheets;
+    for (int i = 1; i <= builder.sheetNames().size(); ++i)
+        sheets << QStringLiteral("“%1”").arg(builder.sheetNames()[i - 1])
+                      + (builder.isSheetHidden(i) ? QStringLiteral("（隐藏）") : QString());
+    QString text = QStringLiteral("读取的是工作簿 %1 的工作表%2（共 %3 个工作表：%4）。第1行须为列标题，")
+                       .arg(QFileInfo(builder.SelectedXLSFileName()).fileName(),
+                            sheets.value(builder.SelectedXLSWorkSheetIndex() - 1))
+                       .arg(sheets.size())
+                       .arg(sheets.join(QStringLiteral("、")));
+    if (builder.columnTitles().isEmpty())
+        text += QStringLiteral("而第1行的第一格是空的");
+    else
+        text += QStringLiteral("第1行现为：") + builder.columnTitles().join(QStringLiteral("、"));
+    return text + QStringLiteral("。");
+}
+
 } // namespace
 
 QString divideUsage()
 {
     return QStringLiteral(
         "用法: quenorfb divide WORKBOOK --classes K [选项]\n"
+        "      quenorfb --help | --version\n"
         "  WORKBOOK           学生名单工作簿 (.xlsx, .xls 或 .csv)，第一行为列标题\n"
         "  --classes K        分班数\n"
         "  --sheet N|NAME     工作表序号(从1起)或名称，默认第一个\n"
         "  --brief TEXT       任务简述，默认为 文件名.工作表名\n"
+        "  --column T=KIND[:NAME]  把标题为 T 的列定为 KIND (姓名、预设标识、预设班级、分值、分类、备注)，\n"
+        "                     可同时改名为 NAME；可多次使用。标题为“序号”的列默认作为备注，不参与分班\n"
         "  --seed S           随机种子 (0..4294967295)：同一种子得到同一结果\n"
         "  --best             极限模式：优化直到不再改进 (不限轮次)\n"
         "  --homonyms         把同名同音易混的学生设为互斥分散组\n"
-        "  --out FILE         结果工作簿 (.xls 或 .xlsx)，默认 <简述>_分班结果.xls\n"
+        "  --out FILE         结果工作簿 (.xls 或 .xlsx；无扩展名时加 .xls)，默认 <简述>_分班结果.xls\n"
         "  --json             以一个 JSON 对象输出汇总\n"
         "  --db STORE         sqlite:文件 或 postgresql://用户@主机:端口/数据库\n"
         "  --user CODE        账号 (密码取自 QUENORFB_PASSWORD 或在终端输入)\n"
+        "  --help             显示本说明\n"
+        "  --version          显示版本\n"
         "Ctrl-C 取消优化并保留目前最好的分班。\n");
 }
 
 std::optional<DivideOptions> parseDivideArguments(const QStringList &args, QString &error)
 {
-    DivideOptions o;
-    for (int i = 0; i < args.size() && error.isEmpty(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--classes")) {
-            bool ok = false;
-            o.classes = optionValue(args, i, error).toInt(&ok);
-            if (error.isEmpty() && (!ok || o.classes < 1))
-                error = QStringLiteral("--classes 须为正整数");
-        } else if (a == QLatin1String("--sheet")) {
-            o.sheet = optionValue(args, i, error);
-        } else if (a == QLatin1String("--brief")) {
-            o.brief = optionValue(args, i, error);
-        } else if (a == QLatin1String("--seed")) {
-            bool ok = false;
-            const qulonglong s = optionValue(args, i, error).toULongLong(&ok);
-            if (error.isEmpty() && (!ok || s > 0xFFFFFFFFull))
-                error = QStringLiteral("--seed 须为 0 到 4294967295 之间的整数");
-            o.seed = quint32(s);
-        } else if (a == QLatin1String("--best")) {
-            o.best = true;
-        } else if (a == QLatin1String("--homonyms")) {
-            o.homonyms = true;
-        } else if (a == QLatin1String("--out")) {
-            o.out = optionValue(args, i, error);
-        } else if (a == QLatin1String("--json")) {
-            o.json = true;
-        } else if (a == QLatin1String("--db")) {
-            o.db = optionValue(args, i, error);
-        } else if (a == QLatin1String("--user")) {
-            o.user = optionValue(args, i, error);
-        } else if (a == QLatin1String("--template")) {
-            o.templatePath = optionValue(args, i, error);
-        } else if (a.startsWith(QLatin1String("--"))) {
-            error = QStringLiteral("未知选项 %1").arg(a);
-        } else if (o.workbook.isEmpty()) {
-            o.workbook = a;
-        } else {
-            error = QStringLiteral("多余的参数 %1").arg(a);
-        }
-    }
-    if (error.isEmpty() && o.workbook.isEmpty())
-        error = QStringLiteral("缺少工作簿文件");
-    if (error.isEmpty() && o.classes == 0)
-        error = QStringLiteral("缺少 --classes");
-    if (!error.isEmpty())
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption classes(QStringLiteral("classes"), QString(), QStringLiteral("K"));
+    const QCommandLineOption sheet(QStringLiteral("sheet"), QString(), QStringLiteral("N|NAME"));
+    const QCommandLineOption brief(QStringLiteral("brief"), QString(), QStringLiteral("TEXT"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("S"));
+    const QCommandLineOption best(QStringLiteral("best"));
+    const QCommandLineOption homonyms(QStringLiteral("homonyms"));
+    const QCommandLineOption out(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("STORE"));
+    const QCommandLineOption user(QStringLiteral("user"), QString(), QStringLiteral("CODE"));
+    const QCommandLineOption templ(QStringLiteral("template"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption column(QStringLiteral("column"), QString(), QStringLiteral("T=KIND[:NAME]"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({classes, sheet, brief, seed, best, homonyms, out, json, db, user, templ, column, help});
+    if (!parser.parse(QStringList{QStringLiteral("quenorfb divide")} + args)) {
+        error = parserError(parser);
         return std::nullopt;
+    }
+    DivideOptions o;
+    if (parser.isSet(help)) {
+        o.help = true;
+        return o;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        error = QStringLiteral("缺少工作簿文件");
+        return std::nullopt;
+    }
+    if (positional.size() > 1) {
+        error = QStringLiteral("多余的参数 %1").arg(positional.at(1));
+        return std::nullopt;
+    }
+    o.workbook = positional.constFirst();
+    if (!parser.isSet(classes)) {
+        error = QStringLiteral("缺少 --classes");
+        return std::nullopt;
+    }
+    bool ok = false;
+    o.classes = parser.value(classes).toInt(&ok);
+    if (!ok || o.classes < 1) {
+        error = QStringLiteral("--classes 须为正整数");
+        return std::nullopt;
+    }
+    if (parser.isSet(seed)) {
+        const qulonglong s = parser.value(seed).toULongLong(&ok);
+        if (!ok || s > 0xFFFFFFFFull) {
+            error = QStringLiteral("--seed 须为 0 到 4294967295 之间的整数");
+            return std::nullopt;
+        }
+        o.seed = quint32(s);
+    }
+    o.sheet = parser.value(sheet);
+    o.brief = parser.value(brief);
+    o.best = parser.isSet(best);
+    o.homonyms = parser.isSet(homonyms);
+    o.out = parser.value(out);
+    o.json = parser.isSet(json);
+    o.db = parser.value(db);
+    o.user = parser.value(user);
+    o.templatePath = parser.value(templ);
+    o.columns = parser.values(column);
+    for (const QString &spec : o.columns) {
+        if (!parseColumnSpec(spec, error))
+            return std::nullopt;
+    }
     return o;
+}
+
+Result<QString> resolveOutputPath(const QString &out, const QString &workbook)
+{
+    QString path = out;
+    QFileInfo info(path);
+    if (info.isDir())
+        return Result<QString>::error(QStringLiteral("--out %1 是文件夹，请给出结果文件名").arg(out));
+    const QString suffix = info.suffix().toLower();
+    if (suffix.isEmpty())
+        path += QStringLiteral(".xls");
+    else if (suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx"))
+        return Result<QString>::error(
+            QStringLiteral("--out %1：结果文件的扩展名须为 .xls 或 .xlsx").arg(out));
+    info = QFileInfo(QFileInfo(path).absoluteFilePath());
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return Result<QString>::error(
+            QStringLiteral("--out %1：文件夹 %2 不存在").arg(out, QDir::toNativeSeparators(folder.filePath())));
+    if (!folder.isWritable())
+        return Result<QString>::error(
+            QStringLiteral("--out %1：文件夹 %2 不能写入").arg(out, QDir::toNativeSeparators(folder.filePath())));
+    const QFileInfo input(workbook);
+    if (info.exists() && input.exists() && info.canonicalFilePath() == input.canonicalFilePath())
+        return Result<QString>::error(
+            QStringLiteral("--out %1 就是学生名单文件本身，结果不能覆盖名单").arg(out));
+    return info.filePath();
 }
 
 int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStream &out, QTextStream &err)
 {
+    // A wrong result path is said before minutes of work, not after.
+    QString outPath;
+    if (!options.out.isEmpty()) {
+        Result<QString> resolved = resolveOutputPath(options.out, options.workbook);
+        if (!resolved) {
+            err << resolved.message() << '\n';
+            return kExitUsage;
+        }
+        outPath = *resolved;
+    }
     TerminalProgress progress(stderr);
 
     auto profile = openProfile({options.db, options.user});
@@ -158,11 +356,8 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         return kExitBadInput;
     }
     if (!options.sheet.isEmpty()) {
-        bool numeric = false;
-        int index = options.sheet.toInt(&numeric);
-        if (!numeric)
-            index = int(builder.sheetNames().indexOf(options.sheet)) + 1;
-        if (index < 1 || index > builder.sheetNames().size()) {
+        const int index = sheetIndexOf(options.sheet, builder.sheetNames());
+        if (index < 1) {
             err << QStringLiteral("工作簿 %1 中没有工作表 %2（有：%3）")
                        .arg(options.workbook, options.sheet, builder.sheetNames().join(QStringLiteral("、")))
                 << '\n';
@@ -174,20 +369,35 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         }
     }
     builder.setTaskBrief(options.brief.isEmpty() ? builder.autoTaskBrief() : options.brief);
+    QStringList columnNotices;
+    if (Status s = applyColumnOptions(builder.typing(), options.columns, columnNotices); !s) {
+        err << s.message() << '\n';
+        return kExitUsage;
+    }
+    for (const QString &notice : columnNotices)
+        err << QStringLiteral("注意：") << notice << '\n';
+    const bool typed = builder.typing().validate().isOk();
 
     auto imported = builder.importData(progress, cancel);
     progress.finish();
     if (!imported) {
+        if (typed) {
+            err << imported.message() << '\n';
+            return kExitBadInput;
+        }
         QStringList columns;
         for (const auto &c : builder.typing().columns())
             columns << QStringLiteral("%1 → %2 %3")
                            .arg(c.XLSColumnName,
                                 c.Kind ? c.StudentFieldKindAsString() : QStringLiteral("（未定）"),
                                 c.StudentFieldName);
-        err << imported.message() << '\n';
+        err << imported.message() << '\n' << sheetExplanation(builder) << '\n';
         printList(err, QStringLiteral("列的识别结果："), columns);
+        err << QStringLiteral("可用 --column 标题=类型[:名称] 指定列的类型，用 --sheet 选择工作表。") << '\n';
         return kExitBadInput;
     }
+    for (const QString &notice : builder.importNotices())
+        err << QStringLiteral("注意：") << notice << '\n';
     // Without --seed a seed is drawn and echoed, so any run can be repeated. It drives the
     // automatic segments and the division alike.
     const quint32 seed = options.seed.value_or(QRandomGenerator::system()->generate());
@@ -240,10 +450,8 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     facts.trips = report->trips;
     facts.exchanges = report->exchanges;
 
-    QString outPath = options.out;
     if (outPath.isEmpty())
-        outPath = inst->TaskBrief() + QStringLiteral("_分班结果.xls");
-    outPath = QFileInfo(outPath).absoluteFilePath();
+        outPath = QFileInfo(inst->TaskBrief() + QStringLiteral("_分班结果.xls")).absoluteFilePath();
     // The export itself is short; a Ctrl-C during it stops it without a half file.
     CancelToken exportCancel;
     const Status exported = results::exportResult(

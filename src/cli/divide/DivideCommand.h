@@ -3,6 +3,8 @@
 // check the records, build the task, register it in the store, divide, print the class
 // summary and export the result workbook.
 
+#include "common/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -38,10 +40,18 @@ struct DivideOptions {
     QString db;
     QString user;
     QString templatePath; // empty: RETTMP beside the program
+    QStringList columns;  // "TITLE=KIND[:NAME]": a column re-typed or renamed
+    bool help = false;    // --help: print the usage and nothing else
 };
 
-// Parses the arguments after "divide"; the message says what is wrong.
+// Parses the arguments after "divide" (QCommandLineParser); the message says what is wrong.
 std::optional<DivideOptions> parseDivideArguments(const QStringList &arguments, QString &error);
+
+// The result workbook for --out, checked before any work is done: no extension gets .xls
+// (as the window does), another extension than .xls/.xlsx, a folder that does not exist or
+// cannot be written, a folder itself, and the student list itself are refused. An existing
+// result is replaced (atomically, by the export). The message says what is wrong.
+Result<QString> resolveOutputPath(const QString &out, const QString &workbook);
 
 // Runs the command; `cancel` is set from the Ctrl-C handler. Progress goes to standard
 // error, the summary to `out`, problems to `err`.

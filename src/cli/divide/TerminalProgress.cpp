@@ -11,7 +11,8 @@ TerminalProgress::TerminalProgress(std::FILE *stream, bool quiet)
 
 void TerminalProgress::begin(const QString &title, int total)
 {
-    if (m_open)
+    // The division begins its stage once per round; that is one phase to the user.
+    if (m_open && title != m_title)
         finish();
     m_title = title;
     m_total = total;
@@ -19,8 +20,11 @@ void TerminalProgress::begin(const QString &title, int total)
     m_open = true;
     if (m_quiet)
         return;
-    if (!m_terminal)
+    if (!m_terminal && title != m_lastPrinted) {
         std::fprintf(m_stream, "%s\n", qUtf8Printable(title));
+        std::fflush(m_stream);
+        m_lastPrinted = title;
+    }
     m_sinceDraw.start();
     draw(true);
 }

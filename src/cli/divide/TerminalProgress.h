@@ -1,6 +1,7 @@
 #pragma once
 // A progress bar on standard error for the command line: one line redrawn in place while
-// standard error is a terminal, a line per stage otherwise (logs stay readable).
+// standard error is a terminal — one bar per phase, a stage that begins again under the same
+// title keeps its line — and otherwise the title of each phase once (logs stay readable).
 
 #include "common/Progress.h"
 
@@ -25,6 +26,7 @@ private:
     bool m_terminal;
     bool m_quiet;
     QString m_title;
+    QString m_lastPrinted;  // not a terminal: the title last written
     int m_total = 0;
     int m_completed = 0;
     bool m_open = false;

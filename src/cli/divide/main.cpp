@@ -3,6 +3,7 @@
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -22,38 +24,58 @@ extern "C" void onInterrupt(int)
     g_cancel.cancel();
 }
 
-} // namespace
+// Qt warns on standard error when XDG_RUNTIME_DIR is not set and falls back to a folder of
+// its own; that says nothing a teacher can act on.
+QtMessageHandler g_previousHandler = nullptr;
 
-int main(int argc, char **argv)
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("QuenorFB"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(FB_VERSION));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    if (sodium_init() < 0) {
-        err << "libsodium could not start\n";
-        return 3;
-    }
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+}
 
+int run(QTextStream &out, QTextStream &err)
+{
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        (args.isEmpty() ? err : out) << fb::cli::divideUsage();
-        return args.isEmpty() ? fb::cli::kExitUsage : fb::cli::kExitOk;
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({help, version});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << QStringLiteral("未知选项 %1\n").arg(args.value(0)) << fb::cli::divideUsage();
+        return fb::cli::kExitUsage;
     }
-    if (args.first() == QLatin1String("--version")) {
+    if (parser.isSet(help)) {
+        out << fb::cli::divideUsage();
+        return fb::cli::kExitOk;
+    }
+    if (parser.isSet(version)) {
         out << "quenorfb " << FB_VERSION << '\n';
-        return 0;
+        return fb::cli::kExitOk;
     }
-    if (args.first() != QLatin1String("divide")) {
-        err << QStringLiteral("未知命令 %1\n").arg(args.first()) << fb::cli::divideUsage();
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        err << fb::cli::divideUsage();
+        return fb::cli::kExitUsage;
+    }
+    if (positional.first() != QLatin1String("divide")) {
+        err << QStringLiteral("未知命令 %1\n").arg(positional.first()) << fb::cli::divideUsage();
         return fb::cli::kExitUsage;
     }
     QString error;
-    const auto options = fb::cli::parseDivideArguments(args.mid(1), error);
+    const auto options = fb::cli::parseDivideArguments(positional.mid(1), error);
     if (!options) {
         err << error << '\n' << fb::cli::divideUsage();
         return fb::cli::kExitUsage;
+    }
+    if (options->help) {
+        out << fb::cli::divideUsage();
+        return fb::cli::kExitOk;
     }
 
     struct sigaction action {};
@@ -63,4 +85,28 @@ int main(int argc, char **argv)
     sigaction(SIGINT, &action, nullptr);
 
     return fb::cli::runDivide(*options, g_cancel, out, err);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    g_previousHandler = qInstallMessageHandler(quietHandler);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("QuenorFB"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FB_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (sodium_init() < 0) {
+        err << "libsodium could not start\n";
+        return 3;
+    }
+    // A workbook that slipped past the size limits must not end in an abort.
+    try {
+        return run(out, err);
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        err << QStringLiteral("内存不足：工作簿过大或系统可用内存太少，未完成。") << '\n';
+        return fb::cli::kExitBadInput;
+    }
 }

@@ -16,6 +16,18 @@ bool isTrimmedAway(QChar c)
     return c.isSpace() || c.category() == QChar::Other_Control;
 }
 
+// The C locale takes "1,234" as 1234; a mark written with a group separator is refused like
+// any other text that is not a plain number.
+const QLocale &numberLocale()
+{
+    static const QLocale locale = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::RejectGroupSeparator);
+        return l;
+    }();
+    return locale;
+}
+
 } // namespace
 
 QString trimImportedText(const QString &text)
@@ -34,7 +46,7 @@ QString trimImportedText(const QString &text)
 bool parseMarkText(const QString &text, double &value)
 {
     bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    const double v = numberLocale().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v) || std::fabs(v) > kMaxAbsMark)
         return false;
     value = v;
@@ -44,7 +56,7 @@ bool parseMarkText(const QString &text, double &value)
 bool parseWantBanText(const QString &text, int &value)
 {
     bool ok = false;
-    const int v = QLocale::c().toInt(text.trimmed(), &ok);
+    const int v = numberLocale().toInt(text.trimmed(), &ok);
     if (!ok)
         return false;
     value = v;

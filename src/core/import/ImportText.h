@@ -12,11 +12,13 @@ namespace fb {
 // and control characters removed: how a cell is taken at the import.
 QString trimImportedText(const QString &text);
 
-// A mark: the text, trimmed, is a finite number written with '.' as decimal point and of a
-// magnitude a mark may have (kMaxAbsMark). False for anything else, the empty text included.
+// A mark: the text, trimmed, is a finite number written with '.' as decimal point, without
+// group separators ("1,234" is not a mark), and of a magnitude a mark may have (kMaxAbsMark).
+// False for anything else, the empty text included.
 bool parseMarkText(const QString &text, double &value);
 
-// A preset class: the text, trimmed, is an integer. False for anything else.
+// A preset class: the text, trimmed, is an integer without group separators. False for
+// anything else.
 bool parseWantBanText(const QString &text, int &value);
 
 // The text with every blank removed (names are compared this way).

@@ -1,16 +1,17 @@
 #include "import/NewTaskBuilder.h"
 
+#include "engine/HomonymSans.h"
 #include "engine/TMextremeSide.h"
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
 #include "import/TXMDataChecker.h"
-#include "import/WorkbookQueries.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TStudentFieldInfo.h"
 #include "names/ZiYinManager.h"
+#include "workbook/WorkbookReader.h"
 
 #include <QFileInfo>
 
@@ -40,14 +41,16 @@ Status NewTaskBuilder::selectFile(const QString &xlsFileName)
     requireNotImported("selectFile");
     m_fileName.clear();
     m_sheetNames.clear();
+    m_reader.reset();
     selectSheet(0);
-    Result<QStringList> names = GetXLSWorkSheetNames(xlsFileName);
-    if (!names)
-        return names.status();
-    if (names->isEmpty())
+    auto reader = std::make_unique<workbook::WorkbookReader>();
+    if (!reader->open(xlsFileName))
+        return Status::error(reader->errorString());
+    if (reader->sheetNames().isEmpty())
         return Status::error(QStringLiteral("“%1”中没有工作表").arg(QFileInfo(xlsFileName).fileName()));
     m_fileName = xlsFileName;
-    m_sheetNames = names.value();
+    m_sheetNames = reader->sheetNames();
+    m_reader = std::move(reader);
     return selectSheet(1);
 }
 
@@ -57,22 +60,32 @@ Status NewTaskBuilder::selectSheet(int sheetIndex)
     m_typing.clear();
     m_titles.clear();
     m_sheetIndex = 0;
+    m_sheet = workbook::SheetContent();
     if (sheetIndex == 0) {
         if (m_autoTaskBrief)
             m_inst->SetTaskBrief(autoTaskBrief());
         return Status::ok();
     }
-    if (m_fileName.isEmpty())
+    if (m_fileName.isEmpty() || !m_reader)
         return Status::error(QStringLiteral("请正确选择欲导入的Excel文件"));
-    Result<QStringList> titles = GetXLSColumnTitles(m_fileName, sheetIndex);
-    if (!titles)
-        return titles.status();
+    if (sheetIndex < 1 || sheetIndex > m_sheetNames.size())
+        return Status::error(
+            QStringLiteral("“%1”没有第%2个工作表").arg(QFileInfo(m_fileName).fileName()).arg(sheetIndex));
+    std::optional<workbook::SheetContent> sheet = m_reader->readSheet(sheetIndex - 1);
+    if (!sheet)
+        return Status::error(m_reader->errorString());
+    m_sheet = std::move(*sheet);
     m_sheetIndex = sheetIndex;
-    m_titles = titles.value();
+    m_titles = m_sheet.columnTitles();
     m_typing.propose(m_titles, m_ruleBook);
     if (m_autoTaskBrief)
         m_inst->SetTaskBrief(autoTaskBrief());
     return Status::ok();
+}
+
+bool NewTaskBuilder::isSheetHidden(int sheetIndex) const
+{
+    return m_reader && m_reader->isSheetHidden(sheetIndex - 1);
 }
 
 QString NewTaskBuilder::autoTaskBrief() const
@@ -160,9 +173,16 @@ Result<int> NewTaskBuilder::importData(ProgressSink &progress, const CancelToken
         m_table->BuildFields();
         m_table->BuildMSubjects();
 
-        Result<int> read = m_table->ImportFromXLS(m_fileName, m_sheetIndex, progress, cancel);
+        Result<int> read = m_table->ImportFromSheet(m_sheet, m_fileName, progress, cancel);
         if (!read)
             return fail(read.message());
+        if (*read == 0) {
+            QString message = QStringLiteral("“%1”的工作表“%2”在标题行下没有学生")
+                                  .arg(QFileInfo(m_fileName).fileName(), m_sheet.name());
+            for (const QString &notice : m_table->importNotices())
+                message += QStringLiteral("（%1）").arg(notice);
+            return fail(message);
+        }
 
         m_candidates.assign(std::size_t(m_table->recordCount()), QStringList());
         for (int r = 0; r < m_table->recordCount(); ++r) {
@@ -259,6 +279,12 @@ Status NewTaskBuilder::createTask(const CreateOptions &options)
     }
 
     // 3
+    for (int j = 0; j < m_inst->MSubjects()->Count(); ++j) {
+        if (m_table->mSubjectColumn(j) >= 0 && m_table->MSubjecs().at(std::size_t(j)).ValidCount == 0)
+            return Status::error(
+                QStringLiteral("分值列“%1”中没有一个分数（公式未保存计算结果时常见），请补上分数或把它改为备注")
+                    .arg(m_inst->MSubjects()->at(j)->Name()));
+    }
     TStudentFieldInfos &fields = *m_inst->StudentFieldInfos();
     TStudentFieldInfo *zkField = nullptr;
     TMSubject *autoZK = nullptr;
@@ -309,6 +335,17 @@ Status NewTaskBuilder::createTask(const CreateOptions &options)
             }
             for (const TMexparaInfo &info : m_generator(*side))
                 side->Mexparas()->Add(info);
+        }
+    }
+
+    // 6
+    m_homonymSanCount = 0;
+    if (options.HomonymSans && m_inst->XingmingYinEnabled()) {
+        auto groups = applyHomonymSans(*m_inst, m_hanDict);
+        if (groups) {
+            m_homonymSanCount = int(groups->added.size());
+            for (const HWCheckRejection &r : groups->leftOut)
+                m_notices << QStringLiteral("第%1名 %2 的读音无法识别，未参与同名同音检查").arg(r.studentIndex + 1).arg(r.name);
         }
     }
     m_created = true;

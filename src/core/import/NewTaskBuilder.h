@@ -16,7 +16,9 @@
 //
 // A failed import leaves the task without fields, subjects, division subjects or notes and
 // says why; a failed creation leaves the task as the import left it (no students, no
-// automatic total). Not thread-safe; long steps take a progress sink and a cancel token.
+// automatic total). The workbook is read once: selectFile keeps it open and selectSheet keeps
+// the chosen sheet's cells for the import. Not thread-safe; long steps take a progress sink
+// and a cancel token.
 
 #include "common/Progress.h"
 #include "common/Result.h"
@@ -25,6 +27,7 @@
 #include "model/Forward.h"
 #include "model/TMexpara.h"
 #include "names/THanDict.h"
+#include "workbook/SheetContent.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +37,10 @@
 #include <vector>
 
 namespace fb {
+
+namespace workbook {
+class WorkbookReader;
+}
 
 class TFNMRuleBook;
 class TMarkWarningSetting;
@@ -60,8 +67,10 @@ public:
     Status selectFile(const QString &xlsFileName);
     const QString &SelectedXLSFileName() const noexcept { return m_fileName; }
     const QStringList &sheetNames() const noexcept { return m_sheetNames; }
-    // Reads the titles of sheet `sheetIndex` (1-based; 0 chooses none) and proposes a kind
-    // and name for each by the rule book. A failure leaves no sheet chosen.
+    // Sheet `sheetIndex` (1-based) is hidden in the workbook's tabs.
+    bool isSheetHidden(int sheetIndex) const;
+    // Reads sheet `sheetIndex` (1-based; 0 chooses none), takes row 1 as its titles and
+    // proposes a kind and name for each by the rule book. A failure leaves no sheet chosen.
     Status selectSheet(int sheetIndex);
     // 1-based; 0 when none.
     int SelectedXLSWorkSheetIndex() const noexcept { return m_sheetIndex; }
@@ -79,10 +88,13 @@ public:
     // rows into the table, gives every record its candidate and default readings and computes
     // the first statistics. Returns the number of records. On any failure the task's fields,
     // subjects and notes are removed again, the table is emptied, and the message says why
-    // (file, sheet, column). Progress: the rows of the sheet. Not allowed twice without
-    // clearData.
+    // (file, sheet, column). A sheet with no student below its titles is refused. Progress:
+    // the rows of the sheet. Not allowed twice without clearData.
     Result<int> importData(ProgressSink &progress, const CancelToken &cancel);
     bool isImported() const noexcept { return m_imported; }
+    // What the import left out that the user should know ("第N行为空行，其后的M行未导入");
+    // empty normally.
+    const QStringList &importNotices() const noexcept { return m_table->importNotices(); }
     TXMTable &table() noexcept { return *m_table; }
     const TXMTable &table() const noexcept { return *m_table; }
 
@@ -102,6 +114,9 @@ public:
     // ---- ⑤ the task ----
     struct CreateOptions {
         bool AutoZK = true;  // the user's flag: add a computed 总分 when no column is one
+        // "同名同音易混读音自动识别": students whose names sound alike become keep-apart
+        // groups (only when the task reads names, XingmingYinEnabled).
+        bool HomonymSans = false;
     };
     // 1 the task must have a class count ("请确定班数!");
     // 2 every record passes the import checks with that count, else the message is
@@ -109,9 +124,12 @@ public:
     // 3 the total: the first mark field whose name contains 总分, else — with AutoZK and two
     //   or more mark subjects — a computed subject 总分 over all of them (weight 1), its
     //   field placed before the first mark field;
+    //   a mark column without a single mark (formulas saved without their results) is
+    //   refused, naming the column: its averages would be averages of nothing;
     // 4 the students (TInst::NewStudents);
     // 5 when the task has a total and the account's AutoGenHMexparas / AutoGenLMexparas is
-    //   set, segments for that side of the total from the generator.
+    //   set, segments for that side of the total from the generator;
+    // 6 with HomonymSans, one keep-apart group per set of sound-alike names (homonymSanCount()).
     // On failure nothing of 3–5 stays. Not allowed before importData or twice.
     Status createTask(const CreateOptions &options);
     bool isCreated() const noexcept { return m_created; }
@@ -119,6 +137,8 @@ public:
     // What createTask left out that the user might expect (e.g. segments not generated
     // because no generator was set); empty normally.
     const QStringList &notices() const noexcept { return m_notices; }
+    // The keep-apart groups step 6 added.
+    int homonymSanCount() const noexcept { return m_homonymSanCount; }
 
     // The segmenter createTask uses for automatic segments; none by default.
     void setMexparaGenerator(MexparaGenerator generator) { m_generator = std::move(generator); }
@@ -134,6 +154,8 @@ private:
     const T字音Manager &m_ziYin;
     const THanDict &m_hanDict;
     std::unique_ptr<TXMTable> m_table;
+    std::unique_ptr<workbook::WorkbookReader> m_reader;  // the chosen file, open
+    workbook::SheetContent m_sheet;                      // the chosen sheet's cells
     FieldTyping m_typing;
     MexparaGenerator m_generator;
 
@@ -149,6 +171,7 @@ private:
     std::vector<QStringList> m_candidates;  // per record
     QStringList m_checkErrorText;
     QStringList m_notices;
+    int m_homonymSanCount = 0;
 };
 
 } // namespace fb

@@ -8,6 +8,7 @@
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TStudentFieldInfo.h"
+#include "workbook/Cell.h"
 #include "workbook/SheetContent.h"
 
 #include <QFileInfo>
@@ -21,6 +22,16 @@ namespace {
 FbError tableError(const char *operation, int index)
 {
     return FbError(QStringLiteral("TXMTable.%1(%2)").arg(QString::fromUtf8(operation)).arg(index));
+}
+
+// The result workbook could not hold such a text; better said before anything is built.
+QString tooLongText(int recordNumber, const QString &column, qsizetype length)
+{
+    return QStringLiteral("第%1条记录的“%2”有%3个字符，超过工作簿单元格的上限%4个字符")
+        .arg(recordNumber)
+        .arg(column)
+        .arg(length)
+        .arg(workbook::kMaxCellTextLength);
 }
 
 } // namespace
@@ -222,6 +233,7 @@ void TXMTable::clear()
 
 void TXMTable::dropRecords()
 {
+    m_importNotices.clear();
     m_cells.clear();
     m_recordCount = 0;
     m_current = 0;
@@ -257,6 +269,8 @@ Status TXMTable::setText(int record, int column, const QString &text)
     checkPosition(record, column, "setText");
     if (column == m_colSN1)
         return Status::error(QStringLiteral("序号由系统根据行号自动生成，不能修改！"));
+    if (text.size() > workbook::kMaxCellTextLength)
+        return Status::error(tooLongText(record + 1, m_columnNames[column], text.size()));
     const int j = m_columnMSubject[std::size_t(column)];
     if (j >= 0 && j < int(m_stats.size()))
         DoOnMSubjectDKDataUpdate(j, record, text);
@@ -297,10 +311,12 @@ Result<int> TXMTable::ImportFromSheet(const workbook::SheetContent &sheet, const
     const bool fillBWK = !m_xmap.WantBanColumn().isEmpty() && m_xmap.BWKColumn().isEmpty();
     const QString forced = BWKToString(bwkForced);
 
+    m_importNotices.clear();
     progress.begin(QStringLiteral("正在导入名单..."), std::max(0, sheet.rowCount() - 1));
     QStringList texts;
     int n = 0;
-    for (int row = 1;; ++row) {
+    int row = 1;
+    for (;; ++row) {
         if (cancel.isCancelled()) {
             dropRecords();
             return Result<int>::error(QStringLiteral("导入已取消"));
@@ -313,6 +329,13 @@ Result<int> TXMTable::ImportFromSheet(const workbook::SheetContent &sheet, const
         }
         if (allEmpty)
             break;
+        for (int i = 0; i < k; ++i) {
+            if (texts[i].size() > workbook::kMaxCellTextLength) {
+                dropRecords();
+                return Result<int>::error(QStringLiteral("%1第%2行：").arg(where).arg(row + 1)
+                                          + tooLongText(n + 1, titles[i], texts[i].size()));
+            }
+        }
         const int record = appendRecord();
         for (int i = 0; i < k; ++i)
             cell(record, target[std::size_t(i)]) = texts[i];
@@ -321,6 +344,18 @@ Result<int> TXMTable::ImportFromSheet(const workbook::SheetContent &sheet, const
         ++n;
         progress.advance(n);
     }
+    // The import ends at the first blank row; what lies below it is said, not silently lost.
+    int below = 0;
+    for (int r = row + 1; r < sheet.rowCount(); ++r) {
+        for (int i = 0; i < k; ++i) {
+            if (!trimImportedText(sheet.text(r, i)).isEmpty()) {
+                ++below;
+                break;
+            }
+        }
+    }
+    if (below > 0)
+        m_importNotices << QStringLiteral("第%1行为空行，其后的%2行未导入").arg(row + 1).arg(below);
     return n;
 }
 

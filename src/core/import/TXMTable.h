@@ -102,11 +102,16 @@ public:
     // XMap().Columns().size() columns) are all blank, each text trimmed of blanks and control
     // characters. Records are numbered 1, 2, 3 … in sheet order. When a 预设班级 column and no
     // 预设标识 column was imported, a record with a preset class gets 预设标识 限定.
+    // Rows that hold something below the blank row that ends the import are not read; the
+    // notice "第N行为空行，其后的M行未导入" says so (importNotices()).
     // Fails, leaving the table without records, when the sheet's titles are no longer the
-    // mapped ones or when cancelled; `fileName` names the file in messages. Progress: one
-    // stage "正在导入名单..." with one part per row.
+    // mapped ones, when a text is longer than a workbook cell may hold (the result could not
+    // be written; the row and column are named) or when cancelled; `fileName` names the file
+    // in messages. Progress: one stage "正在导入名单..." with one part per row.
     Result<int> ImportFromSheet(const workbook::SheetContent &sheet, const QString &fileName,
                                 ProgressSink &progress, const CancelToken &cancel);
+    // What the last import left out that the user should know; empty normally.
+    const QStringList &importNotices() const noexcept { return m_importNotices; }
     // Opens the workbook, reads worksheet `sheetIndex` (1-based, tab order) and imports it as
     // above. Fails with the reader's message when the file or sheet cannot be read.
     Result<int> ImportFromXLS(const QString &xlsFileName, int sheetIndex, ProgressSink &progress,
@@ -169,6 +174,7 @@ private:
     int m_colBWK = -1;
     int m_colWantBan = -1;
 
+    QStringList m_importNotices;
     std::vector<QString> m_cells;  // row-major
     int m_recordCount = 0;
     int m_current = 0;

@@ -6,6 +6,9 @@
 
 namespace fb::workbook {
 
+// The most characters a cell may hold in either workbook format.
+inline constexpr int kMaxCellTextLength = 32767;
+
 enum class CellType {
     Blank,    // no value (also a styled cell without a value, a formula without a saved result)
     Number,   // `number` holds the value; `text` its General form ("85.5", "90", "1E+20")

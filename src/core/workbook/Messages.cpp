@@ -51,6 +51,11 @@ QString htmlNotWorkbook(const QString &path)
         .arg(displayPath(path));
 }
 
+QString tooLarge(const QString &path, const QString &what, const QString &limit)
+{
+    return QStringLiteral("文件 %1：工作簿过大，%2超过上限 %3").arg(displayPath(path), what, limit);
+}
+
 QString notAWorkbook(const QString &path)
 {
     return QStringLiteral("文件 %1 不是 Excel 工作簿（.xlsx、.xls）或 CSV 文件").arg(displayPath(path));
@@ -86,7 +91,8 @@ QString csvUnclosedQuote(const QString &path, int line)
 
 QString csvUnknownEncoding(const QString &path)
 {
-    return QStringLiteral("无法识别文件 %1 的文字编码（既不是 UTF-8，也不是 GB18030/GBK）")
+    return QStringLiteral("无法识别 CSV 文件 %1 的文字编码（能读取的编码：UTF-8、GB18030/GBK、UTF-16）；"
+                          "请在 Excel 中另存为“CSV UTF-8”或 .xlsx 后再试")
         .arg(displayPath(path));
 }
 

@@ -23,6 +23,8 @@ QString sheetNameNotFound(const QString &path, const QString &name);
 QString notOpen();
 QString csvUnclosedQuote(const QString &path, int line);
 QString csvUnknownEncoding(const QString &path);
+// "工作簿过大": `what` went beyond `limit` (both in words).
+QString tooLarge(const QString &path, const QString &what, const QString &limit);
 
 QString unsupportedSaveType(const QString &path);
 QString invalidSheetName(const QString &path, const QString &name, const QString &reason);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kXlsxMaxRows = 1048576;
 constexpr int kXlsxMaxColumns = 16384;
-constexpr int kMaxTextLength = 32767;
 
 } // namespace
 
@@ -267,8 +266,8 @@ bool Workbook::validate(const QString &path, FileFormat format)
             QString reason;
             if (cell.type == CellType::Number && !std::isfinite(cell.number))
                 reason = QStringLiteral("的数值无效（不是有限的数）");
-            else if (cell.text.size() > kMaxTextLength)
-                reason = QStringLiteral("的文字超过 %1 个字符").arg(kMaxTextLength);
+            else if (cell.text.size() > kMaxCellTextLength)
+                reason = QStringLiteral("的文字超过 %1 个字符").arg(kMaxCellTextLength);
             else if (!(cell.format.fontSize >= 1 && cell.format.fontSize <= 409))
                 reason = QStringLiteral("的字号 %1 无效").arg(cell.format.fontSize);
             if (!reason.isEmpty()) {

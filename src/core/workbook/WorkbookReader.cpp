@@ -59,6 +59,27 @@ bool looksLikeText(QByteArrayView bytes)
     return true;
 }
 
+// UTF-16 text without a byte-order mark: the ASCII characters every CSV has (separators,
+// digits, line ends) leave zero bytes, all on the same side of each pair. Returns the BOM
+// that says which side, or nothing.
+QByteArray utf16WithoutBom(QByteArrayView bytes)
+{
+    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 65536) & ~qsizetype(1));
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        if (head[i] == '\0')
+            ++zeros[i % 2];
+    }
+    const qsizetype units = head.size() / 2;
+    if (units == 0 || bytes.size() % 2 != 0)
+        return {};
+    if (zeros[0] == 0 && zeros[1] * 10 >= units)
+        return QByteArray("\xFF\xFE", 2);
+    if (zeros[1] == 0 && zeros[0] * 10 >= units)
+        return QByteArray("\xFE\xFF", 2);
+    return {};
+}
+
 } // namespace
 
 WorkbookReader::WorkbookReader() = default;
@@ -123,7 +144,7 @@ bool WorkbookReader::open(const QString &path)
         if (isEncryptedPackage(bytes))
             return fail(msg::passwordProtected(path));
         m_format = FileFormat::Xls;
-        auto reader = std::make_unique<XlsReader>(path);
+        auto reader = std::make_unique<XlsReader>(path, bytes);
         QString error;
         const bool loaded = reader->load(&error);
         return adopt(std::move(reader), loaded, error);
@@ -138,6 +159,14 @@ bool WorkbookReader::open(const QString &path)
         m_format = FileFormat::Csv;
         return openCsvBytes(bytes, info.completeBaseName());
     }
+    if (textName || workbookName) {
+        if (const QByteArray bom = utf16WithoutBom(bytes); !bom.isEmpty()) {
+            m_format = FileFormat::Csv;
+            return openCsvBytes(bom + bytes, info.completeBaseName());
+        }
+    }
+    if (textName)
+        return fail(msg::csvUnknownEncoding(path));
     if (workbookName)
         return fail(msg::corrupt(path, QStringLiteral("文件内容不是 Excel 格式")));
     return fail(msg::notAWorkbook(path));
@@ -193,6 +222,11 @@ int WorkbookReader::indexOfSheet(const QString &name) const
             return i;
     }
     return -1;
+}
+
+bool WorkbookReader::isSheetHidden(int index) const
+{
+    return m_reader && index >= 0 && index < sheetCount() && m_reader->sheetHidden(index);
 }
 
 std::optional<SheetContent> WorkbookReader::readSheet(int index)

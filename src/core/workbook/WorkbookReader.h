@@ -16,9 +16,10 @@
 //
 // Cell texts are what a spreadsheet shows in the General format (see Cell.h, GeneralFormat.h):
 // numbers without thousands separators or binary noise, dates as yyyy-MM-dd, booleans as
-// TRUE/FALSE, formulas as their saved results, blanks as empty text. CSV fields keep their
-// text exactly as written. In .xls files (read through freexl) booleans come as the numbers
-// 1 and 0 and formula errors as blanks: freexl does not tell them apart.
+// TRUE/FALSE, formula errors as their codes ("#DIV/0!"), formulas as their saved results,
+// blanks as empty text, in .xlsx and .xls alike. CSV fields keep their text exactly as
+// written. A workbook that would expand beyond the bounds of workbook/Limits.h is refused
+// with "工作簿过大" and the limit.
 
 #include "workbook/FileFormat.h"
 #include "workbook/SheetContent.h"
@@ -63,6 +64,8 @@ public:
     // has one sheet named after the file.
     const QStringList &sheetNames() const noexcept { return m_sheetNames; }
     int sheetCount() const noexcept { return static_cast<int>(m_sheetNames.size()); }
+    // Sheet `index` (0-based) is hidden in the tabs; false when there is no such sheet.
+    bool isSheetHidden(int index) const;
     // Index of the sheet with that name (exact match first, then ignoring case); -1 if none.
     int indexOfSheet(const QString &name) const;
 

@@ -1,6 +1,7 @@
 #include "workbook/XlsReader.h"
 
 #include "workbook/GeneralFormat.h"
+#include "workbook/Limits.h"
 #include "workbook/Messages.h"
 
 #include <QFile>
@@ -33,9 +34,21 @@ QString freexlProblem(int code)
     }
 }
 
+QString tooLargeSheet(const QString &path, const QString &sheet, qint64 cells)
+{
+    return msg::tooLarge(path, QStringLiteral("工作表“%1”的范围有 %2 个单元格，").arg(sheet).arg(cells),
+                         QStringLiteral("%1 个单元格（请删去远处的空白格式或多余的行列后再试）").arg(kMaxSheetCells));
+}
+
 } // namespace
 
-XlsReader::XlsReader(QString path) : m_path(std::move(path)) {}
+XlsReader::XlsReader(QString path, const QByteArray &bytes) : m_path(std::move(path))
+{
+    // freexl gives booleans as the numbers 1 and 0 and formula errors as blanks, and sizes a
+    // sheet by its stated dimension; the records themselves say what it does not.
+    if (const auto stream = readCompoundStream(bytes, QStringLiteral("Workbook")))
+        m_facts = scanBiffSheets(*stream);
+}
 
 XlsReader::~XlsReader()
 {
@@ -45,6 +58,13 @@ XlsReader::~XlsReader()
 
 bool XlsReader::load(QString *error)
 {
+    // freexl makes room for every sheet's stated range when it opens the file.
+    for (auto it = m_facts.cbegin(); it != m_facts.cend(); ++it) {
+        if (it->declaredCells > kMaxSheetCells) {
+            *error = tooLargeSheet(m_path, it.key(), it->declaredCells);
+            return false;
+        }
+    }
     const int rc = freexl_open(QFile::encodeName(m_path).constData(), &m_handle);
     if (rc != FREEXL_OK) {
         *error = msg::corrupt(m_path, freexlProblem(rc));
@@ -83,6 +103,7 @@ bool XlsReader::readSheet(int index, SheetContent *out, QString *error)
         *error = msg::corrupt(m_path, QStringLiteral("工作表“%1”：%2").arg(m_names.at(index), what));
         return false;
     };
+    const BiffSheetFacts facts = m_facts.value(m_names.at(index));
     if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
         return fail(QStringLiteral("无法选中"));
     // Counts of rows and columns, not the last indexes.
@@ -90,6 +111,10 @@ bool XlsReader::readSheet(int index, SheetContent *out, QString *error)
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
         return fail(QStringLiteral("无法读取大小"));
+    if (qint64(rows) * columns > kMaxSheetCells) {
+        *error = tooLargeSheet(m_path, m_names.at(index), qint64(rows) * columns);
+        return false;
+    }
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
@@ -128,6 +153,8 @@ bool XlsReader::readSheet(int index, SheetContent *out, QString *error)
             out->setCell(static_cast<int>(r), c, std::move(cell));
         }
     }
+    for (auto it = facts.typedCells.cbegin(); it != facts.typedCells.cend(); ++it)
+        out->setCell(it.key().first, it.key().second, it.value());
     return true;
 }
 

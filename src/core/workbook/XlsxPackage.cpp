@@ -1,5 +1,7 @@
 #include "workbook/XlsxPackage.h"
 
+#include "workbook/Limits.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -7,10 +9,6 @@
 
 namespace fb::workbook {
 
-namespace {
-// A part larger than this is refused rather than risking memory exhaustion on a zip bomb.
-constexpr zip_uint64_t kMaxPartSize = 512u * 1024u * 1024u;
-}
 
 ZipPartSource::~ZipPartSource()
 {
@@ -55,10 +53,9 @@ XlsxPartSource::Status ZipPartSource::read(const QString &name, QByteArray *data
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return Status::Encrypted;
-    if (st.size > kMaxPartSize) {
-        *detail = QStringLiteral("%1 过大").arg(name);
-        return Status::Failed;
-    }
+    // Refused rather than risking memory exhaustion on a zip bomb.
+    if (st.size > zip_uint64_t(kMaxPartBytes))
+        return Status::TooLarge;
     zip_file_t *file = zip_fopen_index(m_archive, idx, 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(m_archive));

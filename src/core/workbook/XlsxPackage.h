@@ -13,10 +13,10 @@ namespace fb::workbook {
 
 class XlsxPartSource {
 public:
-    enum class Status { Ok, Missing, Failed, Encrypted };
+    enum class Status { Ok, Missing, Failed, Encrypted, TooLarge };
     virtual ~XlsxPartSource() = default;
     // Reads the part named `name` (no leading '/', e.g. "xl/workbook.xml"; case-insensitive).
-    // On Failed, *detail says why.
+    // On Failed, *detail says why; TooLarge: the part unpacks to more than kMaxPartBytes.
     virtual Status read(const QString &name, QByteArray *data, QString *detail) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "workbook/XlsxReader.h"
 
+#include "workbook/Limits.h"
 #include "workbook/Messages.h"
 
 #include <QHash>
@@ -49,6 +50,20 @@ QString relationshipId(const pugi::xml_node &node)
     return {};
 }
 
+// A surrogate without its partner is no character: other readers refuse the workbook it
+// would be written to. It becomes U+FFFD.
+QString replaceLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 // Characters XML cannot carry are written as _xHHHH_ ("_x000D_"); "_x005F_" escapes '_'.
 QString decodeEscapes(QString text)
 {
@@ -68,7 +83,7 @@ QString decodeEscapes(QString text)
         }
         out.append(text[i]);
     }
-    return out;
+    return replaceLoneSurrogates(out);
 }
 
 // Text of a string item (<si> or <is>): plain <t>, or the <t> of every rich-text run <r>.
@@ -204,6 +219,17 @@ PartResult loadXmlPart(XlsxPartSource &parts, const QString &path, const QString
     case XlsxPartSource::Status::Failed:
         *error = msg::corrupt(path, detail);
         return PartResult::Failed;
+    case XlsxPartSource::Status::TooLarge:
+        *error = msg::tooLarge(path, QStringLiteral("部件 %1 解压后").arg(name),
+                               QStringLiteral("%1 MB").arg(kMaxPartBytes / (1024 * 1024)));
+        return PartResult::Failed;
+    }
+    // Each tag becomes a node of the parsed document: bound them before parsing.
+    if (data.count('<') > kMaxPartTags) {
+        *error = msg::tooLarge(path, QStringLiteral("部件 %1 的标记数").arg(name),
+                               QStringLiteral("%1 个").arg(kMaxPartTags));
+        data.clear();
+        return PartResult::Failed;
     }
     if (!parseXml(data, doc, name, &detail)) {
         *error = msg::corrupt(path, detail);
@@ -288,8 +314,9 @@ bool XlsxReader::load(QString *error)
             *error = msg::corrupt(m_path, QStringLiteral("工作表“%1”没有对应的部件").arg(name));
             return false;
         }
+        const QByteArray state = sheet.attribute("state").value();
         if (typeIs(rel->type, "worksheet"))
-            m_sheets.push_back({name, rel->part});
+            m_sheets.push_back({name, rel->part, !state.isEmpty() && state != "visible"});
     }
     if (m_sheets.empty()) {
         *error = msg::noWorksheets(m_path);
@@ -320,9 +347,21 @@ bool XlsxReader::loadSharedStrings(const QString &part, QString *error)
     if (result != PartResult::Ok)
         return result == PartResult::Missing;  // a cell that needs one fails with a clear message
     const pugi::xml_node sst = doc.document_element();
+    qint64 characters = 0;
     for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling()) {
-        if (isElement(si, "si"))
-            m_sharedStrings.push_back(stringItemText(si));
+        if (!isElement(si, "si"))
+            continue;
+        if (qint64(m_sharedStrings.size()) >= kMaxSharedStrings) {
+            *error = msg::tooLarge(m_path, QStringLiteral("共享字符串的条数"), QStringLiteral("%1 条").arg(kMaxSharedStrings));
+            return false;
+        }
+        m_sharedStrings.push_back(stringItemText(si));
+        characters += m_sharedStrings.back().size();
+        if (characters > kMaxSharedStringChars) {
+            *error = msg::tooLarge(m_path, QStringLiteral("共享字符串的总长度"),
+                                   QStringLiteral("%1 个字符").arg(kMaxSharedStringChars));
+            return false;
+        }
     }
     return true;
 }
@@ -377,6 +416,7 @@ bool XlsxReader::readSheet(int index, SheetContent *out, QString *error)
     };
 
     const pugi::xml_node sheetData = firstChild(doc.document_element(), "sheetData");
+    qint64 cells = 0;
     int nextRow = 0;
     for (pugi::xml_node row = sheetData.first_child(); row; row = row.next_sibling()) {
         if (!isElement(row, "row"))
@@ -401,6 +441,11 @@ bool XlsxReader::readSheet(int index, SheetContent *out, QString *error)
                 return fail(QStringLiteral("第 %1 行的单元格超过 %2 列").arg(rowIndex + 1).arg(kMaxColumns));
             }
             nextColumn = column + 1;
+            if (++cells > kMaxSheetCells) {
+                *error = msg::tooLarge(m_path, QStringLiteral("工作表“%1”的单元格数").arg(sheet.name),
+                                       QStringLiteral("%1 个").arg(kMaxSheetCells));
+                return false;
+            }
 
             const pugi::xml_node v = firstChild(c, "v");
             const char *value = v.child_value();  // "" without <v>

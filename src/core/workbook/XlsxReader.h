@@ -21,12 +21,14 @@ public:
     bool load(QString *error);
 
     QStringList sheetNames() const override;
+    bool sheetHidden(int index) const override { return m_sheets.at(std::size_t(index)).hidden; }
     bool readSheet(int index, SheetContent *out, QString *error) override;
 
 private:
     struct SheetRef {
         QString name;
         QString part;
+        bool hidden = false;
     };
     bool loadSharedStrings(const QString &part, QString *error);
     bool loadStyles(const QString &part, QString *error);

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void extraStrongMode_data();
     void extraStrongMode();
     void clearingReturnsToStart();
+    void rowsBelowABlankRowAreSaid();
     void guideSwitchesOnlyWhenAsked();
     void unreadableFileSaysWhich();
     void refusedRegistrationIsLoggedAndTaskDropped();
@@ -384,6 +385,17 @@ void WizardDialogsTest::clearingReturnsToStart()
 
     clickNamed(w.form.get(), "btnImport");
     QCOMPARE(w.form->Model()->rowCount(), 1);
+}
+
+void WizardDialogsTest::rowsBelowABlankRowAreSaid()
+{
+    WizardWindow w;
+    w.open(writeCsv(w.env, QStringLiteral("名单.csv"),
+                    {QStringLiteral("姓名,语文"), QStringLiteral("张明,80"), QStringLiteral(","), QStringLiteral("李华,70"),
+                     QStringLiteral("王芳,75")}));
+    clickNamed(w.form.get(), "btnImport");
+    QCOMPARE(w.form->Model()->rowCount(), 1);
+    QCOMPARE(w.messages.texts().last(), QStringLiteral("第3行为空行，其后的2行未导入"));
 }
 
 void WizardDialogsTest::guideSwitchesOnlyWhenAsked()

@@ -11,6 +11,7 @@
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
 #include "model/TBan.h"
+#include "model/TSan.h"
 #include "model/TMSubject.h"
 #include "model/TStudent.h"
 #include "storage/TableNames.h"
@@ -209,6 +210,10 @@ void WizardRoadTest::wholeRoad()
     QVERIFY(inst->_总分MSubject());
     QCOMPARE(inst->_总分MSubject()->Name(), QStringLiteral("总分"));
     QVERIFY(!inst->ID().isEmpty());
+    // 同名同音易混读音自动识别 was ticked: the sample's seven sound-alike pairs (张磊/章磊 …)
+    // are keep-apart groups already, to be seen and removed in 互斥分散.
+    QVERIFY(inst->XingmingYinEnabled());
+    QVERIFY2(inst->Sans()->Count() >= 7, qPrintable(QString::number(inst->Sans()->Count())));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check-task"));
         db.setDatabaseName(env.databasePath());

@@ -4,6 +4,7 @@
 #include "ImportTestSupport.h"
 #include "engine/TMextremeSide.h"
 #include "import/NewTaskBuilder.h"
+#include "model/TSan.h"
 #include "model/TStudent.h"
 
 #include <QFile>
@@ -295,7 +296,8 @@ TEST(NewTaskBuilder, readingsFollowTheName)
     EXPECT_EQ(w.builder.table().text(0, yinCol), q(u"ZHang"));
 }
 
-// A failed import leaves no half-built task and says why.
+// A failed import leaves no half-built task and says why. The workbook is read once, when
+// its sheet is chosen: the import takes the rows read then, even if the file changed or went.
 TEST(NewTaskBuilder, failedImportLeavesTheTaskBare)
 {
     QTemporaryDir dir;
@@ -306,33 +308,22 @@ TEST(NewTaskBuilder, failedImportLeavesTheTaskBare)
     Wizard w;
     ASSERT_TRUE(w.builder.selectFile(path));
     ASSERT_TRUE(w.builder.selectSheet(2));
-    // The workbook changes between choosing the sheet and importing it.
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::copy(importFixture(QStringLiteral("title_example.xlsx")), path));
-    Result<int> n = w.builder.importData(NullProgress::instance(), CancelToken());
-    ASSERT_FALSE(n);
-    EXPECT_EQ(n.message(), q(u"“名单.xlsx”没有第2个工作表"));
-    EXPECT_TRUE(w.taskIsBare());
+    EXPECT_FALSE(w.builder.selectSheet(3));
+    EXPECT_EQ(w.builder.SelectedXLSWorkSheetIndex(), 0);
+    ASSERT_TRUE(w.builder.selectSheet(2));
 
     // Cancelled.
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::copy(importFixture(QStringLiteral("two_subjects.xlsx")), path));
     CancelToken cancel;
     cancel.cancel();
-    n = w.builder.importData(NullProgress::instance(), cancel);
+    Result<int> n = w.builder.importData(NullProgress::instance(), cancel);
     ASSERT_FALSE(n);
     EXPECT_EQ(n.message(), q(u"导入已取消"));
     EXPECT_TRUE(w.taskIsBare());
 
-    // The workbook gone.
+    // The workbook changed, then gone: the import reads nothing again.
     ASSERT_TRUE(QFile::remove(path));
-    n = w.builder.importData(NullProgress::instance(), CancelToken());
-    ASSERT_FALSE(n);
-    EXPECT_TRUE(n.message().contains(QStringLiteral("名单.xlsx"))) << n.message().toStdString();
-    EXPECT_TRUE(w.taskIsBare());
-
-    // Back in place, the same import goes through.
-    ASSERT_TRUE(QFile::copy(importFixture(QStringLiteral("two_subjects.xlsx")), path));
+    ASSERT_TRUE(QFile::copy(importFixture(QStringLiteral("title_example.xlsx")), path));
+    ASSERT_TRUE(QFile::remove(path));
     n = w.builder.importData(NullProgress::instance(), CancelToken());
     ASSERT_TRUE(n) << n.message().toStdString();
     EXPECT_EQ(n.value(), 4);
@@ -387,14 +378,33 @@ TEST(NewTaskBuilder, clearDataReturnsToTheStartAndImportsAgain)
     EXPECT_EQ(w.inst.MSubjects()->Count(), 2);
 }
 
-// A division needs no least number of students, so an empty list makes an empty task.
-TEST(NewTaskBuilder, aSheetWithoutStudentsMakesAnEmptyTask)
+// A list with its titles and no student would register and divide an empty task.
+TEST(NewTaskBuilder, refusesASheetWithoutStudents)
 {
     Wizard w;
-    ASSERT_TRUE(w.import(importFixture(QStringLiteral("titles_only.xlsx")))) << w.failure.toStdString();
-    EXPECT_EQ(w.builder.table().recordCount(), 0);
-    EXPECT_EQ(w.builder.table().MSubjecs()[0].AVG, 0.0);
-    ASSERT_TRUE(w.builder.createTask({}));
-    EXPECT_TRUE(w.inst.Students()->isEmpty());
-    ASSERT_NE(w.inst._总分MSubject(), nullptr);
+    ASSERT_TRUE(w.builder.selectFile(importFixture(QStringLiteral("titles_only.xlsx"))));
+    const Result<int> n = w.builder.importData(NullProgress::instance(), CancelToken());
+    ASSERT_FALSE(n);
+    EXPECT_TRUE(n.message().contains(QStringLiteral("在标题行下没有学生"))) << n.message().toStdString();
+    EXPECT_TRUE(w.taskIsBare());
+}
+
+// Ticking 同名同音易混读音自动识别 in the wizard means those students are kept apart.
+TEST(NewTaskBuilder, soundAlikeNamesBecomeKeepApartGroupsWhenAsked)
+{
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        Wizard w(fb::test::defaultRuleBook(), 8);
+        ASSERT_TRUE(w.import(fb::test::dataPath(QStringLiteral("samples/intake.xlsx")))) << w.failure.toStdString();
+        ASSERT_TRUE(w.inst.XingmingYinEnabled());
+        NewTaskBuilder::CreateOptions options;
+        options.HomonymSans = asked;
+        ASSERT_TRUE(w.builder.createTask(options));
+        // The sample plants seven pairs of names that sound alike (张磊/章磊, 李明/黎明 …).
+        EXPECT_EQ(w.inst.Sans()->Count(), w.builder.homonymSanCount());
+        if (asked)
+            EXPECT_GE(w.builder.homonymSanCount(), 7);
+        else
+            EXPECT_EQ(w.builder.homonymSanCount(), 0);
+    }
 }

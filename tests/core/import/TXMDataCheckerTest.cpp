@@ -46,6 +46,8 @@ TEST(TXMRecordChecker, judgesOneRecord)
         {"two words for marks", false, nullptr, u"", u"缺考", u"作弊", u" 语文成绩 数学成绩"},
         {"marks", false, nullptr, u"", u"85.5", u" 90 ", u""},
         {"a mark beyond any scale", false, nullptr, u"", u"1e12", u"", u" 语文成绩"},
+        // A group separator would turn 1,234 into a mark of 1234.
+        {"marks with group separators", false, nullptr, u"", u"1,234", u"12,345.5", u" 语文成绩 数学成绩"},
     };
     for (const RecordCase &c : cases) {
         SCOPED_TRACE(c.what);

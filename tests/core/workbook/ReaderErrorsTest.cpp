@@ -2,6 +2,7 @@
 // empty result passed off as success.
 
 #include "workbook/CompoundFile.h"
+#include "workbook/Limits.h"
 #include "workbook/WorkbookReader.h"
 #include "workbook/XlsxReader.h"
 
@@ -109,6 +110,44 @@ TEST(ReaderErrors, misnamedFilesOpenByContent)
     }
 }
 
+// Text without a byte-order mark: UTF-16 is recognised by its zero bytes; anything else that
+// is no text is said to be of an encoding not read, with the ones that are.
+TEST(ReaderErrors, csvEncodings)
+{
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("姓名,语文\r\n张三,90\r\n");
+    QByteArray le(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    QByteArray binary(300, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 37) % 256);
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        const char *encoding;  // nullptr: refused
+    } cases[] = {
+        {"le.csv", le, "UTF-16LE"},
+        {"be.csv", be, "UTF-16BE"},
+        {"le-named.xls", le, "UTF-16LE"},
+        {"binary.csv", binary, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        WorkbookReader reader;
+        const bool opened = reader.open(writeFile(dir, QLatin1String(c.file), c.bytes));
+        if (!c.encoding) {
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(reader.errorString().contains(QStringLiteral("UTF-8、GB18030/GBK、UTF-16"))) << reader.errorString().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(opened) << reader.errorString().toStdString();
+        EXPECT_EQ(reader.encoding(), QLatin1String(c.encoding));
+        EXPECT_EQ(reader.readSheet(0)->text(1, 0), QStringLiteral("张三"));
+    }
+}
+
 TEST(ReaderErrors, sheetOutOfRangeOrUnknown)
 {
     WorkbookReader reader;
@@ -211,5 +250,43 @@ TEST(ReaderErrors, damagedPackageParts)
             EXPECT_TRUE(error.contains(expected)) << error.toStdString();
             EXPECT_TRUE(error.contains(QStringLiteral("测试.xlsx")));
         }
+    }
+}
+
+// A surrogate escape without its partner becomes U+FFFD; a pair stays one character.
+TEST(ReaderErrors, loneSurrogateEscapesAreReplaced)
+{
+    QHash<QString, QByteArray> parts{
+        {QStringLiteral("xl/workbook.xml"), kOneSheet},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRels},
+        {QStringLiteral("xl/sharedStrings.xml"), "<sst><si><t>张三_xD800_</t></si><si><t>_xD83D__xDE00_</t></si></sst>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         R"(<worksheet><sheetData><row><c t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="inlineStr"><is><t>_xDC00_x</t></is></c></row></sheetData></worksheet>)"}};
+    XlsxReader reader(std::make_unique<MapPartSource>(parts), QStringLiteral("测试.xlsx"));
+    QString error;
+    ASSERT_TRUE(reader.load(&error)) << error.toStdString();
+    SheetContent content;
+    ASSERT_TRUE(reader.readSheet(0, &content, &error)) << error.toStdString();
+    EXPECT_EQ(content.text(0, 0), QStringLiteral("张三") + QChar(QChar::ReplacementCharacter));
+    EXPECT_EQ(content.text(0, 1), QString::fromUcs4(U"\U0001F600"));
+    EXPECT_EQ(content.text(0, 2), QString(QChar(QChar::ReplacementCharacter)) + QLatin1Char('x'));
+}
+
+// A small package that unpacks to more than a student list is refused by its limit, before
+// its strings fill the memory.
+TEST(ReaderErrors, sharedStringsBeyondTheLimits)
+{
+    QByteArray many("<sst>");
+    for (qint64 i = 0; i <= kMaxSharedStrings; ++i)
+        many += "<si/>";
+    many += "</sst>";
+    QByteArray long_("<sst><si><t>");
+    long_ += QByteArray(kMaxSharedStringChars + 1, 'a');
+    long_ += "</t></si></sst>";
+    for (const QByteArray &strings : {many, long_}) {
+        const QString error = packageError({{QStringLiteral("xl/workbook.xml"), kOneSheet},
+                                            {QStringLiteral("xl/sharedStrings.xml"), strings}},
+                                           false);
+        EXPECT_TRUE(error.contains(QStringLiteral("工作簿过大"))) << error.toStdString();
     }
 }
