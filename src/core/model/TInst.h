@@ -103,9 +103,12 @@ public:
     // and places each in turn into the best of the currently smallest classes.
     void DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
                                  DivisionRunReport &report);
-    // Pair-switch trips over all pairs of the free students, with the OTCK budget.
-    void DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, ProgressSink &progress,
-                                        const CancelToken &cancel, DivisionRunReport &report);
+    // The exchange search over the free students (engine/ExchangeSearch.h): members of
+    // keep-apart groups left together are separated, then a perturbation phase and plain
+    // sweeps over near partners, the phases together at most `轮回上限` trips; OTCK sets the
+    // length of the perturbation phase (0: no search).
+    void DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, RandomSource &random,
+                                        ProgressSink &progress, const CancelToken &cancel, DivisionRunReport &report);
     // One trip over the `toTryCount` most similar pairs, the least similar of them first;
     // keeps an exchange only when it raises the evaluation. Returns false when cancelled.
     bool TryOptimalizeSwitch2Trip(const TSwitch2GroupList &switch2Groups, int toTryCount, int &exchangeCount,
