@@ -3,6 +3,7 @@
 //
 //   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N]
 //                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
+//                  [--ck-mspread X] [--weight-mspread X (0: no spread aim)]
 //                  [--ck-wish X] [--threshold X] [--segments-every-k] [--auto-segments count|value]
 //                  [--no-full]
 //
@@ -44,7 +45,8 @@ namespace {
 
 const char *const kUsage =
     "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] [--best]\n"
-    "                      [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X]\n"
+    "                      [--ck-maverage X] [--ck-mspread X] [--weight-mspread X] [--ck-base X]\n"
+    "                      [--ck-wish X] [--threshold X]\n"
     "                      [--segments-every-k] [--auto-segments count|value] [--no-full]\n";
 
 constexpr int kLargestFull = 3000;
@@ -225,6 +227,10 @@ bool parse(const QStringList &args, Options &o)
             o.settings.ExecuteFastTripCountUpperLimit = int(v);
         } else if (a == QLatin1String("--ck-maverage") && next(v)) {
             o.settings.CK_Maverage_班均SD = v;
+        } else if (a == QLatin1String("--ck-mspread") && next(v)) {
+            o.settings.CK_Mspread_班SD = v;
+        } else if (a == QLatin1String("--weight-mspread") && next(v)) {
+            o.settings.PC0E_Mspread = v;
         } else if (a == QLatin1String("--ck-wish") && next(v)) {
             o.settings.CK_WishMeet_失望率 = v;
         } else if (a == QLatin1String("--ck-base") && next(v)) {

@@ -108,6 +108,13 @@ int ExchangeSearch::partner(int i, bool wide, SearchRandom &random) const
                 return m_byStratum[std::size_t(p)];
         }
     }
+    // Now and then a student of another stratum, so that category counts the placement left
+    // uneven can still be evened out.
+    if (random.below(2) == 0) {
+        const int j = random.below(int(m_free.size()));
+        if (j != i)
+            return j;
+    }
     int p = lo + random.below(hi - lo - 1);
     if (p >= place)
         ++p;

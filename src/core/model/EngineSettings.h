@@ -24,6 +24,12 @@ struct EngineSettings {
     // SD of the class means of a mark subject, in marks. Tighter values buy little and start
     // to unbalance the categories; looser ones leave the means to chance.
     double CK_Maverage_班均SD = 0.2;
+    // SD over the classes of each class's mean squared standardised distance from the
+    // subject average (the class's variance in units of the subject's): how unequal the
+    // classes' mixes of strong and weak students may be.
+    double CK_Mspread_班SD = 0.02;
+    // Weight of the spread aims of new tasks; 0 leaves them out.
+    double PC0E_Mspread = 1.0;
     // Students expected per class for each further 0.125 of tolerated SD of per-class counts.
     double CK_HMexpara_班积SD增一基数 = 10.0;
     double CK_LMexpara_班积SD增一基数 = 10.0;

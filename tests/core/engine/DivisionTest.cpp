@@ -323,8 +323,10 @@ TEST(DivisionRun, RunningTwiceNeedsTurningBack)
 
 TEST(Trip, KeepsOnlyStrictImprovements)
 {
-    // Class 1: a 80, c 100 (mean 90); class 2: b 80, d 60 (mean 70).
-    auto inst = TaskBuilder().tracks(2).subject("语文")
+    // Class 1: a 80, c 100 (mean 90); class 2: b 80, d 60 (mean 70). Class means only.
+    EngineSettings means;
+    means.PC0E_Mspread = 0.0;
+    auto inst = TaskBuilder(means).tracks(2).subject("语文")
                     .student("a", {"80"}).student("b", {"80"}).student("c", {"100"}).student("d", {"60"}).build();
     settleAll(*inst, {0, 1, 0, 1});
     TStudent *a = inst->Students()->at(0);
