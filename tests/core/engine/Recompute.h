@@ -16,6 +16,8 @@
 #include "model/TSan.h"
 #include "model/TStudent.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -82,6 +84,26 @@ inline RecountedItem recount(const TInst &inst, const TEVItem &item)
                                                               : subject.Maverage();
         r.key = populationSd(perClass);
         r.pc0 = ck.CK_Maverage_班均SD / w.Maverage();
+        return r;
+    }
+    case TEVItem::Kind::Mspread: {
+        // Class means of ((mark − average) / SD)²; a class without a marked student: 1.
+        const TMSubject &subject = *static_cast<const TEVMspread &>(item).MSubject();
+        std::vector<int> n(std::size_t(tc), 0);
+        for (const auto &s : *inst.Students()) {
+            const TMarkItem *mark = s->MSubjects()[std::size_t(subject.Index())].MarkItem;
+            if (!mark || !s->SettledBan())
+                continue;
+            r.counts = true;
+            const double z = subject.MarkSd() > 0.0 ? (mark->Mark() - subject.Maverage()) / subject.MarkSd() : 0.0;
+            ++n[std::size_t(s->SettledBan()->Index())];
+            perClass[std::size_t(s->SettledBan()->Index())] += z * z;
+        }
+        for (int c = 0; c < tc; ++c)
+            perClass[std::size_t(c)] = n[std::size_t(c)] > 0 ? perClass[std::size_t(c)] / n[std::size_t(c)]
+                                                              : (subject.MarkSd() > 0.0 ? 1.0 : 0.0);
+        r.key = populationSd(perClass);
+        r.pc0 = ck.CK_Mspread_班SD / ck.PC0E_Mspread;
         return r;
     }
     case TEVItem::Kind::Mexpara: {
