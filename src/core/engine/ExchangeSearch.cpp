@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <tuple>
 
 namespace fb {
 
@@ -67,7 +68,39 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
 
 bool ExchangeSearch::allowed(const TStudent &a, const TStudent &b) const
 {
-    return a.SettledBan() != b.SettledBan() && (m_keepApart.empty() || m_keepApart.allowsExchange(a, b));
+    return a.SettledBan() != b.SettledBan() && (m_keepApart.empty() || m_keepApart.allowsExchange(a, b))
+        && keepsCategoriesEven(a, b);
+}
+
+bool ExchangeSearch::keepsCategoriesEven(const TStudent &a, const TStudent &b) const
+{
+    // Within a stratum every category count stays as it is. Across strata, no balanced value
+    // may end more unevenly spread than one student per class, or than it already is.
+    const int banA = a.SettledBan()->Index();
+    const int banB = b.SettledBan()->Index();
+    for (int d = 0; d < m_inst.DSubjects()->Count(); ++d) {
+        const TDivisionItem *va = a.DSubjects()[std::size_t(d)].DivisionedItem;
+        const TDivisionItem *vb = b.DSubjects()[std::size_t(d)].DivisionedItem;
+        if (va == vb)
+            continue;
+        // va leaves A for B, vb leaves B for A.
+        for (const auto &[value, from, to] : {std::tuple{va, banA, banB}, std::tuple{vb, banB, banA}}) {
+            const TEVDivisionItem *item = value ? value->EVIfAny() : nullptr;
+            if (!item || !value->NeedEV())
+                continue;
+            const std::vector<double> counts = item->Settled各班积数Array();
+            const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
+            double newLeast = 1e300, newMost = -1e300;
+            for (std::size_t c = 0; c < counts.size(); ++c) {
+                const double n = counts[c] - (int(c) == from ? 1.0 : 0.0) + (int(c) == to ? 1.0 : 0.0);
+                newLeast = std::min(newLeast, n);
+                newMost = std::max(newMost, n);
+            }
+            if (newMost - newLeast > std::max(1.0, *most - *least))
+                return false;
+        }
+    }
+    return true;
 }
 
 double ExchangeSearch::tryExchange(TStudent &a, TStudent &b)

@@ -81,6 +81,7 @@ private:
     void undo(TStudent &a, TStudent &b);
     void keep(TStudent &a, TStudent &b);
     bool allowed(const TStudent &a, const TStudent &b) const;
+    bool keepsCategoriesEven(const TStudent &a, const TStudent &b) const;
     // A partner for the student at position `i` of the free list: a near one, or (when
     // `wide`) any of its stratum; -1 when its stratum has no one else.
     int partner(int i, bool wide, SearchRandom &random) const;
