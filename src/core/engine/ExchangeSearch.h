@@ -6,8 +6,10 @@
 // values (e.g. 男·住校), and within a stratum ordered by their standardised distance from
 // the subject averages summed over the subjects. A student's partners are its nearest
 // students in that order (kNear on each side) and, during the perturbation phase, now and
-// then any student of its stratum. Exchanging within a stratum leaves every category count
-// of every class as it is; exchanging near students moves the class means by small steps.
+// then any student of its stratum or of the whole intake. Exchanging within a stratum leaves
+// every category count of every class as it is; across strata an exchange is tried only when
+// no balanced value ends spread by more than one student per class (or than it already was).
+// Exchanging near students moves the class means by small steps.
 //
 // Phases. A perturbation phase (simulated annealing: a worse exchange is kept with
 // probability exp(Δ / T), T falling geometrically from the typical loss of a random

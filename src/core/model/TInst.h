@@ -88,10 +88,11 @@ public:
     bool CheckBeforeExecuteFenban() const;
     int CalcNOSAtLowestToExecuteFenban() const { return 0; }
     // Divides the task: forced students into their preset classes, the free students one by
-    // one into the best of the smallest classes, then pair-switch trips, at most `轮回上限`
-    // of them (−1 or any value below 1: until a trip changes nothing). Every random choice
+    // one into the best of the smallest classes, then the exchange search, at most `轮回上限`
+    // trips (−1 or any value below 1: until a sweep changes nothing). Every random choice
     // draws from `random`. Progress goes to `progress`; `cancel` stops the run at the next
-    // pair, keeping the complete division reached so far (every kept exchange improved it).
+    // try, keeping a complete division (the best met). Keep-apart groups that could not be
+    // kept apart are named in the report's warnings.
     // The task must be unexecuted with no student in a class (fb::FbError otherwise). Fails
     // without changing anything when a forced student's preset class does not exist.
     // Afterwards the task is executed, also when cancelled.
