@@ -36,20 +36,21 @@ Quality measure(TInst &inst)
     q.items = inst.EVBook()->Count();
 
     for (const auto &subject : *inst.MSubjects()) {
-        std::vector<double> sums(std::size_t(k), 0.0);
-        std::vector<int> counts(std::size_t(k), 0);
-        for (const TStudent *s : subject->Students()) {
-            const int c = s->SettledBan()->Index();
-            sums[std::size_t(c)] += s->MSubjects()[std::size_t(subject->Index())].MarkValue;
-            ++counts[std::size_t(c)];
-        }
+        std::vector<std::vector<double>> marks(static_cast<std::size_t>(k));
+        for (const TStudent *s : subject->Students())
+            marks[std::size_t(s->SettledBan()->Index())].push_back(
+                s->MSubjects()[std::size_t(subject->Index())].MarkValue);
         std::vector<double> means;
-        for (int c = 0; c < k; ++c) {
-            if (counts[std::size_t(c)] > 0)
-                means.push_back(sums[std::size_t(c)] / counts[std::size_t(c)]);
+        std::vector<double> sds;
+        for (const std::vector<double> &m : marks) {
+            if (m.empty())
+                continue;
+            means.push_back(std::accumulate(m.begin(), m.end(), 0.0) / double(m.size()));
+            sds.push_back(StdDevOf(m));
         }
         if (means.empty())
             continue;
+        q.worstSubjectSdOfSds = std::max(q.worstSubjectSdOfSds, StdDevOf(sds));
         q.worstSubjectSd = std::max(q.worstSubjectSd, StdDevOf(means));
         if (subject->MSubjectKind() == mskDK)
             q.worstEnteredSubjectSd = std::max(q.worstEnteredSubjectSd, StdDevOf(means));

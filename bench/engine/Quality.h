@@ -15,6 +15,7 @@ struct Quality {
     int items = 0;                  // evaluation items
     double worstSubjectSd = 0.0;    // largest SD of class means over the mark subjects
     double worstSubjectRange = 0.0; // largest (max − min) of class means
+    double worstSubjectSdOfSds = 0.0;  // largest SD over classes of the class SD of a subject's marks
     int worstCategorySpread = 0;    // largest per-class (max − min) count of a division value
     int worstSegmentSpread = 0;     // largest per-class (max − min) count of a segment
     int groupsBroken = 0;           // keep-apart groups with two members in one class

@@ -3,12 +3,14 @@
 //
 //   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N]
 //                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
+//                  [--ck-mspread X] [--weight-mspread X (0: no spread aim)]
 //                  [--ck-wish X] [--threshold X] [--segments-every-k] [--auto-segments count|value]
 //                  [--no-full]
 //
-// --json prints one JSON object per size, one per line. Without --no-full every size is
-// divided a second time with the full recompute of the evaluation book, from the same
-// seed, to measure what the incremental evaluation saves (the divisions must be identical).
+// --json prints one JSON object per size, one per line. Without --no-full every size up to
+// kLargestFull students is divided a second time with the full recompute of the evaluation
+// book, from the same seed, to measure what the incremental evaluation saves (the divisions
+// must be identical); larger sizes would take minutes in that mode.
 // --auto-segments cuts the total's segments with the automatic segmenter by count or by
 // target value (the task balancing that way) and gives the groups through a plan.
 
@@ -18,9 +20,9 @@
 
 #include "common/Progress.h"
 #include "engine/TEVBook.h"
-#include "engine/TSwitch2GroupList.h"
 #include "model/RandomSource.h"
 #include "model/TInst.h"
+#include "model/TMSubject.h"
 #include "model/TStudent.h"
 #include "model/TBan.h"
 
@@ -43,8 +45,11 @@ namespace {
 
 const char *const kUsage =
     "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] [--best]\n"
-    "                      [--ck-maverage X] [--ck-base X] [--ck-wish X] [--threshold X]\n"
+    "                      [--ck-maverage X] [--ck-mspread X] [--weight-mspread X] [--ck-base X]\n"
+    "                      [--ck-wish X] [--threshold X]\n"
     "                      [--segments-every-k] [--auto-segments count|value] [--no-full]\n";
+
+constexpr int kLargestFull = 3000;
 
 struct Options {
     bool json = false;
@@ -52,7 +57,8 @@ struct Options {
     bool segmentsEveryK = false;
     // Segments cut by the automatic segmenter of this style, groups given through a plan.
     std::optional<TPVStyle> autoSegments;
-    std::vector<IntakeShape> sizes{{300, 8, 6, 0}, {1000, 20, 6, 0}, {3000, 40, 6, 0}};
+    std::vector<IntakeShape> sizes{{300, 8, 6, 0},     {1000, 20, 6, 0},    {3000, 40, 6, 0},
+                                   {10000, 100, 6, 0}, {20000, 100, 6, 0}};
     std::uint64_t seed = 20240901;
     EngineSettings settings;
 };
@@ -124,9 +130,8 @@ Run divide(const IntakeShape &shape, const Options &o, bool fullRecompute)
 }
 
 // Processor time of one evaluation after an exchange, in microseconds, incremental and
-// with full recompute. The pairs are the ones the optimisation tries first (the most
-// similar free students, least similar of them first) or, with `randomPairs`, random
-// pairs; each is exchanged and exchanged back through the book alone (class lists
+// with full recompute. The pairs are similar students (neighbours in the order of the
+// total, as the search's near partners are) or, with `randomPairs`, random pairs; each is exchanged and exchanged back through the book alone (class lists
 // untouched), each step followed by CalcEvaluation. The two modes run in alternating
 // rounds and the best round of each counts, so that other work on a shared machine
 // disturbs both alike and as little as possible.
@@ -144,16 +149,17 @@ std::pair<double, double> evaluationMicros(TInst &inst, bool randomPairs, int ex
                 pairs.push_back({a, b});
         }
     } else {
-        TStudentList free;
-        inst.Students()->GetNotForcedStudents(free);
-        TSwitch2GroupList groups(&inst);
-        CancelToken never;
-        groups.BuldList(free, QString(), NullProgress::instance(), never);
-        groups.QuickSortASC(4LL * exchanges);
-        for (int i = int(std::min<long long>(groups.Count(), 4LL * exchanges)) - 1;
-             i >= 0 && int(pairs.size()) < exchanges / 2; --i) {
-            if (groups.Item(i, 0)->SettledBan() != groups.Item(i, 1)->SettledBan())
-                pairs.push_back({groups.Item(i, 0), groups.Item(i, 1)});
+        // Similar students of different classes: neighbours in the order of the total.
+        std::vector<const TStudent *> order;
+        for (const auto &s : *inst.Students())
+            order.push_back(s.get());
+        const int t = inst._总分MSubject()->Index();
+        std::stable_sort(order.begin(), order.end(), [t](const TStudent *a, const TStudent *b) {
+            return a->MSubjects()[std::size_t(t)].MarkValue < b->MSubjects()[std::size_t(t)].MarkValue;
+        });
+        for (std::size_t i = 1; i < order.size() && int(pairs.size()) < exchanges / 2; ++i) {
+            if (order[i - 1]->SettledBan() != order[i]->SettledBan())
+                pairs.push_back({order[i - 1], order[i]});
         }
     }
     book.MarkAllDirty();
@@ -221,6 +227,10 @@ bool parse(const QStringList &args, Options &o)
             o.settings.ExecuteFastTripCountUpperLimit = int(v);
         } else if (a == QLatin1String("--ck-maverage") && next(v)) {
             o.settings.CK_Maverage_班均SD = v;
+        } else if (a == QLatin1String("--ck-mspread") && next(v)) {
+            o.settings.CK_Mspread_班SD = v;
+        } else if (a == QLatin1String("--weight-mspread") && next(v)) {
+            o.settings.PC0E_Mspread = v;
         } else if (a == QLatin1String("--ck-wish") && next(v)) {
             o.settings.CK_WishMeet_失望率 = v;
         } else if (a == QLatin1String("--ck-base") && next(v)) {
@@ -264,10 +274,13 @@ int main(int argc, char *argv[])
         const DivisionRunReport &r = fast.report;
 
         double fullOverFast = 0, tripsFullOverFast = 0;
-        const auto [fastMicros, fullMicros] = evaluationMicros(*fast.inst, false, 40000);
-        const auto [fastRandomMicros, fullRandomMicros] = evaluationMicros(*fast.inst, true, 40000);
+        // The full recompute of a large intake's hundreds of items is slow: fewer exchanges.
+        const int measured = shape.students <= kLargestFull ? 40000 : 2000;
+        const auto [fastMicros, fullMicros] = evaluationMicros(*fast.inst, false, measured);
+        const auto [fastRandomMicros, fullRandomMicros] = evaluationMicros(*fast.inst, true, measured);
         bool identical = true;
-        if (o.full) {
+        const bool withFull = o.full && shape.students <= kLargestFull;
+        if (withFull) {
             Run full = divide(shape, o, true);
             // Processor time: other work on a shared machine does not distort the ratio.
             fullOverFast = full.cpuSeconds / fast.cpuSeconds;
@@ -300,6 +313,8 @@ int main(int argc, char *argv[])
             j[QStringLiteral("evaluation_per_item")] = q.items ? q.evaluation / q.items : 0.0;
             j[QStringLiteral("worst_subject_sd")] = q.worstSubjectSd;
             j[QStringLiteral("worst_subject_range")] = q.worstSubjectRange;
+            j[QStringLiteral("worst_subject_sd_of_sds")] = q.worstSubjectSdOfSds;
+            j[QStringLiteral("serpentine_worst_subject_sd_of_sds")] = s.worstSubjectSdOfSds;
             j[QStringLiteral("worst_category_spread")] = q.worstCategorySpread;
             j[QStringLiteral("worst_segment_spread")] = q.worstSegmentSpread;
             j[QStringLiteral("groups_broken")] = q.groupsBroken;
@@ -359,6 +374,7 @@ int main(int argc, char *argv[])
                     s.evaluation / std::max(1, s.items));
         std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of means", q.worstSubjectSd, s.worstSubjectSd);
         std::printf("%-28s %12.4f %12.4f\n", "worst subject max-min", q.worstSubjectRange, s.worstSubjectRange);
+        std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of SDs", q.worstSubjectSdOfSds, s.worstSubjectSdOfSds);
         std::printf("%-28s %12.4f %12.4f\n", "worst SD without the total", q.worstEnteredSubjectSd,
                     s.worstEnteredSubjectSd);
         std::printf("%-28s %9d/%-2d %9d/%-2d\n", "wishes met", q.wishesMet, q.wishStudents, s.wishesMet, s.wishStudents);
@@ -369,7 +385,7 @@ int main(int argc, char *argv[])
             std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.segmentSpreads[i].first),
                         q.segmentSpreads[i].second, s.segmentSpreads[i].second);
         std::printf("%-28s %12d %12d\n", "keep-apart groups broken", q.groupsBroken, s.groupsBroken);
-        if (o.full)
+        if (withFull)
             std::printf("full recompute / incremental: %.1fx whole run (processor time), %.1fx placement+trips "
                         "(identical division: %s)\n",
                         fullOverFast, tripsFullOverFast, identical ? "yes" : "NO");

@@ -1,6 +1,8 @@
 // The division run of a task: forced students, the first placement by restlessness, and
-// the pair-switch optimisation; also the manual-move suggestions built on the same pairs.
+// the exchange search; also the manual-move suggestions.
 
+#include "engine/ExchangeSearch.h"
+#include "engine/KeepApart.h"
 #include "engine/Restlessness.h"
 #include "engine/TEVBook.h"
 #include "engine/TSwitch2GroupList.h"
@@ -81,10 +83,12 @@ Result<DivisionRunReport> TInst::Execute(int 轮回上限, RandomSource &random,
         if (cancel.isCancelled())
             report.cancelled = true;  // the placement is complete; skip the trips
         else
-            DoOptimalizeSwitch2Unlimitedly(freeStudents, 轮回上限, progress, cancel, report);
+            DoOptimalizeSwitch2Unlimitedly(freeStudents, 轮回上限, random, progress, cancel, report);
     }
     // Keep the book's evaluation current also when no free student was placed.
     m_evBook->CalcEvaluation();
+    // Members the run could not keep apart (presets, more members than classes, a cancel).
+    report.warnings << KeepApart(*this).describeBroken();
     report.evaluation = m_evBook->Evaluation();
     m_executed = true;
     progress.finish();
@@ -113,6 +117,7 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
         report.warnings << QStringLiteral("DNF.0");
     }
 
+    const KeepApart keepApart(*this);
     std::vector<TBan *> candidates;
     std::vector<double> evaluations;
     long long placed = 0;
@@ -120,6 +125,17 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
         candidates.clear();
         const int least = m_bans->MinNOSOfBan();
         m_bans->GetSpecificNOSBans(least, candidates);
+        // Never beside a fellow member of a keep-apart group while another smallest class
+        // can take the student; the members that end together anyway are separated later.
+        if (!keepApart.empty()) {
+            std::vector<TBan *> apart;
+            for (TBan *ban : candidates) {
+                if (keepApart.allowsPlacement(*student, *ban))
+                    apart.push_back(ban);
+            }
+            if (!apart.empty())
+                candidates.swap(apart);
+        }
         if (candidates.size() == 1) {
             student->SettleTo(candidates.front(), true);
         } else if (least == 0) {
@@ -141,46 +157,35 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
     }
 }
 
-void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, ProgressSink &progress,
-                                           const CancelToken &cancel, DivisionRunReport &report)
+void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, RandomSource &random,
+                                           ProgressSink &progress, const CancelToken &cancel,
+                                           DivisionRunReport &report)
 {
     Stopwatch listTime;
-    TSwitch2GroupList groups(this);
-    if (!groups.BuldList(notForcedStudents, runTitle(), progress, cancel)) {
+    const KeepApart keepApart(*this);
+    // Building the strata and near orders is a stage of its own for progress and cancel.
+    ThrottledProgress stage(progress, runTitle(), 1);
+    ExchangeSearch search(*this, notForcedStudents, keepApart);
+    report.pairs = search.nearPairs();
+    if (cancel.isCancelled()) {
         report.cancelled = true;
         report.secondsPairList = listTime.seconds();
         return;
     }
-    const long long p = groups.Count();
-    const long long e = m_evBook->Count();
-    report.pairs = p;
-    // Without any evaluation item every exchange leaves the evaluation equal and would be
-    // refused: there is nothing to try.
-    if (e == 0 || p == 0) {
-        report.secondsPairList = listTime.seconds();
-        return;
-    }
-    const SwitchBudget budget = SwitchBudget::of(p, e, m_settings.OTCK);
-    // No trip tries more than the first trip's n pairs: only those need their order.
-    groups.QuickSortASC(budget.n);
+    search.separateGroups();
     report.secondsPairList = listTime.seconds();
 
-    Stopwatch tripTime;
-    for (int k = 0;; ++k) {
-        const long long toTry = budget.toTry(k, p);
-        int exchanges = 0;
-        const bool finished = TryOptimalizeSwitch2Trip(groups, int(toTry), exchanges, progress, cancel);
-        ++report.trips;
-        report.triedPairs += toTry;
-        report.exchanges += exchanges;
-        if (!finished) {
+    // Without any evaluation item every exchange leaves the evaluation equal and would be
+    // refused: there is nothing to try.
+    if (m_evBook->Count() > 0) {
+        Stopwatch tripTime;
+        // One draw seeds the search, so a seeded run repeats exactly.
+        SearchRandom searchRandom(std::uint64_t(std::uint32_t(random.RandomBelow(0x7FFFFFFF))) << 20
+                                  ^ std::uint64_t(random.RandomBelow(0x7FFFFFFF)));
+        if (!search.run(轮回上限, double(m_settings.OTCK), searchRandom, progress, runTitle(), cancel, report))
             report.cancelled = true;
-            break;
-        }
-        if (exchanges == 0 || k + 1 == 轮回上限)
-            break;
+        report.secondsTrips = tripTime.seconds();
     }
-    report.secondsTrips = tripTime.seconds();
 }
 
 bool TInst::TryOptimalizeSwitch2Trip(const TSwitch2GroupList &switch2Groups, int toTryCount, int &exchangeCount,

@@ -12,6 +12,7 @@ public:
 
     double WishMeet失望率() const noexcept { return m_settings->CK_WishMeet_失望率; }
     double Maverage班均SD() const noexcept { return m_settings->CK_Maverage_班均SD; }
+    double Mspread班SD() const noexcept { return m_settings->CK_Mspread_班SD; }
     // Base of the high (meH) or low (meL) side's extreme-mark parameters.
     double Mexpara班积SD增一基数(TMextremeKind side) const noexcept
     {

@@ -85,6 +85,8 @@ void TEVBook::AddMSubject(int mSubjectIndex)
     auto record = std::make_unique<TEVMSubject>();
     TMSubject *subject = m_inst->MSubjects()->at(mSubjectIndex);
     record->Maverage = static_cast<TEVMaverage *>(appendItem(std::make_unique<TEVMaverage>(m_inst, subject)));
+    if (m_inst->Settings().PC0E_Mspread > 0.0)
+        record->Mspread = static_cast<TEVMspread *>(appendItem(std::make_unique<TEVMspread>(m_inst, subject)));
     m_mSubjects.insert(m_mSubjects.begin() + mSubjectIndex, std::move(record));
 }
 
@@ -100,6 +102,11 @@ void TEVBook::RemoveMaverageOfMSubject(int mSubjectIndex)
 void TEVBook::RemoveMSubject(int mSubjectIndex)
 {
     RemoveMaverageOfMSubject(mSubjectIndex);
+    TEVMSubject *record = MSubject(mSubjectIndex);
+    if (record->Mspread) {
+        removeItem(record->Mspread);
+        record->Mspread = nullptr;
+    }
     m_mSubjects.erase(m_mSubjects.begin() + mSubjectIndex);
 }
 
@@ -249,7 +256,7 @@ void TEVBook::ensureProfiles()
     m_denseItems.clear();
     m_denseSlot.assign(m_items.size(), -1);
     for (const auto &item : m_items) {
-        if (item->kind() == TEVItem::Kind::Maverage) {
+        if (item->isClassMeans()) {
             m_denseSlot[std::size_t(item->bookIndex())] = int(m_denseItems.size());
             m_denseItems.push_back(item->bookIndex());
         }

@@ -36,6 +36,8 @@ namespace fb {
 // The book's record of one mark subject.
 struct TEVMSubject {
     TEVMaverage *Maverage = nullptr;
+    // The spread item, when the task's settings weigh spreads (PC0E_Mspread > 0).
+    TEVMspread *Mspread = nullptr;
     // The items of the side's parameters that have students, in the side's order.
     TArrayMextremeHLSides<std::vector<TEVMexpara *>> MextremeHLSides;
 };

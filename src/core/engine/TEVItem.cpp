@@ -66,6 +66,7 @@ void TEVItem::applyIn(int ban, const EVContribution &c)
     case Kind::WishMeet:
         wishMove(ban, c, +1);
         return;
+    case Kind::Mspread:
     case Kind::Maverage: {
         const int n = ++m_counts[std::size_t(ban)];
         if (c.weighted)
@@ -88,6 +89,7 @@ void TEVItem::applyOut(int ban, const EVContribution &c)
     case Kind::WishMeet:
         wishMove(ban, c, -1);
         return;
+    case Kind::Mspread:
     case Kind::Maverage: {
         const int n = --m_counts[std::size_t(ban)];
         if (c.weighted)
@@ -110,7 +112,7 @@ void TEVItem::applyDelta(int ban, EVUnits delta)
 {
     EVUnits &value = m_values[std::size_t(ban)];
     value += delta;
-    if (m_kind == Kind::Maverage) {
+    if (isClassMeans()) {
         const int n = m_counts[std::size_t(ban)];
         setEntry(ban, n > 0 ? roundedQuotient(value, n) : toEVUnits(static_cast<const TEV班均序列 *>(this)->classMeanStandIn()));
     } else {
@@ -121,7 +123,7 @@ void TEVItem::applyDelta(int ban, EVUnits delta)
 void TEVItem::applySettle(int ban, const EVContribution &c)
 {
     ++m_settledInvolved;
-    if (c.weighted && m_kind != Kind::WishMeet && m_kind != Kind::Maverage)
+    if (c.weighted && m_kind != Kind::WishMeet && !isClassMeans())
         static_cast<TEV班积序列 *>(this)->m_settledWeight += c.value;
     applyIn(ban, c);
 }
@@ -137,7 +139,7 @@ void TEVItem::wishMove(int ban, const EVContribution &c, int sign)
 
 void TEVItem::refreshFigures()
 {
-    if (m_kind == Kind::Maverage) {
+    if (isClassMeans()) {
         const EVUnits standIn = toEVUnits(static_cast<const TEV班均序列 *>(this)->classMeanStandIn());
         for (std::size_t c = 0; c < m_counts.size(); ++c)
             m_entries[c] = m_counts[c] > 0 ? roundedQuotient(m_values[c], m_counts[c]) : standIn;
@@ -333,6 +335,42 @@ EVContribution TEVMaverage::contributionOf(const TStudent &student) const
     if (item->Mark() != 0.0)
         return {true, true, toEVUnits(item->Mark())};
     return {true, false, 0};
+}
+
+// ---- TEVMspread ---------------------------------------------------------------------
+
+TEVMspread::TEVMspread(TInst *inst, TMSubject *mSubject) : TEV班均序列(inst, Kind::Mspread), m_mSubject(mSubject)
+{
+}
+
+int TEVMspread::GetNOSInvolved() const
+{
+    return m_mSubject->NOS();
+}
+
+double TEVMspread::GetPC0E() const
+{
+    return m_inst->Settings().PC0E_Mspread;
+}
+
+double TEVMspread::GetCK() const
+{
+    return m_inst->CKBook().Mspread班SD();
+}
+
+double TEVMspread::classMeanStandIn() const
+{
+    return m_mSubject->MarkSd() > 0.0 ? 1.0 : 0.0;
+}
+
+EVContribution TEVMspread::contributionOf(const TStudent &student) const
+{
+    const TMarkItem *item = student.MSubjects()[std::size_t(m_mSubject->Index())].MarkItem;
+    if (!item)
+        return {};
+    const double sd = m_mSubject->MarkSd();
+    const double z = sd > 0.0 ? item->Mextreme() / sd : 0.0;
+    return {true, true, toEVUnits(z * z)};
 }
 
 // ---- TEV班积序列 ----------------------------------------------------------------------

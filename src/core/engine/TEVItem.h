@@ -60,7 +60,7 @@ struct EVContribution {
 
 class TEVItem {
 public:
-    enum class Kind : std::uint8_t { WishMeet, Maverage, Mexpara, DivisionItem, San };
+    enum class Kind : std::uint8_t { WishMeet, Maverage, Mexpara, DivisionItem, San, Mspread };
 
     virtual ~TEVItem() = default;
     TEVItem(const TEVItem &) = delete;
@@ -104,8 +104,10 @@ public:
     // Whether applying `c` can change the key value (and so the item's evaluation).
     bool changesKey(const EVContribution &c) const noexcept
     {
-        return c.involved && (c.weighted || m_kind == Kind::Maverage || m_kind == Kind::WishMeet);
+        return c.involved && (c.weighted || isClassMeans() || m_kind == Kind::WishMeet);
     }
+    // The key is taken over class means (TEV班均序列), not over per-class accumulations.
+    bool isClassMeans() const noexcept { return m_kind == Kind::Maverage || m_kind == Kind::Mspread; }
 
     // ---- used by the book -------------------------------------------------------------
     // Figure arithmetic; `c` must be involved.
@@ -225,6 +227,29 @@ public:
 protected:
     // A class holding no student with a mark in the subject counts as meeting the subject
     // average: it neither helps nor hurts the balance until such a student arrives.
+    double classMeanStandIn() const override;
+
+private:
+    TMSubject *m_mSubject;
+};
+
+// How evenly a mark subject's marks spread within each class: the class means of the
+// squared standardised distance from the subject average ((mark − average) / SD)², whose
+// class mean is the class's own variance around the average in units of the subject's. Equal
+// class means of it give classes of equally wide mixes; standardising makes one tolerance fit
+// every subject.
+class TEVMspread final : public TEV班均序列 {
+public:
+    TEVMspread(TInst *inst, TMSubject *mSubject);
+    TMSubject *MSubject() const noexcept { return m_mSubject; }
+
+    int GetNOSInvolved() const override;
+    double GetPC0E() const override;
+    double GetCK() const override;
+    EVContribution contributionOf(const TStudent &student) const override;
+
+protected:
+    // A class without a marked student counts as having the subject's own spread (1).
     double classMeanStandIn() const override;
 
 private:

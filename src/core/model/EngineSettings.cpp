@@ -21,6 +21,7 @@ Status EngineSettings::validate() const
     } tolerances[] = {
         {"CK_WishMeet_失望率", CK_WishMeet_失望率},
         {"CK_Maverage_班均SD", CK_Maverage_班均SD},
+        {"CK_Mspread_班SD", CK_Mspread_班SD},
         {"CK_HMexpara_班积SD增一基数", CK_HMexpara_班积SD增一基数},
         {"CK_LMexpara_班积SD增一基数", CK_LMexpara_班积SD增一基数},
         {"CK_DivisionItem_班积SD增一基数", CK_DivisionItem_班积SD增一基数},
@@ -35,6 +36,8 @@ Status EngineSettings::validate() const
     if (!std::isfinite(DivisionThreshold) || DivisionThreshold < 0.0)
         return Status::error(QStringLiteral("设置 DivisionThreshold 的值 %1 无效: 不能小于0")
                                  .arg(DivisionThreshold));
+    if (!std::isfinite(PC0E_Mspread) || PC0E_Mspread < 0.0)
+        return Status::error(QStringLiteral("设置 PC0E_Mspread 的值 %1 无效: 不能小于0").arg(PC0E_Mspread));
     if (OTCK < 0)
         return Status::error(QStringLiteral("设置 OTCK 的值 %1 无效: 不能小于0").arg(OTCK));
     return Status::ok();

@@ -13,9 +13,10 @@ namespace fb {
 // The defaults were chosen with quenorfb-bench (generated intakes of 300 × 8, 1000 × 20
 // and 3000 × 40 with six subjects and a total): with them the division spreads every
 // category and every top/bottom segment to within one student per class, keeps the
-// keep-apart groups apart, meets almost every class wish, and brings the class means of
-// the worst subject to about a twentieth of their spread under serpentine dealing, in
-// about a quarter of a second for 1000 students.
+// keep-apart groups apart, meets almost every class wish, brings the class means of the
+// worst subject to about a tenth of their spread under serpentine dealing and the spread of
+// class SDs to about three fifths, in about a fifth of a second of processor time for 1000
+// students.
 struct EngineSettings {
     // Tolerances of the evaluation items. An item whose deviation equals its tolerance
     // (divided by its weight) scores 0, a perfect one scores 1.
@@ -24,6 +25,12 @@ struct EngineSettings {
     // SD of the class means of a mark subject, in marks. Tighter values buy little and start
     // to unbalance the categories; looser ones leave the means to chance.
     double CK_Maverage_班均SD = 0.2;
+    // SD over the classes of each class's mean squared standardised distance from the
+    // subject average (the class's variance in units of the subject's): how unequal the
+    // classes' mixes of strong and weak students may be.
+    double CK_Mspread_班SD = 0.02;
+    // Weight of the spread aims of new tasks; 0 leaves them out.
+    double PC0E_Mspread = 1.0;
     // Students expected per class for each further 0.125 of tolerated SD of per-class counts.
     double CK_HMexpara_班积SD增一基数 = 10.0;
     double CK_LMexpara_班积SD增一基数 = 10.0;
@@ -37,8 +44,8 @@ struct EngineSettings {
 
     // A division value is balanced when at least ⌈TrackCount × DivisionThreshold⌉ students hold it.
     double DivisionThreshold = 0.5;
-    // Pair trials per evaluation item in the later optimisation trips (the first trip tries
-    // √(pairs × OTCK / items)). More buys no better division on the benchmark intakes.
+    // Length of the search's perturbation phase: OTCK ÷ 20,000 exchange tries per free
+    // student (0: no search at all).
     int OTCK = 2000000;
     // Trip limit of a run when ExecuteBest is off; runs rarely need more than ten.
     int ExecuteFastTripCountUpperLimit = 10;

@@ -33,6 +33,7 @@ struct TMPInterval;
 class TEVItem;
 class TEVWishMeet;
 class TEVMaverage;
+class TEVMspread;
 class TEVMexpara;
 class TEVDivisionItem;
 class TEVSan;

@@ -88,10 +88,11 @@ public:
     bool CheckBeforeExecuteFenban() const;
     int CalcNOSAtLowestToExecuteFenban() const { return 0; }
     // Divides the task: forced students into their preset classes, the free students one by
-    // one into the best of the smallest classes, then pair-switch trips, at most `轮回上限`
-    // of them (−1 or any value below 1: until a trip changes nothing). Every random choice
+    // one into the best of the smallest classes, then the exchange search, at most `轮回上限`
+    // trips (−1 or any value below 1: until a sweep changes nothing). Every random choice
     // draws from `random`. Progress goes to `progress`; `cancel` stops the run at the next
-    // pair, keeping the complete division reached so far (every kept exchange improved it).
+    // try, keeping a complete division (the best met). Keep-apart groups that could not be
+    // kept apart are named in the report's warnings.
     // The task must be unexecuted with no student in a class (fb::FbError otherwise). Fails
     // without changing anything when a forced student's preset class does not exist.
     // Afterwards the task is executed, also when cancelled.
@@ -103,9 +104,12 @@ public:
     // and places each in turn into the best of the currently smallest classes.
     void DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
                                  DivisionRunReport &report);
-    // Pair-switch trips over all pairs of the free students, with the OTCK budget.
-    void DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, ProgressSink &progress,
-                                        const CancelToken &cancel, DivisionRunReport &report);
+    // The exchange search over the free students (engine/ExchangeSearch.h): members of
+    // keep-apart groups left together are separated, then a perturbation phase and plain
+    // sweeps over near partners, the phases together at most `轮回上限` trips; OTCK sets the
+    // length of the perturbation phase (0: no search).
+    void DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, RandomSource &random,
+                                        ProgressSink &progress, const CancelToken &cancel, DivisionRunReport &report);
     // One trip over the `toTryCount` most similar pairs, the least similar of them first;
     // keeps an exchange only when it raises the evaluation. Returns false when cancelled.
     bool TryOptimalizeSwitch2Trip(const TSwitch2GroupList &switch2Groups, int toTryCount, int &exchangeCount,

@@ -143,6 +143,20 @@ void TStudent::ExchangeWithAnother(TStudent *another)
     book->CalcEvaluation();
 }
 
+void TStudent::CommitExchangeToldToBook(TStudent *another)
+{
+    TBan *mine = m_settledBan;
+    TBan *theirs = another->m_settledBan;
+    if (!mine || !theirs || mine == theirs)
+        throw FbError(QStringLiteral("TStudent.CommitExchangeToldToBook: 学生未分班或同班"));
+    mine->m_students.Remove(this);
+    theirs->m_students.Remove(another);
+    mine->m_students.Add(another);
+    theirs->m_students.Add(this);
+    m_settledBan = theirs;
+    another->m_settledBan = mine;
+}
+
 void TStudent::AddSan(const TSan *san)
 {
     const int i = san->Index();

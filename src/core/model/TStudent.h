@@ -82,6 +82,10 @@ public:
     void MoveTo(TBan *newBan);
     // Swaps the classes of two settled students; the evaluation is recomputed once.
     void ExchangeWithAnother(TStudent *another);
+    // The class lists and SettledBan of an exchange the evaluation book was already told of
+    // (TEVBook::DoOnExchangeStudents): the search tries exchanges on the book alone and
+    // carries out only those it keeps. Both students must be settled in different classes.
+    void CommitExchangeToldToBook(TStudent *another);
 
     // Membership flags of exclusion groups, kept in step by TSans / TSan.
     void AddSan(const TSan *san);

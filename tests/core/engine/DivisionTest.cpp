@@ -168,43 +168,47 @@ TEST(DivisionRun, NoEvaluationItemMeansNoTrips)
     const DivisionRunReport report = run(*inst, -1);
     EXPECT_EQ(inst->EVBook()->Count(), 0);
     EXPECT_TRUE(inst->Executed());
-    EXPECT_EQ(report.pairs, 190);
+    // Near pairs: each of the 20 with the next 6 in its stratum's order (14 × 6 + 5 + 4 + 3 + 2 + 1).
+    EXPECT_EQ(report.pairs, 99);
     EXPECT_EQ(report.trips, 0);
     for (const auto &ban : *inst->Bans())
         EXPECT_EQ(ban->NOS(), 5);
 }
 
-TEST(DivisionRun, BudgetDecidesHowManyPairsEachTripTries)
+TEST(DivisionRun, BudgetAndTripLimitBoundTheSearch)
 {
     struct Case {
         const char *name;
-        int otck;        // −1: at least items × pairs
+        int otck;
         int tripLimit;
     };
     const Case cases[] = {
         {"OTCK 0 tries nothing", 0, -1},
-        {"OTCK ≥ E × P tries every pair each trip", -1, -1},
-        {"trip limit 1 runs one trip", -1, 1},
-        {"trip limit 2", -1, 2},
+        {"no trip limit: sweeps until one keeps nothing", 2000000, -1},
+        {"trip limit 1: the perturbation phase alone", 2000000, 1},
+        {"trip limit 2: one sweep after it", 2000000, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EngineSettings settings;
-        settings.OTCK = c.otck >= 0 ? c.otck : 100000000;
+        settings.OTCK = c.otck;
         auto inst = variedTask(4, 40, 4, pvs计数, settings);
         const DivisionRunReport report = run(*inst, c.tripLimit);
-        ASSERT_EQ(report.pairs, 40 * 39 / 2);
-        ASSERT_LT(double(inst->EVBook()->Count()) * report.pairs, 100000000.0);
         if (c.otck == 0) {
-            EXPECT_EQ(report.trips, 1);
+            EXPECT_EQ(report.trips, 0);
             EXPECT_EQ(report.triedPairs, 0);
             EXPECT_EQ(report.exchanges, 0);
-        } else {
-            EXPECT_EQ(report.triedPairs, report.trips * report.pairs);
-            EXPECT_GT(report.exchanges, 0);
+            continue;
+        }
+        EXPECT_GT(report.exchanges, 0);
+        // The perturbation phase tries at most OTCK / 20000 exchanges per free student.
+        if (c.tripLimit == 1) {
+            EXPECT_LE(report.triedPairs, 40 * c.otck / 20000);
         }
         if (c.tripLimit > 0) {
             EXPECT_EQ(report.trips, c.tripLimit);
+        } else {
+            EXPECT_GE(report.trips, 2);
         }
     }
 }
@@ -319,8 +323,10 @@ TEST(DivisionRun, RunningTwiceNeedsTurningBack)
 
 TEST(Trip, KeepsOnlyStrictImprovements)
 {
-    // Class 1: a 80, c 100 (mean 90); class 2: b 80, d 60 (mean 70).
-    auto inst = TaskBuilder().tracks(2).subject("语文")
+    // Class 1: a 80, c 100 (mean 90); class 2: b 80, d 60 (mean 70). Class means only.
+    EngineSettings means;
+    means.PC0E_Mspread = 0.0;
+    auto inst = TaskBuilder(means).tracks(2).subject("语文")
                     .student("a", {"80"}).student("b", {"80"}).student("c", {"100"}).student("d", {"60"}).build();
     settleAll(*inst, {0, 1, 0, 1});
     TStudent *a = inst->Students()->at(0);

@@ -165,7 +165,10 @@ TEST(EVBook, OnlyItemsWithSettledStudentsCount)
     // 数学 has no marked student: its item never receives a settle and stays out of the sum.
     settleAll(*inst, {0, 1});
     EXPECT_EQ(inst->MSubjects()->at(1)->EV()->Maverage->Settled涉评人数(), 0);
-    EXPECT_DOUBLE_EQ(inst->EVBook()->Evaluation(), 1.0 - 1000.0);
+    EXPECT_EQ(inst->MSubjects()->at(1)->EV()->Mspread->Settled涉评人数(), 0);
+    // 语文: means 90 | 70 score 1 − 10³; spreads: each class holds one student at one SD
+    // from the average, equal class means of the squared distance, score 1.
+    EXPECT_DOUBLE_EQ(inst->EVBook()->Evaluation(), 1.0 - 1000.0 + 1.0);
     // An empty book evaluates to 0.
     auto empty = TaskBuilder().tracks(3).student("a", {}).student("b", {}).build();
     EXPECT_EQ(empty->EVBook()->Count(), 0);
@@ -201,7 +204,7 @@ TEST(EVBook, StructureFollowsTheModel)
 {
     auto inst = variedTask(4, 50, 4, pvs计数);
     TEVBook &book = *inst->EVBook();
-    int maverage = 0, wish = 0, mexpara = 0, division = 0, san = 0;
+    int maverage = 0, mspread = 0, wish = 0, mexpara = 0, division = 0, san = 0;
     for (const auto &item : book.Items()) {
         switch (item->kind()) {
         case TEVItem::Kind::Maverage: ++maverage; break;
@@ -209,10 +212,12 @@ TEST(EVBook, StructureFollowsTheModel)
         case TEVItem::Kind::Mexpara: ++mexpara; break;
         case TEVItem::Kind::DivisionItem: ++division; break;
         case TEVItem::Kind::San: ++san; break;
+        case TEVItem::Kind::Mspread: ++mspread; break;
         }
         EXPECT_EQ(book.Item(item->bookIndex()), item.get());
     }
     EXPECT_EQ(maverage, 4);
+    EXPECT_EQ(mspread, 4);  // spreads are weighed by default
     EXPECT_EQ(wish, inst->NOSWish() > 0 ? 1 : 0);
     EXPECT_EQ(mexpara, 16);
     EXPECT_EQ(division, 4);
@@ -220,9 +225,9 @@ TEST(EVBook, StructureFollowsTheModel)
     EXPECT_EQ(book.MSubject(3)->MextremeHLSides[meL].size(), 2u);
     EXPECT_EQ(book.DSubject(1)->DivisionItems.size(), 2u);
 
-    // Removing a subject takes its class-mean and segment items with it.
+    // Removing a subject takes its class-mean, spread and segment items with it.
     inst->MSubjects()->RemoveItem(inst->MSubjects()->at(3));
-    EXPECT_EQ(book.Count(), maverage + wish + mexpara + division + san - 5);
+    EXPECT_EQ(book.Count(), maverage + mspread + wish + mexpara + division + san - 6);
     EXPECT_EQ(book.MSubjectCount(), 3);
     for (const auto &s : *inst->Students())
         EXPECT_EQ(s->MSubjects().size(), 3u);

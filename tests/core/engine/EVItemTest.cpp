@@ -28,6 +28,7 @@ EngineSettings oneMark()
 {
     EngineSettings settings;
     settings.CK_Maverage_班均SD = 1.0;
+    settings.PC0E_Mspread = 0.0;  // the class-mean item alone
     return settings;
 }
 
@@ -223,6 +224,7 @@ TEST(EVItems, KeyValueEqualToToleranceScoresZero)
 {
     EngineSettings settings;
     settings.CK_Maverage_班均SD = 10.0;
+    settings.PC0E_Mspread = 0.0;
     auto inst = TaskBuilder(settings).tracks(2).subject("语文").student("a", {"90"}).student("b", {"80"})
                     .student("c", {"70"}).student("d", {"60"}).build();
     settleAll(*inst, {0, 0, 1, 1});
@@ -248,11 +250,11 @@ TEST(EVItems, OneClassScoresOneEverywhere)
     total->MextremeSide(meL)->Mexparas()->Add(TMexparaInfo{false, "后3人", TMPInterval::ByOrder(1, true, 3, true)});
     inst->Sans()->Add(membersOf(*inst, {0, 1, 2}));
     settleAll(*inst, std::vector<int>(12, 0));
-    // wish, 3 class means, 2 segments, 2 division values, 1 group
-    ASSERT_EQ(inst->EVBook()->Count(), 9);
+    // wish, 3 class means, 3 spreads, 2 segments, 2 division values, 1 group
+    ASSERT_EQ(inst->EVBook()->Count(), 12);
     for (const auto &item : inst->EVBook()->Items()) {
         EXPECT_GT(item->Settled涉评人数(), 0);
         EXPECT_EQ(item->Evaluation(), 1.0);
     }
-    EXPECT_EQ(inst->EVBook()->Evaluation(), 9.0);
+    EXPECT_EQ(inst->EVBook()->Evaluation(), 12.0);
 }

@@ -1,0 +1,330 @@
+#include "engine/ExchangeSearch.h"
+
+#include "engine/DivisionRunReport.h"
+#include "engine/KeepApart.h"
+#include "engine/TEVBook.h"
+#include "engine/ThrottledProgress.h"
+#include "model/TBan.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TMarkItem.h"
+#include "model/TStudent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <tuple>
+
+namespace fb {
+
+ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, const KeepApart &keepApart)
+    : m_inst(inst), m_keepApart(keepApart), m_free(freeStudents.begin(), freeStudents.end())
+{
+    const int n = int(m_free.size());
+    const TDSubjects &dSubjects = *inst.DSubjects();
+    const TMSubjects &subjects = *inst.MSubjects();
+    std::map<std::vector<int>, int> strata;
+    std::vector<double> key(std::size_t(n), 0.0);
+    m_stratumOf.resize(std::size_t(n));
+    std::vector<int> values(std::size_t(dSubjects.Count()));
+    for (int i = 0; i < n; ++i) {
+        const TStudent &s = *m_free[std::size_t(i)];
+        for (int d = 0; d < dSubjects.Count(); ++d) {
+            const TDivisionItem *item = s.DSubjects()[std::size_t(d)].DivisionedItem;
+            values[std::size_t(d)] = item && item->NeedEV() && item->EVIfAny() ? item->Index() : -1;
+        }
+        m_stratumOf[std::size_t(i)] = strata.try_emplace(values, int(strata.size())).first->second;
+        // Standardised distance from the averages, so that no subject's scale dominates.
+        for (int m = 0; m < subjects.Count(); ++m) {
+            const TMarkItem *item = s.MSubjects()[std::size_t(m)].MarkItem;
+            const double sd = subjects.at(m)->MarkSd();
+            if (item && sd > 0.0)
+                key[std::size_t(i)] += item->Mextreme() / sd;
+        }
+    }
+    m_byStratum.resize(std::size_t(n));
+    std::iota(m_byStratum.begin(), m_byStratum.end(), 0);
+    std::stable_sort(m_byStratum.begin(), m_byStratum.end(), [&](int x, int y) {
+        if (m_stratumOf[std::size_t(x)] != m_stratumOf[std::size_t(y)])
+            return m_stratumOf[std::size_t(x)] < m_stratumOf[std::size_t(y)];
+        return key[std::size_t(x)] < key[std::size_t(y)];
+    });
+    m_place.resize(std::size_t(n));
+    m_stratumStart.assign(strata.size() + 1, n);
+    for (int p = n - 1; p >= 0; --p) {
+        const int i = m_byStratum[std::size_t(p)];
+        m_place[std::size_t(i)] = p;
+        m_stratumStart[std::size_t(m_stratumOf[std::size_t(i)])] = p;
+    }
+    for (std::size_t s = 0; s + 1 < m_stratumStart.size(); ++s) {
+        const long long size = m_stratumStart[s + 1] - m_stratumStart[s];
+        for (long long p = 0; p < size; ++p)
+            m_nearPairs += std::min<long long>(kNear, size - 1 - p);
+    }
+}
+
+bool ExchangeSearch::allowed(const TStudent &a, const TStudent &b) const
+{
+    return a.SettledBan() != b.SettledBan() && (m_keepApart.empty() || m_keepApart.allowsExchange(a, b))
+        && keepsCategoriesEven(a, b);
+}
+
+bool ExchangeSearch::keepsCategoriesEven(const TStudent &a, const TStudent &b) const
+{
+    // Within a stratum every category count stays as it is. Across strata, no balanced value
+    // may end more unevenly spread than one student per class, or than it already is.
+    const int banA = a.SettledBan()->Index();
+    const int banB = b.SettledBan()->Index();
+    for (int d = 0; d < m_inst.DSubjects()->Count(); ++d) {
+        const TDivisionItem *va = a.DSubjects()[std::size_t(d)].DivisionedItem;
+        const TDivisionItem *vb = b.DSubjects()[std::size_t(d)].DivisionedItem;
+        if (va == vb)
+            continue;
+        // va leaves A for B, vb leaves B for A.
+        for (const auto &[value, from, to] : {std::tuple{va, banA, banB}, std::tuple{vb, banB, banA}}) {
+            const TEVDivisionItem *item = value ? value->EVIfAny() : nullptr;
+            if (!item || !value->NeedEV())
+                continue;
+            const std::vector<double> counts = item->Settled各班积数Array();
+            const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
+            double newLeast = 1e300, newMost = -1e300;
+            for (std::size_t c = 0; c < counts.size(); ++c) {
+                const double n = counts[c] - (int(c) == from ? 1.0 : 0.0) + (int(c) == to ? 1.0 : 0.0);
+                newLeast = std::min(newLeast, n);
+                newMost = std::max(newMost, n);
+            }
+            if (newMost - newLeast > std::max(1.0, *most - *least))
+                return false;
+        }
+    }
+    return true;
+}
+
+double ExchangeSearch::tryExchange(TStudent &a, TStudent &b)
+{
+    TEVBook &book = *m_inst.EVBook();
+    book.DoOnExchangeStudents(a, a.SettledBan()->Index(), b, b.SettledBan()->Index());
+    book.CalcEvaluation();
+    return book.Evaluation() - m_evaluation;
+}
+
+void ExchangeSearch::undo(TStudent &a, TStudent &b)
+{
+    // The book holds a in b's class and b in a's; the class lists still hold the old ones.
+    TEVBook &book = *m_inst.EVBook();
+    book.DoOnExchangeStudents(a, b.SettledBan()->Index(), b, a.SettledBan()->Index());
+    book.CalcEvaluation();
+}
+
+void ExchangeSearch::keep(TStudent &a, TStudent &b)
+{
+    a.CommitExchangeToldToBook(&b);
+    m_evaluation = m_inst.EVBook()->Evaluation();
+}
+
+int ExchangeSearch::partner(int i, bool wide, SearchRandom &random) const
+{
+    const int stratum = m_stratumOf[std::size_t(i)];
+    const int lo = m_stratumStart[std::size_t(stratum)];
+    const int hi = m_stratumStart[std::size_t(stratum) + 1];
+    const int place = m_place[std::size_t(i)];
+    if (hi - lo < 2)
+        return -1;
+    if (!wide) {
+        const int draw = random.below(2 * kNear);
+        const int d = draw < kNear ? -(draw + 1) : draw - kNear + 1;
+        for (int p : {place + d, place - d}) {
+            if (p >= lo && p < hi)
+                return m_byStratum[std::size_t(p)];
+        }
+    }
+    // Now and then a student of another stratum, so that category counts the placement left
+    // uneven can still be evened out.
+    if (random.below(2) == 0) {
+        const int j = random.below(int(m_free.size()));
+        if (j != i)
+            return j;
+    }
+    int p = lo + random.below(hi - lo - 1);
+    if (p >= place)
+        ++p;
+    return m_byStratum[std::size_t(p)];
+}
+
+void ExchangeSearch::separateGroups()
+{
+    if (m_keepApart.empty())
+        return;
+    m_evaluation = m_inst.EVBook()->Evaluation();
+    const int n = int(m_free.size());
+    for (int i = 0; i < n; ++i) {
+        TStudent &a = *m_free[std::size_t(i)];
+        if (!m_keepApart.isCrowded(a))
+            continue;
+        const int stratum = m_stratumOf[std::size_t(i)];
+        int bestJ = -1;
+        double best = -std::numeric_limits<double>::infinity();
+        // Within the stratum first, so that no category count changes.
+        for (const bool anyStratum : {false, true}) {
+            for (int j = 0; j < n; ++j) {
+                TStudent &b = *m_free[std::size_t(j)];
+                if ((m_stratumOf[std::size_t(j)] == stratum) == anyStratum || !allowed(a, b))
+                    continue;
+                const double delta = tryExchange(a, b);
+                undo(a, b);
+                if (delta > best) {
+                    best = delta;
+                    bestJ = j;
+                }
+            }
+            if (bestJ >= 0)
+                break;
+        }
+        if (bestJ >= 0) {
+            TStudent &b = *m_free[std::size_t(bestJ)];
+            tryExchange(a, b);
+            keep(a, b);
+        }
+    }
+}
+
+double ExchangeSearch::startTemperature(SearchRandom &random)
+{
+    // The typical loss of an exchange of near students, as the placement left them.
+    std::vector<double> losses;
+    const int n = int(m_free.size());
+    for (int t = 0; t < 600 && losses.size() < 200; ++t) {
+        const int i = random.below(n);
+        const int j = partner(i, false, random);
+        if (j < 0)
+            continue;
+        TStudent &a = *m_free[std::size_t(i)];
+        TStudent &b = *m_free[std::size_t(j)];
+        if (!allowed(a, b))
+            continue;
+        const double delta = tryExchange(a, b);
+        undo(a, b);
+        if (delta < 0.0)
+            losses.push_back(-delta);
+    }
+    if (losses.empty())
+        return 0.0;
+    std::nth_element(losses.begin(), losses.begin() + std::ptrdiff_t(losses.size() / 4), losses.end());
+    return losses[losses.size() / 4];
+}
+
+void ExchangeSearch::snapshot()
+{
+    m_best.resize(m_free.size());
+    for (std::size_t i = 0; i < m_free.size(); ++i)
+        m_best[i] = m_free[i]->SettledBan()->Index();
+    m_bestEvaluation = m_evaluation;
+}
+
+void ExchangeSearch::restoreSnapshot()
+{
+    for (std::size_t i = 0; i < m_free.size(); ++i) {
+        if (m_free[i]->SettledBan()->Index() != m_best[i])
+            m_free[i]->MoveTo(m_inst.Bans()->at(m_best[i]));
+    }
+    m_evaluation = m_inst.EVBook()->Evaluation();
+}
+
+bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, ProgressSink &progress,
+                         const QString &title, const CancelToken &cancel, DivisionRunReport &report)
+{
+    const int n = int(m_free.size());
+    if (otck <= 0.0 || n < 2)
+        return true;
+    m_evaluation = m_inst.EVBook()->Evaluation();
+
+    // Perturbation phase (trip 0).
+    const long long tries = std::llround(double(n) * otck / kOtckPerTry);
+    {
+        ThrottledProgress bar(progress, title, tries);
+        ++report.trips;
+        snapshot();
+        const double t0 = startTemperature(random);
+        const double cooling = tries > 0 && t0 > 0.0 ? std::pow(1e-3, 1.0 / double(tries)) : 0.0;
+        double temperature = t0;
+        const long long checkpoint = std::max(1, n / 2);
+        for (long long t = 0; t < tries; ++t) {
+            if (cancel.isCancelled()) {
+                if (m_bestEvaluation > m_evaluation)
+                    restoreSnapshot();
+                return false;
+            }
+            temperature *= cooling;
+            const int i = random.below(n);
+            const int j = partner(i, random.below(4) == 0, random);
+            if (j >= 0) {
+                TStudent &a = *m_free[std::size_t(i)];
+                TStudent &b = *m_free[std::size_t(j)];
+                if (allowed(a, b)) {
+                    ++report.triedPairs;
+                    const double delta = tryExchange(a, b);
+                    if (delta > 0.0 || (temperature > 0.0 && random.unit() < std::exp(delta / temperature))) {
+                        keep(a, b);
+                        ++report.exchanges;
+                    } else {
+                        undo(a, b);
+                    }
+                }
+            }
+            if ((t + 1) % checkpoint == 0) {
+                if (m_evaluation > m_bestEvaluation)
+                    snapshot();
+                bar.advance(t + 1);
+            }
+        }
+        if (m_bestEvaluation > m_evaluation)
+            restoreSnapshot();
+    }
+
+    // Plain sweeps over the near partners.
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    for (int k = 1; tripLimit < 1 || k < tripLimit; ++k) {
+        ThrottledProgress bar(progress, title, n);
+        ++report.trips;
+        for (int x = n - 1; x > 0; --x)
+            std::swap(order[std::size_t(x)], order[std::size_t(random.below(x + 1))]);
+        long long kept = 0;
+        for (int x = 0; x < n; ++x) {
+            if (cancel.isCancelled()) {
+                report.exchanges += kept;
+                return false;
+            }
+            const int i = order[std::size_t(x)];
+            const int stratum = m_stratumOf[std::size_t(i)];
+            const int lo = m_stratumStart[std::size_t(stratum)];
+            const int hi = m_stratumStart[std::size_t(stratum) + 1];
+            for (int d = -kNear; d <= kNear; ++d) {
+                const int p = m_place[std::size_t(i)] + d;
+                if (d == 0 || p < lo || p >= hi)
+                    continue;
+                TStudent &a = *m_free[std::size_t(i)];
+                TStudent &b = *m_free[std::size_t(m_byStratum[std::size_t(p)])];
+                if (!allowed(a, b))
+                    continue;
+                ++report.triedPairs;
+                if (tryExchange(a, b) > 0.0) {
+                    keep(a, b);
+                    ++kept;
+                } else {
+                    undo(a, b);
+                }
+            }
+            bar.advance(x + 1);
+        }
+        report.exchanges += kept;
+        if (kept == 0)
+            break;
+    }
+    return true;
+}
+
+} // namespace fb

@@ -1,0 +1,107 @@
+#pragma once
+// The optimisation of a division run: exchanges of two free students between classes,
+// scored by the evaluation book, in memory that grows with the number of students only.
+//
+// Candidate partners. Free students are grouped into strata by their balanced division
+// values (e.g. 男·住校), and within a stratum ordered by their standardised distance from
+// the subject averages summed over the subjects. A student's partners are its nearest
+// students in that order (kNear on each side) and, during the perturbation phase, now and
+// then any student of its stratum or of the whole intake. Exchanging within a stratum leaves
+// every category count of every class as it is; across strata an exchange is tried only when
+// no balanced value ends spread by more than one student per class (or than it already was).
+// Exchanging near students moves the class means by small steps.
+//
+// Phases. A perturbation phase (simulated annealing: a worse exchange is kept with
+// probability exp(Δ / T), T falling geometrically from the typical loss of a random
+// exchange to a thousandth of it) leaves the pairwise optima the first placement lands in;
+// the best division it met is kept. Then plain sweeps: every free student against each of
+// its near partners, an exchange kept only when it raises the evaluation, until a sweep
+// keeps nothing or the trip limit is reached.
+//
+// The change of the evaluation for a candidate is found by telling the book alone (every
+// item updates from its running sums in constant time) and taking it back when refused;
+// class lists change only for kept exchanges. Exchanges that would bring two members of a
+// keep-apart group together are never tried. Every random choice comes from one generator
+// seeded from the run's RandomSource, so a seeded run repeats exactly.
+
+#include "common/Progress.h"
+#include "model/Forward.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace fb {
+
+class KeepApart;
+struct DivisionRunReport;
+
+// A small, fast generator for the search (splitmix64), seeded once from the run's source.
+class SearchRandom {
+public:
+    explicit SearchRandom(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Uniform in [0, n), n > 0.
+    int below(int n) { return int((next() >> 33) % std::uint64_t(n)); }
+    // Uniform in [0, 1).
+    double unit() { return double(next() >> 11) * 0x1.0p-53; }
+
+private:
+    std::uint64_t m_state;
+};
+
+class ExchangeSearch {
+public:
+    // Partners on each side of a student in its stratum's order.
+    static constexpr int kNear = 6;
+    // Exchange tries per free student in the perturbation phase for each 20,000 of OTCK.
+    static constexpr double kOtckPerTry = 20000.0;
+
+    ExchangeSearch(TInst &inst, const TStudentList &freeStudents, const KeepApart &keepApart);
+
+    // Near pairs (each counted once) among the free students.
+    long long nearPairs() const noexcept { return m_nearPairs; }
+
+    // Separates members of keep-apart groups that share a class, each by the best allowed
+    // exchange with a free student of its stratum (of any stratum when none is allowed).
+    void separateGroups();
+    // Both phases. Returns false when cancelled; the best division met is then in place.
+    bool run(int tripLimit, double otck, SearchRandom &random, ProgressSink &progress, const QString &title,
+             const CancelToken &cancel, DivisionRunReport &report);
+
+private:
+    // Tells the book of the exchange and returns the change of the evaluation; the book is
+    // left holding the exchange (undo with `undo`).
+    double tryExchange(TStudent &a, TStudent &b);
+    void undo(TStudent &a, TStudent &b);
+    void keep(TStudent &a, TStudent &b);
+    bool allowed(const TStudent &a, const TStudent &b) const;
+    bool keepsCategoriesEven(const TStudent &a, const TStudent &b) const;
+    // A partner for the student at position `i` of the free list: a near one, or (when
+    // `wide`) any of its stratum; -1 when its stratum has no one else.
+    int partner(int i, bool wide, SearchRandom &random) const;
+    double startTemperature(SearchRandom &random);
+    void snapshot();
+    void restoreSnapshot();
+
+    TInst &m_inst;
+    const KeepApart &m_keepApart;
+    std::vector<TStudent *> m_free;
+    std::vector<int> m_stratumStart;  // per stratum, plus an end mark, into m_byStratum
+    std::vector<int> m_byStratum;     // free-list positions, stratum by stratum, each in order
+    std::vector<int> m_stratumOf;     // per free-list position
+    std::vector<int> m_place;         // per free-list position: its place in m_byStratum
+    long long m_nearPairs = 0;
+    double m_evaluation = 0.0;
+    std::vector<int> m_best;  // class index per free-list position of the best division met
+    double m_bestEvaluation = 0.0;
+};
+
+} // namespace fb

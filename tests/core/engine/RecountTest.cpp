@@ -1,0 +1,173 @@
+// The engine checked against an independent recount of every aim (Recompute.h): placements,
+// moves and exchanges of every kind of student, whole runs; and the decisions of the first
+// placement, the restlessness and a trip that a recount alone cannot judge.
+
+#include "Recompute.h"
+
+#include "engine/Restlessness.h"
+#include "engine/TSwitch2GroupList.h"
+#include "model/RandomSource.h"
+#include "support/TaskBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace fb;
+using fb::test::TaskBuilder;
+using fb::test::bookMatchesRecount;
+using fb::test::classesOf;
+using fb::test::settleAll;
+using fb::test::variedTask;
+
+namespace {
+
+DivisionRunReport run(TInst &inst, int tripLimit, std::uint32_t seed = 1)
+{
+    auto random = RandomSource::seeded(seed);
+    CancelToken never;
+    Result<DivisionRunReport> r = inst.Execute(tripLimit, random, NullProgress::instance(), never);
+    if (!r)
+        throw FbError(r.message());
+    return *r;
+}
+
+// Few students, many of them without a mark and some with a mark of 0, in many classes: moves
+// empty classes of marked students and move students who add nothing to a class sum.
+std::unique_ptr<TInst> sparseTask(TPVStyle style)
+{
+    TaskBuilder b;
+    b.tracks(4).pvStyle(style).subject("语文").subject("数学").total("总分", {"语文", "数学"}).division("性别");
+    const char *marks[][2] = {{"90", "0"}, {"", "70"}, {"0", "85"}, {"60", ""}, {"", ""},  {"75", "95"},
+                              {"", "0"},   {"88", ""}, {"40", "50"}, {"", "65"}, {"0", "0"}, {"100", "30"}};
+    for (int i = 0; i < 12; ++i)
+        b.student(QStringLiteral("s%1").arg(i), {marks[i][0], marks[i][1]}, {i % 3 ? "男" : "女"},
+                  i % 5 == 0 ? "优先" : "", i % 5 == 0 ? QString::number(1 + i % 4) : QString());
+    auto inst = b.build();
+    TMSubject *total = inst->MSubjects()->at(2);
+    total->MextremeSide(meH)->Mexparas()->Add(TMexparaInfo{false, "前2人", TMPInterval::ByOrder(1, true, 2, true)});
+    total->MextremeSide(meL)->Mexparas()->Add(TMexparaInfo{false, "后2人", TMPInterval::ByOrder(1, true, 2, true)});
+    TSanInfo group;
+    group.Add(inst->Students()->at(0));
+    group.Add(inst->Students()->at(5));
+    inst->Sans()->Add(group);
+    return inst;
+}
+
+} // namespace
+
+TEST(Recount, EveryPlacementMoveAndExchangeAgrees)
+{
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<TInst>()> make;
+        int students;
+    };
+    const Case cases[] = {
+        {"sparse marks, zeros, by count", [] { return sparseTask(pvs计数); }, 12},
+        {"sparse marks, zeros, by value", [] { return sparseTask(pvs拟值); }, 12},
+        {"varied, by count", [] { return variedTask(7, 60, 5, pvs计数); }, 60},
+        {"varied, by value", [] { return variedTask(7, 60, 5, pvs拟值); }, 60},
+    };
+    for (const Case &c : cases) {
+        for (bool full : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (full ? ", full recompute" : ", incremental"));
+            auto inst = c.make();
+            inst->EVBook()->SetFullRecompute(full);
+            const int tracks = inst->TrackCount();
+            // Settled one by one: an item counts from its first settled student on.
+            for (int i = 0; i < c.students; ++i) {
+                inst->Students()->at(i)->SettleTo(inst->Bans()->at(i % tracks), true);
+                ASSERT_TRUE(bookMatchesRecount(*inst)) << "after settling student " << i;
+            }
+            auto random = RandomSource::seeded(11);
+            for (int step = 0; step < 400; ++step) {
+                TStudent *a = inst->Students()->at(random.RandomBelow(c.students));
+                if (random.RandomBelow(3) == 0)
+                    a->MoveTo(inst->Bans()->at(random.RandomBelow(tracks)));
+                else
+                    a->ExchangeWithAnother(inst->Students()->at(random.RandomBelow(c.students)));
+                ASSERT_TRUE(bookMatchesRecount(*inst)) << "after step " << step;
+            }
+        }
+    }
+}
+
+TEST(Recount, RunsEndAgreeing)
+{
+    for (TPVStyle style : {pvs计数, pvs拟值}) {
+        SCOPED_TRACE(int(style));
+        auto inst = variedTask(9, 150, 6, style);
+        const DivisionRunReport report = run(*inst, -1, 4);
+        EXPECT_TRUE(bookMatchesRecount(*inst));
+        EXPECT_EQ(report.evaluation, inst->EVBook()->Evaluation());
+    }
+}
+
+TEST(FirstPlacement, EachStudentJoinsTheBestOfTheSmallestClasses)
+{
+    // Restlessness orders 100 and 60 (20 from the average) before 90 and 70 (10). 100 and
+    // 60 open the two classes; 90 beside 60 (means 100 | 75) beats 90 beside 100 (95 | 60);
+    // 70 then joins the only smallest class, beside 100.
+    EngineSettings settings;
+    settings.OTCK = 0;  // no search: the placement alone
+    settings.PC0E_Mspread = 0.0;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        auto inst = TaskBuilder(settings).tracks(2).subject("语文")
+                        .student("100", {"100"}).student("60", {"60"}).student("90", {"90"}).student("70", {"70"})
+                        .build();
+        run(*inst, -1, seed);
+        const std::vector<int> c = classesOf(*inst);
+        EXPECT_NE(c[0], c[1]);
+        EXPECT_EQ(c[2], c[1]);
+        EXPECT_EQ(c[3], c[0]);
+    }
+}
+
+TEST(Restlessness, MarksSegmentsAndWishesEachWithTheirScale)
+{
+    // Marks 90, 80, 70, 60 (average 75, two marked students per class ideally); a top
+    // segment of the best two (mean distance 10, share ½); two wish students of two classes.
+    for (TPVStyle style : {pvs计数, pvs拟值}) {
+        SCOPED_TRACE(int(style));
+        auto inst = TaskBuilder().tracks(2).pvStyle(style).subject("语文")
+                        .student("a", {"90"}, {}, "优先", "1").student("b", {"80"}).student("c", {"70"})
+                        .student("d", {"60"}, {}, "优先", "2").build();
+        TMSubject *subject = inst->MSubjects()->at(0);
+        subject->MextremeSide(meH)->Mexparas()->Add(TMexparaInfo{false, "前2人", TMPInterval::ByOrder(1, true, 2, true)});
+        const TRSBook book = TRSBook::Build(*inst);
+        const double pc0Mark = subject->EV()->Maverage->PC0();
+        const double pc0Segment = subject->MextremeSide(meH)->Mexparas()->at(0)->EV()->PC0();
+        const double pc0Wish = inst->EVBook()->WishMeet()->PC0();
+        auto mark = [&](double m) { return std::fabs(m - 75.0) / 2.0 * 2.0 / pc0Mark; };
+        const double wish = (1.0 - 1.0 / 2) / 2 / pc0Wish;
+        const double outside = 0.5 * 2 / 2 / pc0Segment;  // share × 2 / classes / PC0
+        // Members: by count 1 − share; by value |distance / segment mean distance − share|.
+        const double memberA = (style == pvs计数 ? 1.0 - 0.5 : std::fabs(15.0 / 10.0 - 0.5)) * 2 / 2 / pc0Segment;
+        const double memberB = (style == pvs计数 ? 1.0 - 0.5 : std::fabs(5.0 / 10.0 - 0.5)) * 2 / 2 / pc0Segment;
+        EXPECT_DOUBLE_EQ(inst->Students()->at(0)->CalcRS(book), wish + mark(90) + memberA);
+        EXPECT_DOUBLE_EQ(inst->Students()->at(1)->CalcRS(book), mark(80) + memberB);
+        EXPECT_DOUBLE_EQ(inst->Students()->at(2)->CalcRS(book), mark(70) + outside);
+        EXPECT_DOUBLE_EQ(inst->Students()->at(3)->CalcRS(book), wish + mark(60) + outside);
+    }
+}
+
+TEST(Trip, TriesItsPairsFromTheLastToTheFirst)
+{
+    // Class 1: a 80, c 100; class 2: b 80, d 60. Either (a, d) or (c, b) balances the means;
+    // after one of them the other unbalances them again, so the order decides.
+    EngineSettings means;
+    means.PC0E_Mspread = 0.0;
+    auto inst = TaskBuilder(means).tracks(2).subject("语文")
+                    .student("a", {"80"}).student("b", {"80"}).student("c", {"100"}).student("d", {"60"}).build();
+    settleAll(*inst, {0, 1, 0, 1});
+    TSwitch2GroupList groups(inst.get());
+    groups.AddGroup(inst->Students()->at(0), inst->Students()->at(3), 0.0);
+    groups.AddGroup(inst->Students()->at(2), inst->Students()->at(1), 0.0);
+    CancelToken never;
+    int exchanges = 0;
+    ASSERT_TRUE(inst->TryOptimalizeSwitch2Trip(groups, 2, exchanges, NullProgress::instance(), never));
+    EXPECT_EQ(exchanges, 1);
+    EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 0, 1, 1}));  // (c, b) first
+}
