@@ -449,6 +449,10 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     facts.cancelled = report->cancelled;
     facts.trips = report->trips;
     facts.exchanges = report->exchanges;
+    // Aims the run could not keep (a keep-apart group left together) are said, not hidden.
+    for (const QString &warning : report->warnings)
+        err << warning << '\n';
+    err.flush();
 
     if (outPath.isEmpty())
         outPath = QFileInfo(inst->TaskBrief() + QStringLiteral("_分班结果.xls")).absoluteFilePath();

@@ -46,6 +46,7 @@ AimKind kindOf(const TEVItem &item)
     switch (item.kind()) {
     case TEVItem::Kind::WishMeet: return AimKind::WishMeet;
     case TEVItem::Kind::Maverage: return AimKind::ClassMean;
+    case TEVItem::Kind::Mspread: return AimKind::ClassSpread;
     case TEVItem::Kind::Mexpara: return AimKind::Segment;
     case TEVItem::Kind::DivisionItem: return AimKind::Category;
     case TEVItem::Kind::San: return AimKind::Group;
@@ -60,6 +61,8 @@ QString nameOf(const TEVItem &item)
         return QStringLiteral("预设班级");
     case TEVItem::Kind::Maverage:
         return static_cast<const TEVMaverage &>(item).MSubject()->Name() + QStringLiteral(" 班均分");
+    case TEVItem::Kind::Mspread:
+        return static_cast<const TEVMspread &>(item).MSubject()->Name() + QStringLiteral(" 班内离散");
     case TEVItem::Kind::Mexpara: {
         const TMexpara &m = *static_cast<const TEVMexpara &>(item).Mexpara();
         return QStringLiteral("%1 %2分段 %3").arg(m.MSubject()->Name(), QString(MextremeKindToCHChar(m.MextremeKind())), m.Title());
@@ -80,6 +83,8 @@ QString measureOf(AimKind kind)
     switch (kind) {
     case AimKind::WishMeet: return QStringLiteral("未如愿人数");
     case AimKind::ClassMean: return QStringLiteral("班均分");
+    // Class mean of squared standardised marks: 1 is the intake's own spread.
+    case AimKind::ClassSpread: return QStringLiteral("离散度");
     case AimKind::Segment:
     case AimKind::Category:
     case AimKind::Group: return QStringLiteral("人数");
@@ -142,6 +147,7 @@ QString aimKindCode(AimKind kind)
     switch (kind) {
     case AimKind::WishMeet: return QStringLiteral("wish");
     case AimKind::ClassMean: return QStringLiteral("class_mean");
+    case AimKind::ClassSpread: return QStringLiteral("class_spread");
     case AimKind::Segment: return QStringLiteral("segment");
     case AimKind::Category: return QStringLiteral("category");
     case AimKind::Group: return QStringLiteral("group");

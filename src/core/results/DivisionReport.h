@@ -22,7 +22,7 @@
 
 namespace fb::results {
 
-enum class AimKind { WishMeet, ClassMean, Segment, Category, Group, Other };
+enum class AimKind { WishMeet, ClassMean, ClassSpread, Segment, Category, Group, Other };
 
 // "wish", "class_mean", "segment", "category", "group", "other" (for scripts).
 QString aimKindCode(AimKind kind);
