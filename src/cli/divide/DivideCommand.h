@@ -37,7 +37,7 @@ struct DivideOptions {
     bool json = false;
     QString db;
     QString user;
-    QString templatePath; // empty: RETTMP beside the program
+    QString templatePath; // empty: RETTMP among the program's data files
 };
 
 // Parses the arguments after "divide"; the message says what is wrong.
