@@ -1,19 +1,22 @@
 # Menu entries, icons, AppStream data and the Debian package. After a build,
-#   cd build && cpack -G DEB
+#   cmake --build build --target package     (or: cd build && cpack -G DEB)
 # writes quenorfb_<version>-<release>_<arch>.deb. An installed package is updated by the package
 # manager: the package alone carries the marker that switches the self-update step off
 # (src/update/PackageManaged.h), so a `cmake --install` into a folder of one's own keeps it.
 set(_fb_pkg "${PROJECT_SOURCE_DIR}/packaging")
 
-install(FILES "${_fb_pkg}/org.quenorfb.QuenorFB.desktop" "${_fb_pkg}/org.quenorfb.fbqs.desktop"
-        DESTINATION share/applications)
-install(FILES "${_fb_pkg}/org.quenorfb.QuenorFB.metainfo.xml" DESTINATION share/metainfo)
-foreach(icon quenorfb quenorfb-fbqs)
-  install(FILES "${_fb_pkg}/icons/${icon}.svg" DESTINATION share/icons/hicolor/scalable/apps)
-  foreach(size 16 24 32 48 64 128 256)
-    install(FILES "${_fb_pkg}/icons/${size}/${icon}.png" DESTINATION share/icons/hicolor/${size}x${size}/apps)
+# Menu entries only for a build that has the windowed programs.
+if(FB_BUILD_GUI)
+  install(FILES "${_fb_pkg}/org.quenorfb.QuenorFB.desktop" "${_fb_pkg}/org.quenorfb.fbqs.desktop"
+          DESTINATION share/applications)
+  install(FILES "${_fb_pkg}/org.quenorfb.QuenorFB.metainfo.xml" DESTINATION share/metainfo)
+  foreach(icon quenorfb quenorfb-fbqs)
+    install(FILES "${_fb_pkg}/icons/${icon}.svg" DESTINATION share/icons/hicolor/scalable/apps)
+    foreach(size 16 24 32 48 64 128 256)
+      install(FILES "${_fb_pkg}/icons/${size}/${icon}.png" DESTINATION share/icons/hicolor/${size}x${size}/apps)
+    endforeach()
   endforeach()
-endforeach()
+endif()
 
 # Debian wants the copyright and a changelog compressed to the maximum, without a time stamp.
 set(_fb_changelog "${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz")
