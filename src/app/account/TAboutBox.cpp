@@ -10,7 +10,8 @@
 
 namespace fb::app {
 
-TAboutBox::TAboutBox(const storage::UserInfo &user, QWidget *parent, bool updatedByPackageManager) : QDialog(parent)
+TAboutBox::TAboutBox(const storage::UserInfo &user, QWidget *parent, bool updatedByPackageManager)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TAboutBox"));
     setWindowTitle(QStringLiteral("关于"));

@@ -17,7 +17,10 @@ public:
     explicit TAboutBox(const storage::UserInfo &user, QWidget *parent = nullptr,
                        bool updatedByPackageManager = false);
 
-    static QString PackageManagerText() { return QStringLiteral("本程序由系统的软件包管理器安装和更新，不自行更新。"); }
+    static QString PackageManagerText()
+    {
+        return QStringLiteral("本程序由系统的软件包管理器安装和更新，不自行更新。");
+    }
 };
 
 } // namespace fb::app

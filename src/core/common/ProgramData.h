@@ -11,7 +11,8 @@
 namespace fb {
 
 // How many folders above the program's own folder are searched for share/quenorfb: enough for
-// the build tree (<build>/src/<area>/<program>), few enough never to leave an install's prefix.
+// the build tree (<build>/src/<area>/<program>); the nearest match wins, so an installed
+// program always finds its own prefix's folder first.
 inline constexpr int kProgramDataSearchDepth = 3;
 
 // The data folder of a program that lives in programDir, ending in "/": the first existing
