@@ -24,6 +24,9 @@ packages=(
   mdbtools
   # sanitizer runtime and fuzzing (clang's libFuzzer)
   clang libclang-rt-14-dev
+  # the Debian package (scripts/package-test.sh): CPack's library dependencies need file and
+  # dpkg-shlibdeps, lintian checks the package, xwininfo sees the installed program's windows
+  dpkg-dev file lintian x11-utils
 )
 
 SUDO=""

@@ -2,8 +2,10 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the full build (GUI included) and all its tests, storage tests also against a
 #      throwaway PostgreSQL server;
-#   2. the core tests again, built with AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. a short run of every fuzz target.
+#   2. the Debian package: built from that build, checked by lintian, unpacked into a scratch
+#      root and its programs run there (scripts/package-test.sh);
+#   3. the core tests again, built with AddressSanitizer + UndefinedBehaviorSanitizer;
+#   4. a short run of every fuzz target.
 # Exits non-zero when any build or test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +31,8 @@ echo "== PostgreSQL test server on $FB_TEST_PG_HOST:$FB_TEST_PG_PORT"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
+
+bash scripts/package-test.sh build
 
 echo "== core tests with sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DFB_SANITIZERS=ON -DFB_BUILD_GUI=OFF \

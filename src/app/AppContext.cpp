@@ -1,5 +1,6 @@
 #include "app/AppContext.h"
 
+#include "common/ProgramData.h"
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
 #include "names/ZiYinManager.h"
@@ -24,18 +25,13 @@ ProgramFiles ProgramFiles::forProgram(const QString &programPath)
     files.ExeFileName = info.fileName();
     files.ExeBaseName = info.completeBaseName();
     files.ExeDir = QDir::cleanPath(info.absolutePath()) + QLatin1Char('/');
+    files.DataDir = findProgramDataDir(files.ExeDir);
     return files;
 }
 
 QString ProgramFiles::file(const QString &name) const
 {
-    const QString beside = ExeDir + name;
-    if (QFileInfo::exists(beside))
-        return beside;
-    const QString installed = QDir::cleanPath(ExeDir + QStringLiteral("../share/quenorfb/") + name);
-    if (QFileInfo::exists(installed))
-        return installed;
-    return beside;
+    return DataDir + name;
 }
 
 AppContext::AppContext(ProgramFiles files, std::unique_ptr<storage::LocalSettingsFile> settings)

@@ -23,17 +23,18 @@ class T字音Manager;
 
 namespace fb::app {
 
-// ExeFileName, ExeBaseName and ExeDir of the running program.
+// ExeFileName, ExeBaseName and ExeDir of the running program, and the folder of the read-only
+// files it ships with (see common/ProgramData.h), found once at start-up.
 struct ProgramFiles {
     QString ExeFileName;  // "QuenorFB"
     QString ExeBaseName;  // "QuenorFB": also the application title and settings file name
     QString ExeDir;       // the program's folder, ending in "/"
+    QString DataDir;      // <prefix>/share/quenorfb/ (installed) or <build>/share/quenorfb/
 
     static ProgramFiles fromApplication();
     static ProgramFiles forProgram(const QString &programPath);
 
-    // A file shipped with the program: ExeDir + name, or, for an installed program,
-    // <prefix>/share/quenorfb/name. Returns the first that exists, else ExeDir + name.
+    // A read-only file shipped with the program: DataDir + name (it may not exist).
     QString file(const QString &name) const;
 };
 

@@ -9,6 +9,7 @@
 #include "storage/Messages.h"
 #include "storage/ServerSettings.h"
 #include "storage/SingleInstance.h"
+#include "update/PackageManaged.h"
 #include "update/gui/StartupUpdate.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ std::unique_ptr<TFormMain> Startup::run()
     m_context->SetBasic(*basic);
     m_context->SetServer(std::make_unique<storage::Server>(storage::dbConfigFrom(basic->FBS)));
 
-    if (m_options.runUpdateStep) {
+    // A package is updated by the package manager, never by the program itself.
+    if (m_options.runUpdateStep && !update::IsPackageManaged(files.DataDir)) {
         update::UpdateSettings updates;
         updates.versionPageAddress = basic->ASP.Version;
         updates.ftpHost = basic->LVF.Host;

@@ -2,10 +2,11 @@
 // The start-up of the windowed program, once per run:
 //   the program's file names; the single-instance check ("<title>已有运行实例!" ends it);
 //   the local settings file ("LoadRERO_Basic Error!" ends it); the self-update step (ends
-//   it when an update starts or fails); the local run count; the one-time introduction
-//   (no division run on this machine yet and the picture beside the program); the address
-//   look-ups (only when their addresses are configured); the hidden main window; on an
-//   embedded store without an account the first-run account dialog; the login dialog.
+//   it when an update starts or fails; skipped for a program the package manager installed);
+//   the local run count; the one-time introduction (no division run on this machine yet and
+//   the picture among the program's files); the address look-ups (only when their addresses
+//   are configured); the hidden main window; on an embedded store without an account the
+//   first-run account dialog; the login dialog.
 // After a successful login the main window is shown; otherwise the program ends.
 
 #include "app/AppContext.h"

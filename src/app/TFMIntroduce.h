@@ -14,7 +14,7 @@ namespace fb::app {
 class TFMIntroduce : public QDialog {
     Q_OBJECT
 public:
-    // The name of the picture beside the program.
+    // The name of the picture among the program's read-only files (ProgramFiles::file).
     static QString PictureFileName();
 
     explicit TFMIntroduce(const QString &picturePath, QWidget *parent = nullptr);

@@ -24,9 +24,10 @@ AppTestEnv::AppTestEnv(bool withProgramFiles)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
     QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("share/quenorfb"));
     if (withProgramFiles) {
-        QFile::copy(QStringLiteral(FB_SOURCE_DIR "/data/app/Welcome.html"), exeDir() + QStringLiteral("Welcome.html"));
-        QFile::copy(QStringLiteral(FB_SOURCE_DIR "/data/templates/RETTMP"), exeDir() + QStringLiteral("RETTMP"));
+        QFile::copy(QStringLiteral(FB_SOURCE_DIR "/data/app/Welcome.html"), dataDir() + QStringLiteral("Welcome.html"));
+        QFile::copy(QStringLiteral(FB_SOURCE_DIR "/data/templates/RETTMP"), dataDir() + QStringLiteral("RETTMP"));
     }
     storage::LocalSettingsFile settings(settingsPath());
     storage::LocalInfoFBServer server;

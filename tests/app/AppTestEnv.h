@@ -20,6 +20,8 @@ public:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     // The program folder, ending in "/".
     QString exeDir() const { return m_dir.filePath(QStringLiteral("bin")) + QLatin1Char('/'); }
+    // The program's read-only files, as installed beside bin/, ending in "/".
+    QString dataDir() const { return m_dir.filePath(QStringLiteral("share/quenorfb")) + QLatin1Char('/'); }
     ProgramFiles files() const;
     QString settingsPath() const { return path(QStringLiteral("QuenorFBTest.rero")); }
     QString databasePath() const { return path(QStringLiteral("store.sqlite")); }

@@ -9,13 +9,17 @@
 #include "app/TCuLoginForm.h"
 #include "app/TFMIntroduce.h"
 #include "app/TFormMain.h"
+#include "storage/LocalSettingsFile.h"
 #include "storage/SingleInstance.h"
+#include "update/PackageManaged.h"
+#include "update/UpdateMessages.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -54,6 +58,8 @@ private Q_SLOTS:
     void engineSettingsFollowTheAccount();
     void addressReplies_data();
     void addressReplies();
+    void packageLeavesUpdatesToPackageManager_data();
+    void packageLeavesUpdatesToPackageManager();
 };
 
 void StartupTest::secondInstanceIsRefused()
@@ -101,7 +107,7 @@ void StartupTest::introductionOnlyWithPictureAndNoRuns()
     if (picture) {
         QPixmap pixmap(70, 45);
         pixmap.fill(Qt::darkBlue);
-        QVERIFY(pixmap.save(env.exeDir() + TFMIntroduce::PictureFileName(), "JPG"));
+        QVERIFY(pixmap.save(env.dataDir() + TFMIntroduce::PictureFileName(), "JPG"));
     }
     QVERIFY(fb::storage::LocalSettingsFile(env.settingsPath()).SaveLocalRunCount(runs));
 
@@ -295,6 +301,42 @@ void StartupTest::addressReplies()
     // Nothing is fetched without a configured address.
     QCOMPARE(FetchLocalIP(QString()), QString());
     QCOMPARE(FetchCityOfIP(QStringLiteral("  "), QStringLiteral("1.2.3.4")), QString());
+}
+
+void StartupTest::packageLeavesUpdatesToPackageManager_data()
+{
+    QTest::addColumn<bool>("packaged");
+    QTest::newRow("own folder: the step runs") << false;
+    QTest::newRow("package: the step stays off") << true;
+}
+
+// A version address where nothing answers: the step fails and ends the start, unless the
+// program came from a package, which then goes on to the first-run account.
+void StartupTest::packageLeavesUpdatesToPackageManager()
+{
+    QFETCH(bool, packaged);
+    AppTestEnv env;
+    fb::storage::LocalInfoASP asp;
+    asp.Version = QStringLiteral("http://127.0.0.1:1/version");
+    QVERIFY(fb::storage::LocalSettingsFile(env.settingsPath()).SaveASP(asp));
+    if (packaged) {
+        QFile marker(env.dataDir() + fb::update::kPackageManagedMarker);
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+    }
+    bool accountAsked = false;
+    whenShown<FirstAccountDialog>([&](FirstAccountDialog *d) {
+        accountAsked = true;
+        d->reject();
+    });
+    QString updateError;
+    whenShown<QMessageBox>([&](QMessageBox *box) {
+        updateError = box->text();
+        box->accept();
+    }, packaged ? 3000 : 10000);
+    Startup startup(env.startupOptions());
+    QVERIFY(!startup.run());
+    QCOMPARE(accountAsked, packaged);
+    QCOMPARE(updateError, packaged ? QString() : fb::update::kVersionFetchFailed);
 }
 
 QTEST_MAIN(StartupTest)

@@ -13,6 +13,7 @@
 #include "app/account/TFormMarkWarningSetting.h"
 #include "app/account/UsualReadingsDialog.h"
 #include "storage/Messages.h"
+#include "update/PackageManaged.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -144,7 +145,7 @@ void showAbout(TFormMain &main)
 {
     if (!main.Context().LoggedIn())
         return;
-    TAboutBox box(main.Context().User(), &main);
+    TAboutBox box(main.Context().User(), &main, update::IsPackageManaged(main.Context().Files().DataDir));
     box.exec();
 }
 

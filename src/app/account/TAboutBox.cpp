@@ -10,7 +10,8 @@
 
 namespace fb::app {
 
-TAboutBox::TAboutBox(const storage::UserInfo &user, QWidget *parent) : QDialog(parent)
+TAboutBox::TAboutBox(const storage::UserInfo &user, QWidget *parent, bool updatedByPackageManager)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TAboutBox"));
     setWindowTitle(QStringLiteral("关于"));
@@ -52,6 +53,12 @@ TAboutBox::TAboutBox(const storage::UserInfo &user, QWidget *parent) : QDialog(p
     text->addWidget(producer);
     text->addWidget(homePage);
     text->addWidget(serviceCall);
+    if (updatedByPackageManager) {
+        auto *updates = new QLabel(PackageManagerText(), this);
+        updates->setObjectName(QStringLiteral("lbUpdates"));
+        text->addSpacing(10);
+        text->addWidget(updates);
+    }
     text->addStretch();
     auto *top = new QHBoxLayout;
     top->addWidget(icon);

@@ -1,5 +1,6 @@
 #include "divide/DivideCommand.h"
 
+#include "common/ProgramData.h"
 #include "common/Progress.h"
 #include "engine/HomonymSans.h"
 #include "engine/TentativeSchemes.h"
@@ -40,7 +41,7 @@ void printList(QTextStream &err, const QString &heading, const QStringList &line
 
 QString defaultTemplatePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("RETTMP"));
+    return programDataFile(QStringLiteral("RETTMP"));
 }
 
 // QCommandLineParser words its errors in English; the two a user meets are said here.

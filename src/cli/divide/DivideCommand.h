@@ -39,7 +39,7 @@ struct DivideOptions {
     bool json = false;
     QString db;
     QString user;
-    QString templatePath; // empty: RETTMP beside the program
+    QString templatePath; // empty: RETTMP among the program's data files
     QStringList columns;  // "TITLE=KIND[:NAME]": a column re-typed or renamed
     bool help = false;    // --help: print the usage and nothing else
 };

@@ -15,6 +15,7 @@
 #include "app/account/AccountCommands.h"
 #include "app/account/TAboutBox.h"
 #include "storage/Server.h"
+#include "update/PackageManaged.h"
 
 #include <QAction>
 #include <QFile>
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void switchFailureKeepsTheCheckMark();
     void leaveWordIsLogged();
     void aboutShowsTheProducer();
+    void aboutNamesThePackageManager();
 
 private:
     QAction *item(const char *name) const { return m_main->MenuAction(QString::fromUtf8(name)); }
@@ -341,6 +343,22 @@ void AccountCommandsTest::aboutShowsTheProducer()
     // The store's text is shown as it is, not as markup.
     QVERIFY(labels.contains(QStringLiteral("<b>睿衡教育</b>")));
     QVERIFY(labels.contains(QStringLiteral("400-000-0000")));
+    // Run from a folder of its own, the program updates itself: no package manager line.
+    QVERIFY(!labels.contains(TAboutBox::PackageManagerText()));
+}
+
+void AccountCommandsTest::aboutNamesThePackageManager()
+{
+    QFile marker(m_context->Files().DataDir + fb::update::kPackageManagedMarker);
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    QStringList labels;
+    whenShown<TAboutBox>([&](TAboutBox *box) {
+        for (QLabel *l : box->findChildren<QLabel *>())
+            labels << l->text();
+        box->findChild<QPushButton *>()->click();
+    });
+    item("niQuenor")->trigger();
+    QVERIFY(labels.contains(TAboutBox::PackageManagerText()));
 }
 
 QTEST_MAIN(AccountCommandsTest)
