@@ -6,11 +6,15 @@
 
 namespace fb::app {
 
-Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel)
+Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel,
+                       QStringList *warnings)
 {
     // Users get a different division on every run, as the clock seeds every draw.
     RandomSource random = RandomSource::clockSeeded();
-    return inst.Execute(轮回上限, random, progress, cancel).status();
+    auto report = inst.Execute(轮回上限, random, progress, cancel);
+    if (report && warnings)
+        *warnings = report->warnings;
+    return report.status();
 }
 
 Status ExportResultWorkbook(const TInst &inst, const QString &templatePath, const QString &fileName,

@@ -8,12 +8,15 @@
 #include "model/Forward.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace fb::app {
 
 // Divides the task (which must be unexecuted) with the given trip limit (−1: none).
 // A cancelled run keeps the best division found so far.
-Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel);
+// `warnings` receives what the run could not keep (a keep-apart group left together).
+Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel,
+                       QStringList *warnings = nullptr);
 
 // Writes the result workbook of a divided task from the template; .xlsx when `fileName`
 // ends in .xlsx (any case), .xls otherwise. Nothing is left at `fileName` on failure.

@@ -64,9 +64,11 @@ void TFormMain::RunDivision()
                                                    : inst->Settings().ExecuteFastTripCountUpperLimit);
     // The window's body, not the window: the progress window is its child and stays usable.
     centralWidget()->setEnabled(false);
+    // Filled on the worker thread, read only after the run has ended.
+    QStringList warnings;
     const Status run = runWithProgress<Status>(this, QStringLiteral("正在自动分班,请稍候..."),
-        [inst, limit](ProgressSink &progress, const CancelToken &cancel) {
-            return runGuarded([&] { return ExecuteDivision(*inst, limit, progress, cancel); });
+        [inst, limit, &warnings](ProgressSink &progress, const CancelToken &cancel) {
+            return runGuarded([&] { return ExecuteDivision(*inst, limit, progress, cancel, &warnings); });
         });
     centralWidget()->setEnabled(true);
     activateWindow();
@@ -78,6 +80,8 @@ void TFormMain::RunDivision()
         if (!inst->Executed())
             inst->TurnToUnexecuted();
         MessageBox::warning(this, QStringLiteral("自动分班失败：\n") + run.message());
+    } else if (!warnings.isEmpty()) {
+        MessageBox::warning(this, warnings.join(QLatin1Char('\n')));
     }
     ++m_context->LocalRunCount;
     if (const Status saved = m_context->Settings().SaveLocalRunCount(m_context->LocalRunCount); !saved) {
