@@ -32,7 +32,9 @@ protected:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    CommandRun run(const QStringList &arguments, bool runtimeDir = true)
+    // Runs quenorfb with `arguments`, or `program` with `programArguments` when a program is given.
+    CommandRun run(const QStringList &arguments, bool runtimeDir = true, const QString &program = {},
+                   const QStringList &programArguments = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,7 +46,10 @@ protected:
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_home.path());
-        p.start(QStringLiteral(QUENORFB_EXE), arguments);
+        if (program.isEmpty())
+            p.start(QStringLiteral(QUENORFB_EXE), arguments);
+        else
+            p.start(program, programArguments);
         CommandRun r;
         if (!p.waitForFinished(120000))
             return r;
@@ -361,4 +366,23 @@ TEST_F(DivideCommand, HelpVersionAndQuietLogs)
     EXPECT_GE(lines.size(), 2) << r.err.toStdString();
     lines.removeDuplicates();
     EXPECT_EQ(lines.size(), r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) << r.err.toStdString();
+}
+
+TEST_F(DivideCommand, OnATerminalTheDivisionIsOneBarWithItsEvaluation)
+{
+    // script(1) gives the command a terminal; everything it prints comes back through it.
+    auto quoted = [](const QString &s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\''); };
+    const QStringList args{QStringLiteral(QUENORFB_EXE), QStringLiteral("divide"), sample(), QStringLiteral("--classes"),
+                           QStringLiteral("8"), QStringLiteral("--seed"), QStringLiteral("4"), QStringLiteral("--out"),
+                           path(QStringLiteral("r.xls"))};
+    QStringList command;
+    for (const QString &a : args)
+        command << quoted(a);
+    const CommandRun r = run({}, true, QStringLiteral("/usr/bin/script"),
+                             {QStringLiteral("-qefc"), command.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    const auto divisionLines = lines.filter(QStringLiteral("正在自动分班"));
+    ASSERT_EQ(divisionLines.size(), 1) << r.out.toStdString();
+    EXPECT_TRUE(divisionLines.first().contains(QStringLiteral("评价 "))) << divisionLines.first().toStdString();
 }

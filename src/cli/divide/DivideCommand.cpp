@@ -3,6 +3,7 @@
 #include "common/ProgramData.h"
 #include "common/Progress.h"
 #include "engine/HomonymSans.h"
+#include "engine/TEVBook.h"
 #include "engine/TentativeSchemes.h"
 #include "import/NewTaskBuilder.h"
 #include "import/TFNMRule.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -436,8 +438,12 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
 
     QElapsedTimer timer;
     timer.start();
+    progress.setDetail([book = inst->EVBook()] {
+        return QStringLiteral("评价 ") + QLocale::c().toString(book->Evaluation(), 'f', 4);
+    });
     auto report = inst->Execute(settings->轮回上限(), random, progress, cancel);
     progress.finish();
+    progress.setDetail({});
     RunFacts facts;
     facts.seed = seed;
     facts.seconds = double(timer.nsecsElapsed()) / 1e9;

@@ -56,11 +56,13 @@ void TerminalProgress::draw(bool force)
     constexpr int kWidth = 30;
     const int filled = m_total > 0 ? int(qint64(kWidth) * qBound(0, m_completed, m_total) / m_total) : 0;
     const QString bar = QString(filled, QLatin1Char('#')) + QString(kWidth - filled, QLatin1Char('-'));
+    const QString detail = m_detail ? m_detail() : QString();
+    // Trailing blanks wipe what a longer earlier line left behind.
     if (m_total > 0)
-        std::fprintf(m_stream, "\r%s [%s] %d/%d ", qUtf8Printable(m_title), qUtf8Printable(bar), m_completed,
-                     m_total);
+        std::fprintf(m_stream, "\r%s [%s] %d/%d %s   ", qUtf8Printable(m_title), qUtf8Printable(bar), m_completed,
+                     m_total, qUtf8Printable(detail));
     else
-        std::fprintf(m_stream, "\r%s ", qUtf8Printable(m_title));
+        std::fprintf(m_stream, "\r%s %s   ", qUtf8Printable(m_title), qUtf8Printable(detail));
     std::fflush(m_stream);
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 
 namespace fb::cli {
 
@@ -18,6 +19,9 @@ public:
     void begin(const QString &title, int total) override;
     void advance(int completed) override;
     void finish() override;
+    // A short text drawn after the bar (the division's current evaluation); called on the
+    // thread that reports progress, at each redraw. Empty function: nothing.
+    void setDetail(std::function<QString()> detail) { m_detail = std::move(detail); }
 
 private:
     void draw(bool force);
@@ -31,6 +35,7 @@ private:
     int m_completed = 0;
     bool m_open = false;
     QElapsedTimer m_sinceDraw;
+    std::function<QString()> m_detail;
 };
 
 } // namespace fb::cli
