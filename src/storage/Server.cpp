@@ -51,20 +51,23 @@ Result<UserInfo> Server::TryLogin(const QString &userCode, const QString &passwo
     auto session = open();
     if (!session)
         return Result<UserInfo>::error(msg::withReason(msg::kLoginFailed, session.message()));
-    const QString sql = QStringLiteral("SELECT \"UserID\", \"Password\", \"Disabled\", ") +
-                        columnList(userInfoColumns()) +
-                        QStringLiteral(" FROM \"Users\" WHERE \"UserCode\" = ?");
+    const QString sql = QStringLiteral("SELECT \"UserID\", \"UserCode\", \"Password\", \"Disabled\", ") +
+                        columnList(userInfoColumns()) + QStringLiteral(" FROM \"Users\" WHERE ") +
+                        kUserCodeMatches;
     auto rows = fetchAll(**session, sql, {userCode});
     if (!rows)
         return Result<UserInfo>::error(msg::withReason(msg::kLoginFailed, rows.message()));
     // Two rows with one code (a server without the unique index) fail like a wrong password.
-    if (rows->size() != 1)
+    const std::optional<QSqlRecord> picked = pickUserRow(*rows, userCode);
+    if (!picked)
         return Result<UserInfo>::error(msg::kLoginFailed);
-    const QSqlRecord &row = rows->first();
+    const QSqlRecord &row = *picked;
     const QString stored = row.value(QStringLiteral("Password")).toString();
     const PasswordMatch match = verifyPassword(password, stored);
     if (match == PasswordMatch::NoMatch || row.value(QStringLiteral("Disabled")).toBool())
         return Result<UserInfo>::error(msg::kLoginFailed);
+    // A legacy digest is kept (see Passwords.h); only an exactly verified Argon2id string is
+    // rehashed with the current parameters.
     if (match == PasswordMatch::MatchNeedsRehash) {
         // The upgrade must not fail the login: a read-only server keeps the old form.
         if (auto hash = hashPassword(password)) {
@@ -76,7 +79,8 @@ Result<UserInfo> Server::TryLogin(const QString &userCode, const QString &passwo
                          qUtf8Printable(updated.message()));
         }
     }
-    return readUserInfo(row, userCode);
+    // The store's spelling names the user's tables and rows from here on.
+    return readUserInfo(row, row.value(QStringLiteral("UserCode")).toString());
 }
 
 Status Server::updateUserColumns(const QString &userCode, const QString &assignments,
@@ -141,7 +145,7 @@ Status Server::WriteUserLog(const QString &userCode, const QString &ip, const QS
         return session.status();
     auto q = (*session)->exec(QStringLiteral("INSERT INTO \"UserLogs\" (\"UserCode\", \"IP\", \"City\", "
                                              "\"Operation\", \"Note\") VALUES (?, ?, ?, ?, ?)"),
-                              {userCode, ip, city, operation, note});
+                              {userCode, ip.left(kUserLogIPWidth), city.left(kUserLogCityWidth), operation, note});
     return q.status();
 }
 

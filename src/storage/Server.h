@@ -55,6 +55,10 @@ struct RegistrationOutcome {
     bool registered = false; // the task stands in the user's task list
 };
 
+// The widths of "UserLogs"."IP" and "City".
+inline constexpr int kUserLogIPWidth = 64;
+inline constexpr int kUserLogCityWidth = 255;
+
 struct UserSummary {
     QString UserCode;
     bool Disabled = false;
@@ -78,10 +82,11 @@ public:
     const DbConfig &config() const { return m_config; }
 
     // --- The account ---------------------------------------------------------------------
-    // The user's record when exactly one enabled row has this code and the password matches
-    // it; else msg::kLoginFailed (unknown code, wrong password, disabled account, two rows
-    // with the code, server unreachable — the last with the reason). A row holding an older
-    // server's digest is rewritten with an Argon2id string on this login.
+    // The user's record when exactly one enabled row has this code (letter case aside: the
+    // record carries the store's spelling, which names the user's tables) and the password
+    // matches it; else msg::kLoginFailed (unknown code, wrong password, disabled account, two rows
+    // with the code, server unreachable — the last with the reason). An older server's digest
+    // is kept until the password is changed (Passwords.h).
     Result<UserInfo> TryLogin(const QString &userCode, const QString &password) const;
     // Stores an Argon2id string of `newPassword` (empty allowed); failure msg::kOperationFailed.
     Status TryChangePassword(const QString &userCode, const QString &newPassword) const;
@@ -91,6 +96,7 @@ public:
     Status TrySet预设班级Visible(const QString &userCode) const;
     Status TrySet预设班级UnVisible(const QString &userCode) const;
     // One row of "UserLogs"; failure carries the reason only (the log is written silently).
+    // The address and city are cut to their columns' widths.
     Status WriteUserLog(const QString &userCode, const QString &ip, const QString &city,
                         const QString &operation, const QString &note = {}) const;
 
@@ -133,6 +139,8 @@ public:
     Result<int> schemaVersion() const;
     // A new enabled account with newAccountDefaults(); the code must satisfy isValidUserCode.
     Status addUser(const QString &userCode, const QString &password) const;
+    // The administrator's commands take a code in any letter case.
+    Result<QString> storedUserCode(const QString &userCode) const;
     Status setUserDisabled(const QString &userCode, bool disabled) const;
     Status resetPassword(const QString &userCode, const QString &password) const;
     Result<QList<UserSummary>> listUsers() const;

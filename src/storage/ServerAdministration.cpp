@@ -40,11 +40,13 @@ Status Server::addUser(const QString &userCode, const QString &password) const
     Transaction transaction(**session);
     if (!transaction.started())
         return Status::error(transaction.error());
-    auto existing = (*session)->exec(QStringLiteral("SELECT 1 FROM \"Users\" WHERE \"UserCode\" = ?"), {userCode});
+    // Codes differing in letter case alone would share their task tables on SQLite.
+    auto existing = (*session)->exec(QStringLiteral("SELECT \"UserCode\" FROM \"Users\" WHERE ") + kUserCodeMatches,
+                                     {userCode});
     if (!existing)
         return existing.status();
     if (existing->next())
-        return Status::error(QStringLiteral("帐号%1已存在").arg(userCode));
+        return Status::error(QStringLiteral("帐号%1已存在").arg(existing->value(0).toString()));
 
     const NewAccountValues &d = newAccountDefaults();
     QStringList columns{QStringLiteral("UserCode"), QStringLiteral("Password")};
@@ -64,14 +66,28 @@ Status Server::addUser(const QString &userCode, const QString &password) const
     return transaction.commit();
 }
 
+Result<QString> Server::storedUserCode(const QString &userCode) const
+{
+    auto session = open();
+    if (!session)
+        return session.status();
+    return detail::storedUserCode(**session, userCode);
+}
+
 Status Server::setUserDisabled(const QString &userCode, bool disabled) const
 {
-    return updateUserColumns(userCode, QStringLiteral("\"Disabled\" = ?"), {disabled}, msg::kOperationFailed);
+    auto code = storedUserCode(userCode);
+    if (!code)
+        return Status::error(msg::withReason(msg::kOperationFailed, code.message()));
+    return updateUserColumns(*code, QStringLiteral("\"Disabled\" = ?"), {disabled}, msg::kOperationFailed);
 }
 
 Status Server::resetPassword(const QString &userCode, const QString &password) const
 {
-    return TryChangePassword(userCode, password);
+    auto code = storedUserCode(userCode);
+    if (!code)
+        return Status::error(msg::withReason(msg::kOperationFailed, code.message()));
+    return TryChangePassword(*code, password);
 }
 
 Result<QList<UserSummary>> Server::listUsers() const
@@ -114,7 +130,8 @@ Result<QList<TaskSummary>> Server::listTasks(const QString &userCode) const
         for (const UserSummary &u : *users)
             codes << u.UserCode;
     } else {
-        codes << userCode;
+        auto stored = storedUserCode(userCode);
+        codes << (stored ? *stored : userCode);
     }
     auto session = open();
     if (!session)

@@ -149,6 +149,33 @@ TEST_P(RegistrationTest, SimultaneousRegistrationsGetDistinctIdentifiers)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"User(t001).Insts\"")).toInt(), 2 * kPerThread + 1);
 }
 
+// A user's first registrations at the same moment: every one succeeds, although each may be
+// the one that creates the user's task list.
+TEST_P(RegistrationTest, SimultaneousFirstRegistrationsOfAFreshUserAllSucceed)
+{
+    constexpr int kThreads = 12;
+    for (int round = 0; round < 3; ++round) {
+        const QString code = QStringLiteral("fresh%1").arg(round);
+        addUser(code, QStringLiteral("pw"));
+        QString errors[kThreads];
+        std::thread workers[kThreads];
+        for (int t = 0; t < kThreads; ++t)
+            workers[t] = std::thread([&, t] {
+                NullProgress quiet;
+                TaskRegistration r = task();
+                r.UserCode = code;
+                const auto outcome = server().TrySaveNewInstToDB(r, Roster::namesAndMarks(kNames), quiet);
+                if (!outcome.status.isOk())
+                    errors[t] = outcome.status.message();
+            });
+        for (std::thread &w : workers)
+            w.join();
+        for (const QString &e : errors)
+            EXPECT_TRUE(e.isEmpty()) << code.toStdString() << ": " << e.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"User(%1).Insts\"").arg(code)).toInt(), kThreads);
+    }
+}
+
 // A failed upload leaves the registration standing and the roster empty, and says so.
 TEST_P(RegistrationTest, FailedUploadRollsBackTheRosterOnly)
 {
