@@ -107,7 +107,7 @@ Result<SeedData> builtInSeeds()
     return seeds;
 }
 
-Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
+Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds, int upToVersion)
 {
     const auto fail = [](const QString &reason) {
         return Status::error(msg::withReason(msg::kSchemaFailed, reason));
@@ -119,7 +119,7 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
         return fail(QStringLiteral("the store has schema version %1, this program knows up to %2; "
                                    "use a newer program")
                         .arg(*version).arg(kSchemaVersion));
-    if (*version == kSchemaVersion)
+    if (*version >= upToVersion)
         return Status::ok();
 
     Transaction transaction(session);
@@ -129,10 +129,10 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
     auto current = schemaVersion(session);
     if (!current)
         return fail(current.message());
-    if (*current == kSchemaVersion)
+    if (*current >= upToVersion)
         return Status::ok();
     const bool created = *current == 0;
-    for (int v = *current + 1; v <= kSchemaVersion; ++v) {
+    for (int v = *current + 1; v <= upToVersion; ++v) {
         auto script = scriptText(session.engine(), v);
         if (!script)
             return fail(script.message());
@@ -147,7 +147,7 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
         if (!after || *after != v)
             return fail(QStringLiteral("script %1 did not record its version").arg(v));
     }
-    if (*current < 2)
+    if (*current < 2 && upToVersion >= 2)
         if (Status ok = ensureCaseInsensitiveCodeIndex(session); !ok)
             return fail(ok.message());
     if (created) {

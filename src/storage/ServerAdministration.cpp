@@ -4,6 +4,7 @@
 #include "storage/Messages.h"
 #include "storage/Passwords.h"
 #include "storage/Server.h"
+#include "storage/ServerRoles.h"
 #include "storage/TableNames.h"
 #include "storage/UsersColumns.h"
 
@@ -31,7 +32,11 @@ Status Server::addUser(const QString &userCode, const QString &password) const
 {
     if (!isValidUserCode(userCode))
         return Status::error(QStringLiteral("帐号\"%1\"无效：须为1到10个字母、数字或 _ . - 字符").arg(userCode));
-    auto hash = hashPassword(password);
+    const bool server = m_config.engine == DbEngine::PostgreSQL;
+    if (server && password.isEmpty())
+        return Status::error(kEmptyPasswordOnServer);
+    // On a server the role holds the password; the row keeps no hash of it.
+    auto hash = server ? Result<QString>(QString()) : hashPassword(password);
     if (!hash)
         return hash.status();
     auto session = open();
@@ -63,6 +68,12 @@ Status Server::addUser(const QString &userCode, const QString &password) const
                                      values);
     if (!inserted)
         return inserted.status();
+    if (server) {
+        if (auto prepared = (*session)->exec(QStringLiteral("SELECT \"FbPrepareAccount\"(?)"), {userCode}); !prepared)
+            return prepared.status();
+        if (Status set = setRolePassword(**session, roleOf(m_config, userCode), password, true); !set)
+            return set;
+    }
     return transaction.commit();
 }
 
@@ -79,7 +90,38 @@ Status Server::setUserDisabled(const QString &userCode, bool disabled) const
     auto code = storedUserCode(userCode);
     if (!code)
         return Status::error(msg::withReason(msg::kOperationFailed, code.message()));
-    return updateUserColumns(*code, QStringLiteral("\"Disabled\" = ?"), {disabled}, msg::kOperationFailed);
+    if (Status updated = updateUserColumns(*code, QStringLiteral("\"Disabled\" = ?"), {disabled}, msg::kOperationFailed);
+        !updated || m_config.engine != DbEngine::PostgreSQL)
+        return updated;
+    auto session = open();
+    if (!session)
+        return Status::error(msg::withReason(msg::kOperationFailed, session.message()));
+    if (Status login = setRoleLogin(**session, roleOf(m_config, *code), !disabled); !login)
+        return Status::error(msg::withReason(msg::kOperationFailed, login.message()));
+    return Status::ok();
+}
+
+Status Server::setUserAdmin(const QString &userCode, bool admin) const
+{
+    auto code = storedUserCode(userCode);
+    if (!code)
+        return Status::error(msg::withReason(msg::kOperationFailed, code.message()));
+    if (Status updated = updateUserColumns(*code, QStringLiteral("\"IsAdmin\" = ?"), {admin}, msg::kOperationFailed);
+        !updated || m_config.engine != DbEngine::PostgreSQL)
+        return updated;
+    auto session = open();
+    if (!session)
+        return Status::error(msg::withReason(msg::kOperationFailed, session.message()));
+    const QString role = (*session)->quoted(roleOf(m_config, *code));
+    auto group = (*session)->exec(QStringLiteral("SELECT \"FbAdminsRole\"()"));
+    if (!group || !group->next())
+        return Status::error(msg::withReason(msg::kOperationFailed, group ? QStringLiteral("no administrators' group") : group.message()));
+    const QString admins = (*session)->quoted(group->value(0).toString());
+    auto changed = (*session)->exec(admin ? QStringLiteral("GRANT ") + admins + QStringLiteral(" TO ") + role
+                                          : QStringLiteral("REVOKE ") + admins + QStringLiteral(" FROM ") + role);
+    if (!changed)
+        return Status::error(msg::withReason(msg::kOperationFailed, changed.message()));
+    return Status::ok();
 }
 
 Status Server::resetPassword(const QString &userCode, const QString &password) const
@@ -87,7 +129,23 @@ Status Server::resetPassword(const QString &userCode, const QString &password) c
     auto code = storedUserCode(userCode);
     if (!code)
         return Status::error(msg::withReason(msg::kOperationFailed, code.message()));
-    return TryChangePassword(*code, password);
+    if (m_config.engine != DbEngine::PostgreSQL)
+        return TryChangePassword(*code, password);
+    // The administrator's reset also gives an older server's account its role and lets it
+    // log in (unless the account is disabled).
+    const auto fail = [](const QString &reason) { return Status::error(msg::withReason(msg::kOperationFailed, reason)); };
+    auto session = open();
+    if (!session)
+        return fail(session.message());
+    auto disabled = (*session)->exec(QStringLiteral("SELECT \"Disabled\" FROM \"Users\" WHERE \"UserCode\" = ?"), {*code});
+    if (!disabled || !disabled->next())
+        return fail(disabled ? QStringLiteral("帐号%1不存在").arg(*code) : disabled.message());
+    const bool login = !disabled->value(0).toBool();
+    if (auto prepared = (*session)->exec(QStringLiteral("SELECT \"FbPrepareAccount\"(?)"), {*code}); !prepared)
+        return fail(prepared.message());
+    if (Status set = setRolePassword(**session, roleOf(m_config, *code), password, login); !set)
+        return fail(set.message());
+    return Status::ok();
 }
 
 Result<QList<UserSummary>> Server::listUsers() const
@@ -96,8 +154,12 @@ Result<QList<UserSummary>> Server::listUsers() const
     if (!session)
         return session.status();
     auto rows = fetchAll(**session,
-                         QStringLiteral("SELECT \"UserCode\", \"Disabled\", \"Password\" FROM \"Users\" "
-                                        "ORDER BY \"UserCode\""),
+                         (*session)->engine() == DbEngine::PostgreSQL
+                             ? QStringLiteral("SELECT u.\"UserCode\", u.\"Disabled\", u.\"Password\", u.\"IsAdmin\", "
+                                              "coalesce(r.rolcanlogin, false) FROM \"Users\" u LEFT JOIN pg_roles r "
+                                              "ON r.rolname = \"FbRoleOf\"(u.\"UserCode\") ORDER BY u.\"UserCode\"")
+                             : QStringLiteral("SELECT \"UserCode\", \"Disabled\", \"Password\", \"IsAdmin\" "
+                                              "FROM \"Users\" ORDER BY \"UserCode\""),
                          {});
     if (!rows)
         return rows.status();
@@ -106,7 +168,13 @@ Result<QList<UserSummary>> Server::listUsers() const
         UserSummary u;
         u.UserCode = r.value(0).toString();
         u.Disabled = r.value(1).toBool();
-        u.LegacyPassword = !r.value(2).toString().startsWith(QLatin1String("$argon2"));
+        const QString stored = r.value(2).toString();
+        u.LegacyPassword = !stored.isEmpty() && !stored.startsWith(QLatin1String("$argon2"));
+        u.IsAdmin = r.value(3).toBool();
+        if ((*session)->engine() == DbEngine::PostgreSQL)
+            u.PasswordForm = r.value(4).toBool() || u.Disabled ? QStringLiteral("role") : QStringLiteral("no-login");
+        else
+            u.PasswordForm = u.LegacyPassword ? QStringLiteral("legacy-digest") : QStringLiteral("argon2id");
         if (isValidUserCode(u.UserCode) && (*session)->hasTable(userInstsTable(u.UserCode))) {
             auto count = (*session)->exec(QStringLiteral("SELECT count(*) FROM ") +
                                           (*session)->quoted(userInstsTable(u.UserCode)));

@@ -20,8 +20,14 @@ protected:
 
 TEST_P(AccountTest, LoginAcceptsOnlyTheRightPasswordOfAnEnabledAccount)
 {
+    // A server's account logs in with a role of its own, which cannot have an empty password.
+    const bool onServer = GetParam() == DbEngine::PostgreSQL;
     addUser(QStringLiteral("t001"), QStringLiteral("秘密pw1"));
-    addUser(QStringLiteral("t002"), QString());
+    if (onServer) {
+        EXPECT_FALSE(server().addUser(QStringLiteral("t002"), QString()).isOk());
+    } else {
+        addUser(QStringLiteral("t002"), QString());
+    }
     addUser(QStringLiteral("off"), QStringLiteral("pw"));
     ASSERT_TRUE(server().setUserDisabled(QStringLiteral("off"), true).isOk());
 
@@ -43,6 +49,8 @@ TEST_P(AccountTest, LoginAcceptsOnlyTheRightPasswordOfAnEnabledAccount)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        if (onServer && c.code == QLatin1String("t002"))
+            continue;
         auto user = server().TryLogin(c.code, c.password);
         EXPECT_EQ(user.isOk(), c.ok);
         if (user.isOk()) {
@@ -59,6 +67,9 @@ TEST_P(AccountTest, LoginAcceptsOnlyTheRightPasswordOfAnEnabledAccount)
 // stays until the password is changed, after which only the exact password works.
 TEST_P(AccountTest, LegacyDigestStaysUntilThePasswordIsChanged)
 {
+    if (GetParam() == DbEngine::PostgreSQL)
+        GTEST_SKIP() << "a server's accounts log in with their roles; an older server's account gets one "
+                        "when its password is reset (ServerRolesTest)";
     const QString digest = PasswordDigest(QStringLiteral("abcd"));
     exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\", \"Password\") VALUES (?, ?)"),
          {QStringLiteral("old"), digest});
@@ -75,6 +86,8 @@ TEST_P(AccountTest, LegacyDigestStaysUntilThePasswordIsChanged)
 
 TEST_P(AccountTest, LegacyDigestInLowerCaseStillMatches)
 {
+    if (GetParam() == DbEngine::PostgreSQL)
+        GTEST_SKIP() << "a server's accounts log in with their roles";
     exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\", \"Password\") VALUES (?, ?)"),
          {QStringLiteral("old"), PasswordDigest(QStringLiteral("张三12")).toLower()});
     EXPECT_TRUE(server().TryLogin(QStringLiteral("old"), QStringLiteral("张三12")).isOk());
@@ -100,10 +113,16 @@ TEST_P(AccountTest, ChangedPasswordReplacesTheOldOne)
     ASSERT_TRUE(server().TryChangePassword(QStringLiteral("t001"), QStringLiteral("新密码")).isOk());
     EXPECT_FALSE(server().TryLogin(QStringLiteral("t001"), QStringLiteral("old")).isOk());
     EXPECT_TRUE(server().TryLogin(QStringLiteral("t001"), QStringLiteral("新密码")).isOk());
-    EXPECT_TRUE(storedPassword(QStringLiteral("t001")).startsWith(QLatin1String("$argon2id$")));
-
-    ASSERT_TRUE(server().TryChangePassword(QStringLiteral("t001"), QString()).isOk());
-    EXPECT_TRUE(server().TryLogin(QStringLiteral("t001"), QString()).isOk());
+    if (GetParam() == DbEngine::PostgreSQL) {
+        // The role holds the password, and a role cannot log in with an empty one.
+        EXPECT_TRUE(storedPassword(QStringLiteral("t001")).isEmpty());
+        EXPECT_FALSE(server().TryChangePassword(QStringLiteral("t001"), QString()).isOk());
+        EXPECT_TRUE(server().TryLogin(QStringLiteral("t001"), QStringLiteral("新密码")).isOk());
+    } else {
+        EXPECT_TRUE(storedPassword(QStringLiteral("t001")).startsWith(QLatin1String("$argon2id$")));
+        ASSERT_TRUE(server().TryChangePassword(QStringLiteral("t001"), QString()).isOk());
+        EXPECT_TRUE(server().TryLogin(QStringLiteral("t001"), QString()).isOk());
+    }
 
     const Status unknown = server().TryChangePassword(QStringLiteral("nobody"), QStringLiteral("x"));
     ASSERT_FALSE(unknown.isOk());

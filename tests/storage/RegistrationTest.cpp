@@ -248,8 +248,16 @@ TEST_P(RegistrationTest, RefusedRegistrationsLeaveNothingBehind)
     }
     auto session = raw();
     ASSERT_TRUE(session);
-    for (const QString &code : {QStringLiteral("t001"), QStringLiteral("nobody"), QStringLiteral("off")})
-        EXPECT_FALSE(session->hasTable(userInstsTable(code))) << code.toStdString();
+    // No task anywhere: a task list exists only where a server made it with the account.
+    EXPECT_FALSE(session->hasTable(userInstsTable(QStringLiteral("nobody"))));
+    for (const QString &code : {QStringLiteral("t001"), QStringLiteral("off")}) {
+        if (session->hasTable(userInstsTable(code))) {
+            EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ") + session->quoted(userInstsTable(code))).toInt(), 0)
+                << code.toStdString();
+        }
+    }
+    for (const QString &t : session->db().tables())
+        EXPECT_FALSE(t.contains(QLatin1String(").Inst("))) << t.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"Users\"")).toInt(), 2);
 }
 

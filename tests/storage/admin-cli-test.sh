@@ -30,13 +30,17 @@ exercise() {
   expect 0 "$admin" "${store[@]}" init
   expect 0 "$admin" "${store[@]}" init            # a second time changes nothing
   expect 0 "$admin" "${store[@]}" schema-version
-  [ "$out" = "2" ] || fail "schema-version printed '$out'"
+  [ "$out" = "3" ] || fail "schema-version printed '$out'"
   printf 'pw1\n' | expect 0 "$admin" "${store[@]}" add-user t001
   printf 'pw2\n' | expect 1 "$admin" "${store[@]}" add-user t001     # duplicate
   printf 'pw\n' | expect 1 "$admin" "${store[@]}" add-user "x'; DROP TABLE \"Users\"; --"
   expect 0 "$admin" "${store[@]}" disable-user t001
   expect 0 "$admin" "${store[@]}" list-users
-  printf '%s\n' "$out" | grep -q $'^t001\tdisabled\targon2id\t0$' || fail "list-users: $out"
+  printf '%s\n' "$out" | grep -Eq $'^t001\tdisabled\t(argon2id|role)\t0\tno$' || fail "list-users: $out"
+  expect 0 "$admin" "${store[@]}" set-admin T001                  # any letter case
+  expect 0 "$admin" "${store[@]}" list-users
+  printf '%s\n' "$out" | grep -Eq $'^t001\t.*\tyes$' || fail "set-admin: $out"
+  expect 1 "$admin" "${store[@]}" set-admin nobody
   expect 0 "$admin" "${store[@]}" enable-user t001
   printf 'pw3\n' | expect 0 "$admin" "${store[@]}" reset-password t001
   expect 1 "$admin" "${store[@]}" enable-user nobody

@@ -40,8 +40,11 @@ Commands:
                         read as one line from standard input
   disable-user CODE     the account can no longer log in
   enable-user CODE
+  set-admin CODE        the account may edit the shared field-name rules and usual
+                        readings (on a server: its role joins the administrators' group)
+  unset-admin CODE
   reset-password CODE   a new password, read like add-user's
-  list-users            code, state, password form and number of tasks
+  list-users            code, state, password form, number of tasks, administrator
   list-tasks [CODE]     the registered tasks of one or of every account
   configure FILE [UPDATE OPTIONS]
                         write the store options (when given, or when no update option
@@ -180,7 +183,13 @@ Result<DbConfig> storeConfig(const Options &o)
         auto settings = LocalSettingsFile(o.settings).LoadLocalSettings();
         if (!settings)
             return settings.status();
-        return dbConfigFrom(settings->FBS);
+        DbConfig c = dbConfigFrom(settings->FBS);
+        // A server's administrator connects as himself, never with a login from the file.
+        if (c.engine == DbEngine::PostgreSQL) {
+            c.user = o.pgUser.isEmpty() ? qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER")) : o.pgUser;
+            c.password = qEnvironmentVariable("PGPASSWORD");
+        }
+        return c;
     }
     DbConfig c;
     if (!o.pgHost.isEmpty()) {
@@ -293,11 +302,10 @@ int runAdmin(const QStringList &arguments, QTextStream &out, QTextStream &err)
         }
         LocalInfoFBServer server;
         if (!o.pgHost.isEmpty()) {
+            // Only where the server is: every teacher logs in with the account's own role.
             server.Host = o.pgHost;
             server.Port = o.pgPort;
             server.Database = o.pgDb;
-            server.LoginName = o.pgUser;
-            server.Password = qEnvironmentVariable("PGPASSWORD");
         } else {
             server.Database = o.sqlite.isEmpty() ? QString() : QFileInfo(o.sqlite).absoluteFilePath();
         }
@@ -395,16 +403,24 @@ int runAdmin(const QStringList &arguments, QTextStream &out, QTextStream &err)
                       QStringLiteral("%1: %2").arg(args.first(), disable ? QStringLiteral("disabled")
                                                                          : QStringLiteral("enabled")));
     }
+    if (command == QLatin1String("set-admin") || command == QLatin1String("unset-admin")) {
+        if (!needsArgs(1, 1))
+            return usage(command + QStringLiteral(" needs one user code"));
+        const bool admin = command == QLatin1String("set-admin");
+        return report(server.setUserAdmin(args.first(), admin), out, err,
+                      QStringLiteral("%1: %2").arg(args.first(), admin ? QStringLiteral("administrator")
+                                                                       : QStringLiteral("no administrator")));
+    }
     if (command == QLatin1String("list-users")) {
         if (!needsArgs(0, 0))
             return usage(QStringLiteral("list-users takes no arguments"));
         auto users = server.listUsers();
         if (!users)
             return report(users.status(), out, err, {});
-        out << "UserCode\tState\tPassword\tTasks" << Qt::endl;
+        out << "UserCode\tState\tPassword\tTasks\tAdmin" << Qt::endl;
         for (const UserSummary &u : *users)
-            out << u.UserCode << '\t' << (u.Disabled ? "disabled" : "enabled") << '\t'
-                << (u.LegacyPassword ? "legacy-digest" : "argon2id") << '\t' << u.TaskCount << Qt::endl;
+            out << u.UserCode << '\t' << (u.Disabled ? "disabled" : "enabled") << '\t' << u.PasswordForm << '\t'
+                << u.TaskCount << '\t' << (u.IsAdmin ? "yes" : "no") << Qt::endl;
         return 0;
     }
     if (command == QLatin1String("list-tasks")) {

@@ -29,7 +29,8 @@ Result<Profile> login(const storage::Server &server, const QString &code, const 
     auto user = server.TryLogin(code, password);
     if (!user)
         return user.status();
-    return Profile{server, *user};
+    // On a server the rest of the run connects as the account itself.
+    return Profile{server.as(user->UserCode, password), *user};
 }
 
 } // namespace
