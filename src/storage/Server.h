@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 namespace fb::storage {
@@ -167,6 +168,10 @@ public:
 private:
     Result<std::unique_ptr<DbSession>> open() const { return DbSession::open(m_config); }
     Result<UserInfo> loginWithRole(const QString &userCode, const QString &password) const;
+    // The administrator's change of one column of an account named in any letter case; on a
+    // server `rolePart` then changes the account's role to match.
+    Status changeAccount(const QString &userCode, const QString &assignment, const QVariant &value,
+                         const std::function<Status(DbSession &, const QString &role)> &rolePart) const;
     Status updateUserColumns(const QString &userCode, const QString &assignments,
                              const QVariantList &values, const QString &failureText) const;
     DbConfig m_config;

@@ -85,43 +85,34 @@ Result<QString> Server::storedUserCode(const QString &userCode) const
     return detail::storedUserCode(**session, userCode);
 }
 
-Status Server::setUserDisabled(const QString &userCode, bool disabled) const
+Status Server::changeAccount(const QString &userCode, const QString &assignment, const QVariant &value,
+                             const std::function<Status(DbSession &, const QString &)> &rolePart) const
 {
+    const auto fail = [](const QString &reason) { return Status::error(msg::withReason(msg::kOperationFailed, reason)); };
     auto code = storedUserCode(userCode);
     if (!code)
-        return Status::error(msg::withReason(msg::kOperationFailed, code.message()));
-    if (Status updated = updateUserColumns(*code, QStringLiteral("\"Disabled\" = ?"), {disabled}, msg::kOperationFailed);
+        return fail(code.message());
+    if (Status updated = updateUserColumns(*code, assignment, {value}, msg::kOperationFailed);
         !updated || m_config.engine != DbEngine::PostgreSQL)
         return updated;
     auto session = open();
     if (!session)
-        return Status::error(msg::withReason(msg::kOperationFailed, session.message()));
-    if (Status login = setRoleLogin(**session, roleOf(m_config, *code), !disabled); !login)
-        return Status::error(msg::withReason(msg::kOperationFailed, login.message()));
+        return fail(session.message());
+    if (Status done = rolePart(**session, roleOf(m_config, *code)); !done)
+        return fail(done.message());
     return Status::ok();
+}
+
+Status Server::setUserDisabled(const QString &userCode, bool disabled) const
+{
+    return changeAccount(userCode, QStringLiteral("\"Disabled\" = ?"), disabled,
+                         [disabled](DbSession &session, const QString &role) { return setRoleLogin(session, role, !disabled); });
 }
 
 Status Server::setUserAdmin(const QString &userCode, bool admin) const
 {
-    auto code = storedUserCode(userCode);
-    if (!code)
-        return Status::error(msg::withReason(msg::kOperationFailed, code.message()));
-    if (Status updated = updateUserColumns(*code, QStringLiteral("\"IsAdmin\" = ?"), {admin}, msg::kOperationFailed);
-        !updated || m_config.engine != DbEngine::PostgreSQL)
-        return updated;
-    auto session = open();
-    if (!session)
-        return Status::error(msg::withReason(msg::kOperationFailed, session.message()));
-    const QString role = (*session)->quoted(roleOf(m_config, *code));
-    auto group = (*session)->exec(QStringLiteral("SELECT \"FbAdminsRole\"()"));
-    if (!group || !group->next())
-        return Status::error(msg::withReason(msg::kOperationFailed, group ? QStringLiteral("no administrators' group") : group.message()));
-    const QString admins = (*session)->quoted(group->value(0).toString());
-    auto changed = (*session)->exec(admin ? QStringLiteral("GRANT ") + admins + QStringLiteral(" TO ") + role
-                                          : QStringLiteral("REVOKE ") + admins + QStringLiteral(" FROM ") + role);
-    if (!changed)
-        return Status::error(msg::withReason(msg::kOperationFailed, changed.message()));
-    return Status::ok();
+    return changeAccount(userCode, QStringLiteral("\"IsAdmin\" = ?"), admin,
+                         [admin](DbSession &session, const QString &role) { return setRoleAdmin(session, role, admin); });
 }
 
 Status Server::resetPassword(const QString &userCode, const QString &password) const

@@ -72,4 +72,19 @@ Status setRoleLogin(DbSession &session, const QString &role, bool login)
         .status();
 }
 
+Status setRoleAdmin(DbSession &session, const QString &role, bool admin)
+{
+    auto group = session.exec(QStringLiteral("SELECT \"FbAdminsRole\"()"));
+    if (!group)
+        return group.status();
+    if (!group->next())
+        return Status::error(QStringLiteral("no administrators' group"));
+    const QString admins = session.quoted(group->value(0).toString());
+    const QString account = session.quoted(role);
+    return session
+        .exec(admin ? QStringLiteral("GRANT ") + admins + QStringLiteral(" TO ") + account
+                    : QStringLiteral("REVOKE ") + admins + QStringLiteral(" FROM ") + account)
+        .status();
+}
+
 } // namespace fb::storage::detail

@@ -27,6 +27,8 @@ Status setRolePassword(DbSession &session, const QString &role, const QString &p
 
 // Allows or forbids the role to log in.
 Status setRoleLogin(DbSession &session, const QString &role, bool login);
+// Adds the role to the administrators' group (who may change the shared lists) or takes it out.
+Status setRoleAdmin(DbSession &session, const QString &role, bool admin);
 
 // Refusal of an empty password on a server: a role cannot log in with one.
 inline const QString kEmptyPasswordOnServer = QStringLiteral("数据库服务器上的帐号须设置非空密码");
