@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Starts or stops a throwaway PostgreSQL 15 cluster on 127.0.0.1 for the storage tests.
 #   scripts/pg-test-server.sh start   -> prints "export FB_TEST_PG_..." lines to eval
+# Connections over TCP are checked with SCRAM passwords, as on a real server (the accounts'
+# roles log in with their own passwords); the superuser's random password is exported as
+# PGPASSWORD, which libpq and psql take when no password is given.
 #   scripts/pg-test-server.sh stop DIR
 set -euo pipefail
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -15,12 +18,17 @@ case "${1:-}" in
     [ -x "$PGBIN/initdb" ] || { echo "pg-test-server: PostgreSQL binaries not found" >&2; exit 1; }
     dir=$(mktemp -d /tmp/fbpg.XXXXXX)
     if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
-    as_pg "$PGBIN/initdb" -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir.initdb.log" 2>&1
+    password=$(head -c 18 /dev/urandom | base64 | tr '+/' '-_')
+    printf '%s\n' "$password" >"$dir.pw"
+    if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir.pw"; fi
+    as_pg "$PGBIN/initdb" -D "$dir" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
+      --pwfile="$dir.pw" -E UTF8 --locale=C.UTF-8 >"$dir.initdb.log" 2>&1
+    rm -f "$dir.pw"
     # The first free port from FIRST_PORT on: another cluster may hold the usual one.
     for port in $(seq "$FIRST_PORT" $((FIRST_PORT + 20))); do
       if as_pg "$PGBIN/pg_ctl" -D "$dir" -l "$dir/log" -w \
           -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null 2>&1; then
-        echo "export FB_TEST_PG_DIR=$dir FB_TEST_PG_HOST=127.0.0.1 FB_TEST_PG_PORT=$port FB_TEST_PG_USER=postgres"
+        echo "export FB_TEST_PG_DIR=$dir FB_TEST_PG_HOST=127.0.0.1 FB_TEST_PG_PORT=$port FB_TEST_PG_USER=postgres PGPASSWORD=$password"
         exit 0
       fi
     done

@@ -1,10 +1,13 @@
 #include "app/AppContext.h"
 
+#include "app/MessageBox.h"
 #include "common/ProgramData.h"
+
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
 #include "names/ZiYinManager.h"
 #include "storage/CoreAdapters.h"
+#include "storage/Messages.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -56,13 +59,25 @@ Result<EngineSettings> AppContext::EngineSettingsOfUser() const
     return storage::loadEngineSettings(*m_server, *m_currentUser);
 }
 
+bool AppContext::MayEditSharedLists() const
+{
+    if (!m_currentUser || !m_server)
+        return false;
+    return m_currentUser->IsAdmin || m_server->config().engine == storage::DbEngine::SQLite;
+}
+
 void AppContext::WriteUserLog(const QString &operation, const QString &note) const
 {
     if (!m_server || !m_currentUser)
         return;
     const Status written = m_server->WriteUserLog(m_currentUser->UserCode, LocalIP, LocalCity, operation, note);
-    if (!written)
-        qWarning().noquote() << "user log:" << operation << written.message();
+    if (written)
+        return;
+    qWarning().noquote() << "user log:" << operation << written.message();
+    // An unreachable store is named as every other server call names it; a refused row
+    // stays in the log output only.
+    if (written.message().section(QLatin1Char('\n'), 0, 0) == storage::msg::kConnectFailed)
+        MessageBox::critical(nullptr, written.message());
 }
 
 namespace {

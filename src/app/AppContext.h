@@ -63,12 +63,17 @@ public:
     storage::UserInfo &User();  // throws fb::FbError before login
     void SetCurrentUser(storage::UserInfo user) { m_currentUser = std::move(user); }
     bool LoggedIn() const { return m_currentUser.has_value(); }
+    // The field-name rules and usual readings are one list for every account of the store:
+    // only administrators edit them. The embedded store is one machine's file, whose every
+    // account counts as one.
+    bool MayEditSharedLists() const;
 
     // The account's engine values (tolerances from the store, the rest from the user's
     // record) for a new task; fails with the store's message.
     Result<EngineSettings> EngineSettingsOfUser() const;
 
-    // Writes one user-log row silently (a failure goes to the log output only).
+    // Writes one user-log row. An unreachable store shows the connection message with its
+    // reason; any other failure goes to the log output only.
     void WriteUserLog(const QString &operation, const QString &note = {}) const;
 
     TInstManager &TheInstManager() { return *m_instManager; }

@@ -14,10 +14,35 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
 namespace fb::app {
+
+namespace {
+
+// The settings file's key is gone or replaced: nothing in the file can be read again. Says so
+// and, when the user agrees, puts the file aside so the start goes on with fresh settings.
+bool OfferFreshSettings(const storage::LocalSettingsFile &settings)
+{
+    const QString question =
+        QStringLiteral("本机设置文件的密钥文件已丢失或已被替换，设置文件中保存的内容（服务器地址、记住的帐号密码等）无法再读取：\n"
+                       "%1\n%2\n\n是否以全新的设置启动？原设置文件将改名保留。")
+            .arg(QDir::toNativeSeparators(settings.path()), QDir::toNativeSeparators(settings.keyPath()));
+    if (MessageBox::question(nullptr, question, MessageBox::Buttons(MessageBox::Yes | MessageBox::No),
+                             MessageBox::titleWarning(), MessageBox::Warning) != MessageBox::Yes)
+        return false;
+    const Result<QString> aside = settings.StartFresh();
+    if (!aside) {
+        MessageBox::critical(nullptr, aside.message());
+        return false;
+    }
+    MessageBox::information(nullptr, QStringLiteral("原设置文件已保留为：\n%1").arg(QDir::toNativeSeparators(*aside)));
+    return true;
+}
+
+} // namespace
 
 Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 
@@ -39,7 +64,9 @@ std::unique_ptr<TFormMain> Startup::run()
                                      ? storage::LocalSettingsFile::defaultPath(files.ExeBaseName)
                                      : m_options.settingsPath;
     m_context = std::make_unique<AppContext>(files, std::make_unique<storage::LocalSettingsFile>(settingsPath));
-    const Result<storage::LocalBasicSettings> basic = m_context->Settings().LoadLocalSettings();
+    Result<storage::LocalBasicSettings> basic = m_context->Settings().LoadLocalSettings();
+    if (!basic && m_context->Settings().KeyFileLost() && OfferFreshSettings(m_context->Settings()))
+        basic = m_context->Settings().LoadLocalSettings();
     if (!basic) {
         MessageBox::critical(nullptr, basic.message().section(QLatin1Char('\n'), 0, 0));
         qWarning().noquote() << basic.message();
@@ -56,6 +83,7 @@ std::unique_ptr<TFormMain> Startup::run()
         updates.ftpPort = basic->LVF.Port;
         updates.ftpUser = basic->LVF.User;
         updates.ftpPassword = basic->LVF.Password;
+        updates.releasePublicKey = basic->LVF.ReleaseKey;
         if (!update::continuesStartup(update::runStartupUpdateStep(updates)))
             return nullptr;
     }

@@ -131,6 +131,8 @@ void TCuLoginForm::Login()
     Result<storage::UserInfo> user = server ? server->TryLogin(m_edUserCode->text(), m_edPassword->text())
                                             : Result<storage::UserInfo>::error(storage::msg::kLoginFailed);
     if (user) {
+        // On a server every later operation connects as the account itself.
+        m_context->SetServer(std::make_unique<storage::Server>(server->as(user->UserCode, m_edPassword->text())));
         m_context->SetCurrentUser(std::move(user.value()));
         accept();
         return;

@@ -8,7 +8,13 @@
 #include <QSqlError>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace fb::storage {
 
@@ -26,6 +32,54 @@ QString errorText(const QSqlError &error)
     if (text.isEmpty())
         text = QStringLiteral("unknown database error");
     return text;
+}
+
+QString systemError(const QString &path)
+{
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// The embedded store holds password hashes, the user log and every roster: it is made
+// readable by its owner alone (0600), in a folder of the owner's alone (0700) when the
+// program makes that folder or it is the program's own data folder. A store made earlier
+// with wider permissions is narrowed on open; a file of another user is left alone (the
+// open then fails or succeeds as the system decides).
+Status makeStorePrivate(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    const bool ownFolder = folder == QFileInfo(defaultSqlitePath()).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (!QDir().mkpath(parent))
+            return Status::error(QStringLiteral("cannot create the folder %1").arg(parent));
+        if (::mkdir(nativeFolder.constData(), 0700) != 0 && errno != EEXIST)
+            return Status::error(systemError(folder));
+    } else if (ownFolder) {
+        struct stat info {};
+        if (::stat(nativeFolder.constData(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
+            ::chmod(nativeFolder.constData(), 0700);
+    }
+    for (const QString &name : QStringList{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        const QByteArray native = QFile::encodeName(name);
+        if (name == path) {
+            // Made empty here with owner-only permissions; SQLite gives its -wal and -shm files
+            // the permissions of the database file.
+            const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd >= 0) {
+                ::close(fd);
+                continue;
+            }
+            if (errno != EEXIST)
+                return Status::error(systemError(name));
+        }
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && (info.st_mode & 077) != 0)
+            ::chmod(native.constData(), 0600);
+    }
+    return Status::ok();
 }
 
 } // namespace
@@ -73,9 +127,8 @@ Result<std::unique_ptr<DbSession>> DbSession::openRaw(const DbConfig &config)
     if (sqlite) {
         if (config.sqlitePath.isEmpty())
             return failure(QStringLiteral("no database file given"));
-        const QFileInfo file(config.sqlitePath);
-        if (!QDir().mkpath(file.absolutePath()))
-            return failure(QStringLiteral("cannot create the folder %1").arg(file.absolutePath()));
+        if (Status privateStore = makeStorePrivate(config.sqlitePath); !privateStore)
+            return failure(privateStore.message());
         db.setDatabaseName(config.sqlitePath);
         // Another process (the administrator command) may hold the write lock for a moment.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

@@ -30,7 +30,8 @@ struct DbConfig {
     QString describe() const;
 };
 
-// <user data directory>/QuenorFB/quenorfb.sqlite
+// <user data directory>/QuenorFB/quenorfb.sqlite. The store is readable by its owner alone
+// (0600) and so is the program's folder holding it (0700).
 QString defaultSqlitePath();
 
 class DbSession {

@@ -2,6 +2,7 @@
 
 #include "storage/Messages.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace fb::storage {
 
@@ -91,6 +93,16 @@ public:
         target->entries.append({key, value});
     }
 
+    // Every (section, key, stored text) in file order.
+    QList<std::tuple<QString, QString, QString>> entries() const
+    {
+        QList<std::tuple<QString, QString, QString>> all;
+        for (const IniSection &s : m_sections)
+            for (const IniEntry &e : s.entries)
+                all.append({s.name, e.key, e.value});
+        return all;
+    }
+
     QByteArray serialize() const
     {
         QString text;
@@ -127,7 +139,7 @@ QByteArray readAllFromFd(int fd)
 
 // The installation's key: read from `path`, or made and written there (0600) when missing.
 // A key file that others may read, or of the wrong size, is refused.
-Result<QByteArray> loadOrCreateKey(const QString &path)
+Result<QByteArray> loadOrCreateKey(const QString &path, bool mayCreate)
 {
     const QByteArray native = QFile::encodeName(path);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -151,6 +163,9 @@ Result<QByteArray> loadOrCreateKey(const QString &path)
         }
         if (errno != ENOENT)
             return Result<QByteArray>::error(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        // A new key would make the enciphered values unreadable for good.
+        if (!mayCreate)
+            return Result<QByteArray>::error(QStringLiteral("the key file %1 is missing").arg(path));
 
         const QString folder = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(folder))
@@ -246,7 +261,7 @@ public:
                 return Result<SettingsAccess>::error(QStringLiteral("%1: %2").arg(path, doc.message()));
             access.m_doc = *doc;
         }
-        auto key = loadOrCreateKey(keyPath);
+        auto key = loadOrCreateKey(keyPath, !access.hasEncipheredValues());
         if (!key)
             return key.status();
         access.m_key = *key;
@@ -299,6 +314,32 @@ public:
 
     bool has(const QString &section, const QString &key) const { return m_doc.value(section, key).has_value(); }
 
+    bool hasEncipheredValues() const
+    {
+        for (const auto &[section, key, value] : m_doc.entries())
+            if (value.startsWith(kValuePrefix))
+                return true;
+        return false;
+    }
+
+    // Whether some enciphered value deciphers under the key (none: another key file).
+    bool keyFitsSomeValue() const
+    {
+        for (const auto &[section, key, value] : m_doc.entries())
+            if (value.startsWith(kValuePrefix) && decipher(m_key, section, key, value))
+                return true;
+        return false;
+    }
+
+    // The file without its key (open() refuses it): the document alone.
+    static Result<IniDocument> document(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return Result<IniDocument>::error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return IniDocument::parse(file.readAll());
+    }
+
     void setText(const QString &section, const QString &key, const QString &value)
     {
         m_doc.set(section, key, encipher(m_key, section, key, value));
@@ -350,6 +391,53 @@ Status modifySettings(const QString &path, const QString &keyPath, const QString
     return Status::ok();
 }
 
+Result<std::optional<IniDocument>> readPlainIni(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::optional<IniDocument>();
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<std::optional<IniDocument>>::error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    auto doc = IniDocument::parse(file.readAll());
+    if (!doc)
+        return Result<std::optional<IniDocument>>::error(QStringLiteral("%1: %2").arg(path, doc.message()));
+    return std::optional<IniDocument>(*doc);
+}
+
+// Fills the [ASP] and [LVF] values the user's file leaves empty from the machine's preset.
+Status applyPreset(const QString &presetPath, LocalBasicSettings &s)
+{
+    if (presetPath.isEmpty())
+        return Status::ok();
+    auto preset = readPlainIni(presetPath);
+    if (!preset)
+        return preset.status();
+    if (!preset->has_value())
+        return Status::ok();
+    const IniDocument &doc = **preset;
+    const auto fill = [&](const QString &section, const QString &key, QString &into) {
+        if (into.isEmpty())
+            into = doc.value(section, key).value_or(QString());
+    };
+    fill(kASP, QStringLiteral("Version"), s.ASP.Version);
+    fill(kASP, QStringLiteral("CuIP"), s.ASP.CuIP);
+    fill(kASP, QStringLiteral("CuIPCity"), s.ASP.CuIPCity);
+    if (s.LVF.Host.isEmpty()) {
+        fill(kLVF, QStringLiteral("H"), s.LVF.Host);
+        fill(kLVF, QStringLiteral("U"), s.LVF.User);
+        fill(kLVF, QStringLiteral("P"), s.LVF.Password);
+        if (const auto port = doc.value(kLVF, QStringLiteral("O"))) {
+            bool ok = false;
+            const int n = port->toInt(&ok);
+            if (!ok)
+                return Status::error(QStringLiteral("%1: [LVF] O is not a whole number").arg(presetPath));
+            s.LVF.Port = n;
+        }
+    }
+    fill(kLVF, QStringLiteral("K"), s.LVF.ReleaseKey);
+    return Status::ok();
+}
+
 template <class T>
 Result<T> failWith(const QString &text, const QString &reason)
 {
@@ -359,8 +447,52 @@ Result<T> failWith(const QString &text, const QString &reason)
 } // namespace
 
 LocalSettingsFile::LocalSettingsFile(QString path, QString keyPath)
-    : m_path(std::move(path)), m_keyPath(keyPath.isEmpty() ? m_path + QStringLiteral(".key") : std::move(keyPath))
+    : m_path(std::move(path)),
+      m_keyPath(keyPath.isEmpty() ? m_path + QStringLiteral(".key") : std::move(keyPath)),
+      m_presetPath(machinePresetPath())
 {
+}
+
+bool LocalSettingsFile::KeyFileLost() const
+{
+    if (!QFileInfo::exists(m_path))
+        return false;
+    auto doc = SettingsAccess::document(m_path);
+    if (!doc)
+        return false;
+    bool enciphered = false;
+    for (const auto &[section, key, value] : doc->entries())
+        enciphered = enciphered || value.startsWith(kValuePrefix);
+    if (!enciphered)
+        return false;
+    if (!QFileInfo::exists(m_keyPath))
+        return true;
+    auto access = SettingsAccess::open(m_path, m_keyPath);
+    return access && !access->keyFitsSomeValue();
+}
+
+Result<QString> LocalSettingsFile::StartFresh() const
+{
+    const QString aside = m_path + QStringLiteral(".unreadable-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!QFile::rename(m_path, aside))
+        return Result<QString>::error(msg::withReason(msg::kReroFailed, QStringLiteral("cannot rename %1").arg(m_path)));
+    if (QFileInfo::exists(m_keyPath) && !QFile::rename(m_keyPath, aside + QStringLiteral(".key")))
+        return Result<QString>::error(msg::withReason(msg::kReroFailed, QStringLiteral("cannot rename %1").arg(m_keyPath)));
+    return aside;
+}
+
+QString LocalSettingsFile::machinePresetPath()
+{
+    const QString name = QStringLiteral("QuenorFB/preset.ini");
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    // The first entry is the user's own folder; the preset belongs to the machine.
+    if (!folders.isEmpty())
+        folders.removeFirst();
+    for (const QString &folder : folders)
+        if (QFileInfo::exists(QDir(folder).filePath(name)))
+            return QDir(folder).filePath(name);
+    return QDir(folders.value(0, QStringLiteral("/etc/xdg"))).filePath(name);
 }
 
 QString LocalSettingsFile::defaultPath(const QString &exeBaseName)
@@ -408,6 +540,7 @@ Result<LocalBasicSettings> LocalSettingsFile::LoadLocalSettings() const
                       readNumber(kLVF, QStringLiteral("O"), s.LVF.Port),
                       readText(kLVF, QStringLiteral("U"), s.LVF.User, false),
                       readText(kLVF, QStringLiteral("P"), s.LVF.Password, false),
+                      readText(kLVF, QStringLiteral("K"), s.LVF.ReleaseKey, false),
                       readText(kFBS, QStringLiteral("H"), s.FBS.Host, true),
                       readNumber(kFBS, QStringLiteral("O"), s.FBS.Port),
                       readText(kFBS, QStringLiteral("L"), s.FBS.LoginName, false),
@@ -418,6 +551,8 @@ Result<LocalBasicSettings> LocalSettingsFile::LoadLocalSettings() const
     if (changed)
         if (Status written = access->write(); !written)
             return fail(written.message());
+    if (Status preset = applyPreset(m_presetPath, s); !preset)
+        return fail(preset.message());
     return s;
 }
 
@@ -502,7 +637,43 @@ Status LocalSettingsFile::SaveLVF(const LocalInfoLVFTP &lvf) const
         a.setText(kLVF, QStringLiteral("O"), QString::number(lvf.Port));
         a.setText(kLVF, QStringLiteral("U"), lvf.User);
         a.setText(kLVF, QStringLiteral("P"), lvf.Password);
+        a.setText(kLVF, QStringLiteral("K"), lvf.ReleaseKey);
     });
+}
+
+Status LocalSettingsFile::SaveValues(const QList<SettingValue> &values) const
+{
+    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) {
+        for (const SettingValue &v : values)
+            a.setText(v.section, v.key, v.value);
+    });
+}
+
+Status LocalSettingsFile::SavePresetValues(const QString &presetPath, const QList<SettingValue> &values)
+{
+    auto existing = readPlainIni(presetPath);
+    if (!existing)
+        return existing.status();
+    IniDocument doc = existing->value_or(IniDocument());
+    for (const SettingValue &v : values) {
+        if (v.value.contains(QLatin1Char('\n')) || v.value.trimmed() != v.value)
+            return Status::error(QStringLiteral("[%1] %2: a value on one line without surrounding blanks").arg(v.section, v.key));
+        doc.set(v.section, v.key, v.value);
+    }
+    const QFileInfo info(presetPath);
+    if (!QDir().mkpath(info.absolutePath()))
+        return Status::error(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
+    QSaveFile file(presetPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::error(QStringLiteral("%1: %2").arg(presetPath, file.errorString()));
+    file.write(QByteArrayLiteral("; QuenorFB: update and address settings for every user of this machine\n"));
+    file.write(doc.serialize());
+    if (!file.commit())
+        return Status::error(QStringLiteral("%1: %2").arg(presetPath, file.errorString()));
+    const auto everyoneReads = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ReadOther;
+    QFile::setPermissions(presetPath, everyoneReads);
+    return Status::ok();
 }
 
 } // namespace fb::storage

@@ -14,12 +14,20 @@
 // folder is shared by every user and not writable, and the file holds one user's remembered
 // password. The key file sits beside it ("QuenorFB.rero.key").
 //
+// Machine-wide preset: an installer may give every user of the machine the [ASP] and [LVF]
+// values in a plain INI file (same sections and keys, values not enciphered, readable by
+// all: it holds nothing secret but, at most, the update server's download login), found as
+// "QuenorFB/preset.ini" in the system configuration folders (XDG_CONFIG_DIRS, normally
+// /etc/xdg). A value the user's own file holds (not empty) comes first; the preset fills
+// the rest. The preset is read at every load and never copied into the user's file.
+//
 // Every operation reads the file afresh and writes it atomically (a temporary file renamed
 // over it), so a failure leaves the previous file whole. Failures return the fixed text of
 // the operation with the file and the reason on a second line.
 
 #include "common/Result.h"
 
+#include <QList>
 #include <QString>
 
 namespace fb::storage {
@@ -36,6 +44,7 @@ struct LocalInfoLVFTP {
     int Port = 21;      // [LVF] "O"
     QString User;       // [LVF] "U"
     QString Password;   // [LVF] "P"
+    QString ReleaseKey; // [LVF] "K": base64 of the publisher's Ed25519 public key
     bool operator==(const LocalInfoLVFTP &) const = default;
 };
 
@@ -59,6 +68,13 @@ struct LocalInfoRemember {
     bool operator==(const LocalInfoRemember &) const = default;
 };
 
+// One value of the file, as the administrator command sets it.
+struct SettingValue {
+    QString section;
+    QString key;
+    QString value;
+};
+
 struct LocalBasicSettings {
     LocalInfoASP ASP;
     LocalInfoLVFTP LVF;
@@ -67,10 +83,15 @@ struct LocalBasicSettings {
 
 class LocalSettingsFile {
 public:
-    // `keyPath` empty: `path` + ".key".
+    // `keyPath` empty: `path` + ".key". The preset is machinePresetPath().
     explicit LocalSettingsFile(QString path, QString keyPath = {});
     // <user configuration folder>/QuenorFB/<exeBaseName>.rero
     static QString defaultPath(const QString &exeBaseName);
+    // The first "QuenorFB/preset.ini" in the system configuration folders, or where the
+    // first of them would hold it when there is none.
+    static QString machinePresetPath();
+    void setPresetPath(QString presetPath) { m_presetPath = std::move(presetPath); }
+    const QString &presetPath() const { return m_presetPath; }
 
     const QString &path() const { return m_path; }
     const QString &keyPath() const { return m_keyPath; }
@@ -88,14 +109,28 @@ public:
     Result<int> LoadLocalRunCount() const;
     Status SaveLocalRunCount(int count) const;
 
+    // The file holds enciphered values but its key file is missing or is not the one they
+    // were enciphered with (deleted, or replaced by another installation's): the values can
+    // never be read again. Loads then fail naming the key file; no new key is made over it.
+    bool KeyFileLost() const;
+    // Puts the file (and its key file, if any) aside under a new name, so the next load starts
+    // with fresh settings and a new key; returns the name the old file now has.
+    Result<QString> StartFresh() const;
+
     // Configuration (quenorfb-admin configure). Failure: msg::kReroFailed.
     Status SaveServer(const LocalInfoFBServer &server) const;
     Status SaveASP(const LocalInfoASP &asp) const;
     Status SaveLVF(const LocalInfoLVFTP &lvf) const;
+    // Only the given values; the rest stays. Failure: msg::kReroFailed.
+    Status SaveValues(const QList<SettingValue> &values) const;
+    // Writes `values` into the plain preset file at `presetPath` (readable by all, 0644),
+    // keeping what else it holds.
+    static Status SavePresetValues(const QString &presetPath, const QList<SettingValue> &values);
 
 private:
     QString m_path;
     QString m_keyPath;
+    QString m_presetPath;
 };
 
 } // namespace fb::storage

@@ -65,7 +65,7 @@ PasswordMatch verifyPassword(const QString &password, const QString &stored)
         const QByteArray expected = stored.toUpper().toLatin1();
         const QByteArray actual = PasswordDigest(password).toLatin1();
         if (sodium_memcmp(expected.constData(), actual.constData(), 32) == 0)
-            return PasswordMatch::MatchNeedsRehash;
+            return PasswordMatch::MatchLegacyDigest;
     }
     return PasswordMatch::NoMatch;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Password storage. New and changed passwords are stored as libsodium Argon2id strings
 // ("$argon2id$..."). Rows written by an older server hold PasswordDigest instead; they still
-// log in, and the login replaces the digest by an Argon2id string.
+// log in, and keep that digest until the password is next changed or reset: the digest sees
+// only the first half of the password, so a login cannot tell the real password from one
+// mistyped in its second half, and storing a hash of what was typed could silently replace
+// the user's password.
 
 #include "common/Result.h"
 
@@ -21,7 +24,8 @@ Result<QString> hashPassword(const QString &password);
 enum class PasswordMatch {
     NoMatch,
     Match,              // an Argon2id string with current parameters
-    MatchNeedsRehash,   // a legacy digest, or an Argon2id string with older parameters
+    MatchNeedsRehash,   // an Argon2id string with older parameters: rehash what was typed
+    MatchLegacyDigest,  // an older server's digest: what was typed may differ in its second half
 };
 
 // Compares in constant time; a stored value of neither form never matches.

@@ -41,7 +41,39 @@ Result<QString> resourceText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
+// User codes are unique without regard to case. A store that already holds two codes
+// differing in case alone keeps working without the index (new accounts are checked anyway).
+Status ensureCaseInsensitiveCodeIndex(DbSession &session)
+{
+    auto pairs = codesDifferingInCaseOnly(session);
+    if (!pairs)
+        return pairs.status();
+    if (!pairs->isEmpty()) {
+        qWarning("storage: the user codes %s differ in letter case only; rename one of them",
+                 qUtf8Printable(pairs->join(QStringLiteral(", "))));
+        return Status::ok();
+    }
+    return session
+        .exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"Users_UserCode_lower\" "
+                             "ON \"Users\" (lower(\"UserCode\"))"))
+        .status();
+}
+
 } // namespace
+
+Result<QStringList> codesDifferingInCaseOnly(DbSession &session)
+{
+    auto q = session.exec(QStringLiteral("SELECT \"UserCode\" FROM \"Users\" WHERE lower(\"UserCode\") IN "
+                                         "(SELECT lower(\"UserCode\") FROM \"Users\" "
+                                         "GROUP BY lower(\"UserCode\") HAVING count(*) > 1) "
+                                         "ORDER BY \"UserCode\""));
+    if (!q)
+        return q.status();
+    QStringList codes;
+    while (q->next())
+        codes << q->value(0).toString();
+    return codes;
+}
 
 Result<int> schemaVersion(DbSession &session)
 {
@@ -75,7 +107,7 @@ Result<SeedData> builtInSeeds()
     return seeds;
 }
 
-Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
+Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds, int upToVersion)
 {
     const auto fail = [](const QString &reason) {
         return Status::error(msg::withReason(msg::kSchemaFailed, reason));
@@ -87,7 +119,7 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
         return fail(QStringLiteral("the store has schema version %1, this program knows up to %2; "
                                    "use a newer program")
                         .arg(*version).arg(kSchemaVersion));
-    if (*version == kSchemaVersion)
+    if (*version >= upToVersion)
         return Status::ok();
 
     Transaction transaction(session);
@@ -97,10 +129,10 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
     auto current = schemaVersion(session);
     if (!current)
         return fail(current.message());
-    if (*current == kSchemaVersion)
+    if (*current >= upToVersion)
         return Status::ok();
     const bool created = *current == 0;
-    for (int v = *current + 1; v <= kSchemaVersion; ++v) {
+    for (int v = *current + 1; v <= upToVersion; ++v) {
         auto script = scriptText(session.engine(), v);
         if (!script)
             return fail(script.message());
@@ -115,6 +147,9 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds)
         if (!after || *after != v)
             return fail(QStringLiteral("script %1 did not record its version").arg(v));
     }
+    if (*current < 2 && upToVersion >= 2)
+        if (Status ok = ensureCaseInsensitiveCodeIndex(session); !ok)
+            return fail(ok.message());
     if (created) {
         if (Status ok = replaceRules(session, seeds.rules); !ok)
             return fail(ok.message());

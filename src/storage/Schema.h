@@ -11,7 +11,7 @@ namespace fb::storage {
 class DbSession;
 
 // The schema version this build writes; sql/<engine>/NNN-*.sql holds one script per version.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 3;
 
 // The version recorded in the store; 0 for an empty database.
 Result<int> schemaVersion(DbSession &session);
@@ -27,7 +27,12 @@ Result<SeedData> builtInSeeds();
 // Runs every script newer than the store's version, all in one transaction; a store created
 // here (version 0 before) also receives `seeds`. A store newer than this build is refused.
 // Nothing is changed when any step fails.
-Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds);
+// `upToVersion` below kSchemaVersion stops there (tests make older stores with it).
+Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds, int upToVersion = kSchemaVersion);
+
+// Two codes that differ in letter case alone, in the store's "Users" (an older store may hold
+// such pairs; new accounts never make one). Empty when there is none.
+Result<QStringList> codesDifferingInCaseOnly(DbSession &session);
 
 // Replaces the rule book / the usual readings with `rows` inside the caller's transaction.
 Status replaceRules(DbSession &session, const QList<FNMRuleRow> &rows);

@@ -3,6 +3,7 @@
 #include "storage/Messages.h"
 #include "storage/Passwords.h"
 #include "storage/SeedFiles.h"
+#include "storage/ServerRoles.h"
 #include "storage/UsersColumns.h"
 
 #include <QSqlRecord>
@@ -46,25 +47,68 @@ Status replaceAllInTransaction(const DbConfig &config, const QString &failureTex
 // ------------------------------------------------------------------------------------------
 // The account
 
+Server Server::as(const QString &userCode, const QString &password) const
+{
+    if (m_config.engine != DbEngine::PostgreSQL)
+        return *this;
+    DbConfig account = m_config;
+    account.user = roleOf(m_config, userCode);
+    account.password = password;
+    return Server(account);
+}
+
+// On a server the account's role logs in with the password; the row then tells whether the
+// account is enabled and carries its settings (row-level security shows the role only its own).
+Result<UserInfo> Server::loginWithRole(const QString &userCode, const QString &password) const
+{
+    // A role never has an empty password, and libpq would try PGPASSWORD in its place.
+    if (password.isEmpty())
+        return Result<UserInfo>::error(msg::kLoginFailed);
+    auto session = DbSession::openRaw(as(userCode, password).config());
+    if (!session) {
+        if (isLoginRefusal(session.message()))
+            return Result<UserInfo>::error(msg::kLoginFailed);
+        return Result<UserInfo>::error(msg::withReason(msg::kLoginFailed, session.message()));
+    }
+    auto rows = fetchAll(**session,
+                         QStringLiteral("SELECT \"UserCode\", \"Disabled\", \"IsAdmin\", ") +
+                             columnList(userInfoColumns()) + QStringLiteral(" FROM \"Users\" WHERE ") +
+                             kUserCodeMatches,
+                         {userCode});
+    if (!rows)
+        return Result<UserInfo>::error(msg::withReason(msg::kLoginFailed, rows.message()));
+    const std::optional<QSqlRecord> row = pickUserRow(*rows, userCode);
+    if (!row || row->value(QStringLiteral("Disabled")).toBool())
+        return Result<UserInfo>::error(msg::kLoginFailed);
+    UserInfo user = readUserInfo(*row, row->value(QStringLiteral("UserCode")).toString());
+    user.IsAdmin = row->value(QStringLiteral("IsAdmin")).toBool();
+    return user;
+}
+
 Result<UserInfo> Server::TryLogin(const QString &userCode, const QString &password) const
 {
+    if (m_config.engine == DbEngine::PostgreSQL)
+        return loginWithRole(userCode, password);
     auto session = open();
     if (!session)
         return Result<UserInfo>::error(msg::withReason(msg::kLoginFailed, session.message()));
-    const QString sql = QStringLiteral("SELECT \"UserID\", \"Password\", \"Disabled\", ") +
-                        columnList(userInfoColumns()) +
-                        QStringLiteral(" FROM \"Users\" WHERE \"UserCode\" = ?");
+    const QString sql = QStringLiteral("SELECT \"UserID\", \"UserCode\", \"Password\", \"Disabled\", \"IsAdmin\", ") +
+                        columnList(userInfoColumns()) + QStringLiteral(" FROM \"Users\" WHERE ") +
+                        kUserCodeMatches;
     auto rows = fetchAll(**session, sql, {userCode});
     if (!rows)
         return Result<UserInfo>::error(msg::withReason(msg::kLoginFailed, rows.message()));
     // Two rows with one code (a server without the unique index) fail like a wrong password.
-    if (rows->size() != 1)
+    const std::optional<QSqlRecord> picked = pickUserRow(*rows, userCode);
+    if (!picked)
         return Result<UserInfo>::error(msg::kLoginFailed);
-    const QSqlRecord &row = rows->first();
+    const QSqlRecord &row = *picked;
     const QString stored = row.value(QStringLiteral("Password")).toString();
     const PasswordMatch match = verifyPassword(password, stored);
     if (match == PasswordMatch::NoMatch || row.value(QStringLiteral("Disabled")).toBool())
         return Result<UserInfo>::error(msg::kLoginFailed);
+    // A legacy digest is kept (see Passwords.h); only an exactly verified Argon2id string is
+    // rehashed with the current parameters.
     if (match == PasswordMatch::MatchNeedsRehash) {
         // The upgrade must not fail the login: a read-only server keeps the old form.
         if (auto hash = hashPassword(password)) {
@@ -76,7 +120,10 @@ Result<UserInfo> Server::TryLogin(const QString &userCode, const QString &passwo
                          qUtf8Printable(updated.message()));
         }
     }
-    return readUserInfo(row, userCode);
+    // The store's spelling names the user's tables and rows from here on.
+    UserInfo user = readUserInfo(row, row.value(QStringLiteral("UserCode")).toString());
+    user.IsAdmin = row.value(QStringLiteral("IsAdmin")).toBool();
+    return user;
 }
 
 Status Server::updateUserColumns(const QString &userCode, const QString &assignments,
@@ -99,6 +146,14 @@ Status Server::updateUserColumns(const QString &userCode, const QString &assignm
 
 Status Server::TryChangePassword(const QString &userCode, const QString &newPassword) const
 {
+    if (m_config.engine == DbEngine::PostgreSQL) {
+        auto session = open();
+        if (!session)
+            return Status::error(msg::withReason(msg::kOperationFailed, session.message()));
+        if (Status set = setRolePassword(**session, roleOf(m_config, userCode), newPassword); !set)
+            return Status::error(msg::withReason(msg::kOperationFailed, set.message()));
+        return Status::ok();
+    }
     auto hash = hashPassword(newPassword);
     if (!hash)
         return Status::error(msg::withReason(msg::kOperationFailed, hash.message()));
@@ -141,7 +196,7 @@ Status Server::WriteUserLog(const QString &userCode, const QString &ip, const QS
         return session.status();
     auto q = (*session)->exec(QStringLiteral("INSERT INTO \"UserLogs\" (\"UserCode\", \"IP\", \"City\", "
                                              "\"Operation\", \"Note\") VALUES (?, ?, ?, ?, ?)"),
-                              {userCode, ip, city, operation, note});
+                              {userCode, ip.left(kUserLogIPWidth), city.left(kUserLogCityWidth), operation, note});
     return q.status();
 }
 

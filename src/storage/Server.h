@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 namespace fb::storage {
@@ -55,10 +56,18 @@ struct RegistrationOutcome {
     bool registered = false; // the task stands in the user's task list
 };
 
+// The widths of "UserLogs"."IP" and "City".
+inline constexpr int kUserLogIPWidth = 64;
+inline constexpr int kUserLogCityWidth = 255;
+
 struct UserSummary {
     QString UserCode;
     bool Disabled = false;
     bool LegacyPassword = false;   // still holds an older server's digest
+    bool IsAdmin = false;
+    // "argon2id" or "legacy-digest" (the embedded store); "role" or, for an account of an
+    // older server whose password has not been set since, "no-login" (PostgreSQL).
+    QString PasswordForm;
     int TaskCount = 0;
 };
 
@@ -77,13 +86,21 @@ public:
     explicit Server(DbConfig config) : m_config(std::move(config)) {}
     const DbConfig &config() const { return m_config; }
 
+    // The same store as the account `userCode` reaches it once logged in: on a PostgreSQL
+    // server every later operation connects with the account's own role and password (the
+    // settings file names only host, port and database); the embedded store needs no login.
+    Server as(const QString &userCode, const QString &password) const;
+
     // --- The account ---------------------------------------------------------------------
-    // The user's record when exactly one enabled row has this code and the password matches
-    // it; else msg::kLoginFailed (unknown code, wrong password, disabled account, two rows
-    // with the code, server unreachable — the last with the reason). A row holding an older
-    // server's digest is rewritten with an Argon2id string on this login.
+    // The user's record when exactly one enabled row has this code (letter case aside: the
+    // record carries the store's spelling, which names the user's tables) and the password
+    // matches it (on a server: the account's role logs in with it, ServerRoles.h); else
+    // msg::kLoginFailed (unknown code, wrong password, disabled account, two rows
+    // with the code, server unreachable — the last with the reason). An older server's digest
+    // is kept until the password is changed (Passwords.h).
     Result<UserInfo> TryLogin(const QString &userCode, const QString &password) const;
-    // Stores an Argon2id string of `newPassword` (empty allowed); failure msg::kOperationFailed.
+    // Stores an Argon2id string of `newPassword` (empty allowed), or on a server sets the
+    // role's password (empty refused); failure msg::kOperationFailed.
     Status TryChangePassword(const QString &userCode, const QString &newPassword) const;
     // Every count must be an integer greater than 1; failure msg::kOperationFailed.
     Status TrySaveMenuedTracks(const QString &userCode, const QList<int> &tracks) const;
@@ -91,6 +108,7 @@ public:
     Status TrySet预设班级Visible(const QString &userCode) const;
     Status TrySet预设班级UnVisible(const QString &userCode) const;
     // One row of "UserLogs"; failure carries the reason only (the log is written silently).
+    // The address and city are cut to their columns' widths.
     Status WriteUserLog(const QString &userCode, const QString &ip, const QString &city,
                         const QString &operation, const QString &note = {}) const;
 
@@ -133,7 +151,12 @@ public:
     Result<int> schemaVersion() const;
     // A new enabled account with newAccountDefaults(); the code must satisfy isValidUserCode.
     Status addUser(const QString &userCode, const QString &password) const;
+    // The administrator's commands take a code in any letter case.
+    Result<QString> storedUserCode(const QString &userCode) const;
     Status setUserDisabled(const QString &userCode, bool disabled) const;
+    // The account may edit the shared lists (on a server: its role joins the administrators'
+    // group, which alone may change them).
+    Status setUserAdmin(const QString &userCode, bool admin) const;
     Status resetPassword(const QString &userCode, const QString &password) const;
     Result<QList<UserSummary>> listUsers() const;
     // Every task of `userCode`, or of every user when empty, in identifier order.
@@ -144,6 +167,11 @@ public:
 
 private:
     Result<std::unique_ptr<DbSession>> open() const { return DbSession::open(m_config); }
+    Result<UserInfo> loginWithRole(const QString &userCode, const QString &password) const;
+    // The administrator's change of one column of an account named in any letter case; on a
+    // server `rolePart` then changes the account's role to match.
+    Status changeAccount(const QString &userCode, const QString &assignment, const QVariant &value,
+                         const std::function<Status(DbSession &, const QString &role)> &rolePart) const;
     Status updateUserColumns(const QString &userCode, const QString &assignments,
                              const QVariantList &values, const QString &failureText) const;
     DbConfig m_config;

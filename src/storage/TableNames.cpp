@@ -8,13 +8,15 @@ namespace fb::storage {
 
 bool isValidUserCode(const QString &code)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_.-]{1,10}$"));
+    // Anchored at the very end: "$" alone would also accept a code ending in a line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.-]{1,10}")));
     return pattern.match(code).hasMatch();
 }
 
 bool isValidInstID(const QString &id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,14}$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,14}")));
     return pattern.match(id).hasMatch();
 }
 

@@ -41,6 +41,9 @@ struct UserInfo {
     bool AutoZK = false;                      // "AutoZK"
     bool 预设班级可见 = false;                  // "预设班级可见"
     int OTCK = 0;                             // "OTCK"
+    // "IsAdmin": may edit the lists shared by every account (field-name rules, usual
+    // readings). Not part of userInfoColumns(): read at login beside them.
+    bool IsAdmin = false;
 
     bool operator==(const UserInfo &) const = default;
 };

@@ -156,4 +156,32 @@ Result<QList<QSqlRecord>> fetchAll(DbSession &session, const QString &sql, const
     return rows;
 }
 
+std::optional<QSqlRecord> pickUserRow(const QList<QSqlRecord> &rows, const QString &code)
+{
+    std::optional<QSqlRecord> exact;
+    int exactCount = 0;
+    for (const QSqlRecord &r : rows)
+        if (r.value(QStringLiteral("UserCode")).toString() == code) {
+            exact = r;
+            ++exactCount;
+        }
+    if (exactCount == 1)
+        return exact;
+    if (exactCount == 0 && rows.size() == 1)
+        return rows.first();
+    return std::nullopt;
+}
+
+Result<QString> storedUserCode(DbSession &session, const QString &code)
+{
+    auto rows = fetchAll(session,
+                         QStringLiteral("SELECT \"UserCode\" FROM \"Users\" WHERE ") + kUserCodeMatches, {code});
+    if (!rows)
+        return rows.status();
+    const auto row = pickUserRow(*rows, code);
+    if (!row)
+        return Result<QString>::error(QStringLiteral("帐号%1不存在").arg(code));
+    return row->value(0).toString();
+}
+
 } // namespace fb::storage::detail

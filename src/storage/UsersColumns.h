@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 namespace fb::storage::detail {
 
 // The columns of UserInfo, of CKBookValues ("PBStyle" first) and of MarkWarningValues.
@@ -31,6 +33,16 @@ UserInfo readUserInfo(const QSqlRecord &record, const QString &userCode);
 QVariantList userInfoValues(const UserInfo &user);
 CKBookValues readCK(const QSqlRecord &record);
 MarkWarningValues readMarkWarning(const QSqlRecord &record);
+
+// User codes are told apart without regard to letter case. Of `rows` (rows of "Users" whose
+// "UserCode" equals `code` ignoring case, column "UserCode" included) the one meant: the row
+// spelt exactly like `code`, else the only row. None when there is no row or the choice is
+// ambiguous (two rows spelt alike, on a server without the unique index).
+std::optional<QSqlRecord> pickUserRow(const QList<QSqlRecord> &rows, const QString &code);
+// The condition matching a code ignoring case, for one bound value.
+inline const QString kUserCodeMatches = QStringLiteral("lower(\"UserCode\") = lower(?)");
+// The code as the store spells it; fails naming the code when there is no such account.
+Result<QString> storedUserCode(DbSession &session, const QString &code);
 
 // Runs a query and collects its records.
 Result<QList<QSqlRecord>> fetchAll(DbSession &session, const QString &sql, const QVariantList &values);

@@ -44,6 +44,15 @@ int progressCallback(void *user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_
 
 } // namespace
 
+QByteArray redirectProtocolsFor(const TransferRequest &request)
+{
+    // A page asked for over TLS is never followed to a plain address, where anyone on the
+    // way could answer in its place.
+    if (request.url.toLower().startsWith("https://"))
+        return QByteArrayLiteral("https");
+    return request.protocols;
+}
+
 CurlTransfer::CurlTransfer()
 {
     initCurlOnce();
@@ -75,7 +84,8 @@ Status CurlTransfer::perform(const TransferRequest &request, const DataHandler &
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.protocols.constData());
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, request.protocols.constData());
+    const QByteArray redirectProtocols = redirectProtocolsFor(request);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols.constData());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);

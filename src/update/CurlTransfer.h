@@ -26,6 +26,10 @@ struct TransferRequest {
     NetworkLimits limits;
 };
 
+// The schemes a redirect of `request` may lead to: those of the request, except that an
+// https:// request is only ever redirected to https://.
+QByteArray redirectProtocolsFor(const TransferRequest &request);
+
 class CurlTransfer {
 public:
     // Receives each block of data; returning false stops the transfer as failed.

@@ -12,7 +12,7 @@ inline const QString kVersionFetchFailed = QStringLiteral("ELV获取失败!请�
 // The file server cannot be reached or refused the login; always followed by kConnectFailed.
 inline const QString kFileServerFailed = QStringLiteral("FileServer连接失败!");
 inline const QString kConnectFailed = QStringLiteral("CoFS连接失败!请重新尝试！");
-// The new program could not be fetched, or it failed its checksum.
+// The new program could not be fetched, or its signature did not verify.
 inline const QString kDownloadFailed = QStringLiteral("ESD获取失败!请重新尝试！");
 
 // The busy window's two lines.

@@ -21,7 +21,8 @@ struct NetworkLimits {
 //   ftpPort            <- [LVF] "O"        (TLocalInfoLVFTP.Port)
 //   ftpUser            <- [LVF] "U"        (TLocalInfoLVFTP.User)
 //   ftpPassword        <- [LVF] "P"        (TLocalInfoLVFTP.Password)
-// The built-in version address is empty: with no address configured the step is skipped.
+//   releasePublicKey   <- [LVF] "K"        (TLocalInfoLVFTP.ReleaseKey)
+// The built-in version address and key are empty: without both the step is skipped.
 struct UpdateSettings {
     // http:// or https:// address of the page that publishes the version as "[version]".
     QString versionPageAddress;
@@ -31,6 +32,9 @@ struct UpdateSettings {
     int ftpPort = 21;  // 0 (an empty value in the file) also means 21
     QString ftpUser;
     QString ftpPassword;
+    // Base64 of the publisher's Ed25519 public key; every downloaded program must carry a
+    // signature that verifies under it (ReleaseSignature.h).
+    QString releasePublicKey;
     // Not in the settings file (the app leaves it empty): the folder below the login folder
     // that holds the published program files; empty = the login folder itself.
     QString ftpDirectory;

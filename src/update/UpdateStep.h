@@ -30,15 +30,17 @@ struct UpdateStepResult {
 };
 
 // Runs the whole step, blocking (run it off the UI thread).
-//   1. no settings.versionPageAddress -> Skipped;
+//   1. no settings.versionPageAddress or no settings.releasePublicKey -> Skipped (a program
+//      that cannot check what it downloads downloads nothing); a key that is not one ->
+//      kDownloadFailed before anything is contacted;
 //   2. fetch the published version V; failure -> kVersionFetchFailed;
 //   3. V == program.version (exactly, case and blanks included) -> UpToDate;
 //   4. connect to the file server; failure -> kFileServerFailed, kConnectFailed;
 //   5. delete ExeDir/FBExeShouldBe, report progress.begin(kBusyTitle, 0), download
-//      "FBExe" + V and its published SHA-256 "FBExe" + V + ".sha256" (a line whose first
-//      word is 64 hex digits, as sha256sum writes it), check the file on disk against it;
-//      any failure or mismatch -> kDownloadFailed, the download is deleted, nothing replaced;
-//      progress.finish() in every case once begun;
+//      "FBExe" + V and its detached signature "FBExe" + V + ".sig", check the file on disk
+//      against the signature and the configured key; any failure or mismatch ->
+//      kDownloadFailed, the download is deleted, nothing replaced; progress.finish() in
+//      every case once begun;
 //   6. StartReplacementScript -> Restarting; when it fails -> Failed without a message
 //      (the downloaded file stays for the next start).
 // Cancelling stops at the next network step with Failed and no message.

@@ -15,7 +15,9 @@
 #include "update/UpdateMessages.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +51,9 @@ class StartupTest : public QObject {
 private Q_SLOTS:
     void secondInstanceIsRefused();
     void unreadableSettingsEndTheStart();
+    void lostKeyFileOffersFreshSettings_data();
+    void lostKeyFileOffersFreshSettings();
+    void unreachableStoreIsNamedWhenTheLogIsWritten();
     void introductionOnlyWithPictureAndNoRuns_data();
     void introductionOnlyWithPictureAndNoRuns();
     void firstRunMakesAccountThenLogsIn();
@@ -86,6 +91,58 @@ void StartupTest::unreadableSettingsEndTheStart()
     Startup startup(options);
     QVERIFY(!startup.run());
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("LoadRERO_Basic Error!")});
+}
+
+void StartupTest::lostKeyFileOffersFreshSettings_data()
+{
+    QTest::addColumn<bool>("fresh");
+    QTest::newRow("start afresh") << true;
+    QTest::newRow("keep the file and end") << false;
+}
+
+// A deleted key file leaves the settings file unreadable for good: the start says so and,
+// when asked to, goes on with fresh settings and keeps the old file under another name.
+void StartupTest::lostKeyFileOffersFreshSettings()
+{
+    QFETCH(bool, fresh);
+    AppTestEnv env;
+    const fb::storage::LocalSettingsFile settings(env.settingsPath());
+    QVERIFY(settings.SaveRemembered(true, true, QStringLiteral("pw"), QStringLiteral("li")));
+    QVERIFY(QFile::remove(settings.keyPath()));
+    MessageRecorder messages;
+    messages.answerNext(fresh ? MessageBox::Yes : MessageBox::No);
+    whenShown<FirstAccountDialog>([](FirstAccountDialog *d) { d->reject(); });
+    Startup startup(env.startupOptions());
+    QVERIFY(!startup.run());
+    QVERIFY(!messages.shown().isEmpty());
+    QCOMPARE(messages.shown().first().title, QStringLiteral("警告"));
+    QVERIFY(messages.texts().first().contains(settings.keyPath()));
+    const QStringList kept = QDir(QFileInfo(env.settingsPath()).absolutePath())
+                                 .entryList({QFileInfo(env.settingsPath()).fileName() + QStringLiteral(".unreadable-*")});
+    if (fresh) {
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(!messages.sawText(QStringLiteral("LoadRERO_Basic Error!")));
+        QVERIFY(settings.LoadLocalSettings());
+    } else {
+        QVERIFY(kept.isEmpty());
+        QCOMPARE(messages.texts().last(), QStringLiteral("LoadRERO_Basic Error!"));
+        QVERIFY(!QFile::exists(settings.keyPath()));
+    }
+}
+
+// The user log names an unreachable store as every other server call does.
+void StartupTest::unreachableStoreIsNamedWhenTheLogIsWritten()
+{
+    AppTestEnv env;
+    auto context = env.loggedInContext();
+    fb::storage::DbConfig unreachable;
+    unreachable.sqlitePath = QStringLiteral("/proc/quenorfb-no-such-folder/store.sqlite");
+    context->SetServer(std::make_unique<fb::storage::Server>(unreachable));
+    MessageRecorder messages;
+    context->WriteUserLog(QStringLiteral("导出"));
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.shown()[0].icon, MessageBox::Critical);
+    QVERIFY(messages.texts()[0].startsWith(QStringLiteral("获取COSVR服务失败!请重新尝试！")));
 }
 
 void StartupTest::introductionOnlyWithPictureAndNoRuns_data()

@@ -20,8 +20,14 @@ protected:
 
 TEST_P(AccountTest, LoginAcceptsOnlyTheRightPasswordOfAnEnabledAccount)
 {
+    // A server's account logs in with a role of its own, which cannot have an empty password.
+    const bool onServer = GetParam() == DbEngine::PostgreSQL;
     addUser(QStringLiteral("t001"), QStringLiteral("秘密pw1"));
-    addUser(QStringLiteral("t002"), QString());
+    if (onServer) {
+        EXPECT_FALSE(server().addUser(QStringLiteral("t002"), QString()).isOk());
+    } else {
+        addUser(QStringLiteral("t002"), QString());
+    }
     addUser(QStringLiteral("off"), QStringLiteral("pw"));
     ASSERT_TRUE(server().setUserDisabled(QStringLiteral("off"), true).isOk());
 
@@ -38,15 +44,17 @@ TEST_P(AccountTest, LoginAcceptsOnlyTheRightPasswordOfAnEnabledAccount)
         {"empty password of an empty-password account", QStringLiteral("t002"), QString(), true},
         {"something for an empty-password account", QStringLiteral("t002"), QStringLiteral("x"), false},
         {"unknown code", QStringLiteral("nobody"), QStringLiteral("秘密pw1"), false},
-        {"code of another case", QStringLiteral("T001"), QStringLiteral("秘密pw1"), false},
+        {"code in another letter case", QStringLiteral("T001"), QStringLiteral("秘密pw1"), true},
         {"disabled account", QStringLiteral("off"), QStringLiteral("pw"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        if (onServer && c.code == QLatin1String("t002"))
+            continue;
         auto user = server().TryLogin(c.code, c.password);
         EXPECT_EQ(user.isOk(), c.ok);
         if (user.isOk()) {
-            EXPECT_EQ(user->UserCode, c.code);
+            EXPECT_EQ(user->UserCode, c.code.toLower()); // the store's spelling
         } else {
             EXPECT_EQ(user.message(), msg::kLoginFailed);
         }
@@ -54,13 +62,23 @@ TEST_P(AccountTest, LoginAcceptsOnlyTheRightPasswordOfAnEnabledAccount)
 }
 
 // An older server stored PasswordDigest, which only covers the first half of the password's
-// bytes ("abcd" and "abzz" share it). The first login replaces it with an Argon2id string,
-// after which only the exact password works.
-TEST_P(AccountTest, LegacyDigestLogsInOnceAndIsReplaced)
+// bytes ("abcd" and "abzz" share it). A login cannot tell the two apart, so it must not store
+// a hash of what was typed: one mistyped login would replace the real password. The digest
+// stays until the password is changed, after which only the exact password works.
+TEST_P(AccountTest, LegacyDigestStaysUntilThePasswordIsChanged)
 {
+    if (GetParam() == DbEngine::PostgreSQL)
+        GTEST_SKIP() << "a server's accounts log in with their roles; an older server's account gets one "
+                        "when its password is reset (ServerRolesTest)";
+    const QString digest = PasswordDigest(QStringLiteral("abcd"));
     exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\", \"Password\") VALUES (?, ?)"),
-         {QStringLiteral("old"), PasswordDigest(QStringLiteral("abcd"))});
+         {QStringLiteral("old"), digest});
+    ASSERT_TRUE(server().TryLogin(QStringLiteral("old"), QStringLiteral("abzz")).isOk());
+    EXPECT_EQ(storedPassword(QStringLiteral("old")), digest);
     ASSERT_TRUE(server().TryLogin(QStringLiteral("old"), QStringLiteral("abcd")).isOk());
+    EXPECT_EQ(storedPassword(QStringLiteral("old")), digest);
+
+    ASSERT_TRUE(server().TryChangePassword(QStringLiteral("old"), QStringLiteral("abcd")).isOk());
     EXPECT_TRUE(storedPassword(QStringLiteral("old")).startsWith(QLatin1String("$argon2id$")));
     EXPECT_TRUE(server().TryLogin(QStringLiteral("old"), QStringLiteral("abcd")).isOk());
     EXPECT_FALSE(server().TryLogin(QStringLiteral("old"), QStringLiteral("abzz")).isOk());
@@ -68,6 +86,8 @@ TEST_P(AccountTest, LegacyDigestLogsInOnceAndIsReplaced)
 
 TEST_P(AccountTest, LegacyDigestInLowerCaseStillMatches)
 {
+    if (GetParam() == DbEngine::PostgreSQL)
+        GTEST_SKIP() << "a server's accounts log in with their roles";
     exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\", \"Password\") VALUES (?, ?)"),
          {QStringLiteral("old"), PasswordDigest(QStringLiteral("张三12")).toLower()});
     EXPECT_TRUE(server().TryLogin(QStringLiteral("old"), QStringLiteral("张三12")).isOk());
@@ -75,8 +95,9 @@ TEST_P(AccountTest, LegacyDigestInLowerCaseStillMatches)
 
 TEST_P(AccountTest, CodeMatchingTwoRowsFailsLikeAWrongPassword)
 {
-    // A server made elsewhere may lack the unique index.
+    // A server made elsewhere may lack the unique indexes.
     exec(QStringLiteral("DROP INDEX \"Users_UserCode\""));
+    exec(QStringLiteral("DROP INDEX \"Users_UserCode_lower\""));
     const QString hash = hashPassword(QStringLiteral("pw")).value();
     for (int i = 0; i < 2; ++i)
         exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\", \"Password\") VALUES (?, ?)"),
@@ -92,10 +113,16 @@ TEST_P(AccountTest, ChangedPasswordReplacesTheOldOne)
     ASSERT_TRUE(server().TryChangePassword(QStringLiteral("t001"), QStringLiteral("新密码")).isOk());
     EXPECT_FALSE(server().TryLogin(QStringLiteral("t001"), QStringLiteral("old")).isOk());
     EXPECT_TRUE(server().TryLogin(QStringLiteral("t001"), QStringLiteral("新密码")).isOk());
-    EXPECT_TRUE(storedPassword(QStringLiteral("t001")).startsWith(QLatin1String("$argon2id$")));
-
-    ASSERT_TRUE(server().TryChangePassword(QStringLiteral("t001"), QString()).isOk());
-    EXPECT_TRUE(server().TryLogin(QStringLiteral("t001"), QString()).isOk());
+    if (GetParam() == DbEngine::PostgreSQL) {
+        // The role holds the password, and a role cannot log in with an empty one.
+        EXPECT_TRUE(storedPassword(QStringLiteral("t001")).isEmpty());
+        EXPECT_FALSE(server().TryChangePassword(QStringLiteral("t001"), QString()).isOk());
+        EXPECT_TRUE(server().TryLogin(QStringLiteral("t001"), QStringLiteral("新密码")).isOk());
+    } else {
+        EXPECT_TRUE(storedPassword(QStringLiteral("t001")).startsWith(QLatin1String("$argon2id$")));
+        ASSERT_TRUE(server().TryChangePassword(QStringLiteral("t001"), QString()).isOk());
+        EXPECT_TRUE(server().TryLogin(QStringLiteral("t001"), QString()).isOk());
+    }
 
     const Status unknown = server().TryChangePassword(QStringLiteral("nobody"), QStringLiteral("x"));
     ASSERT_FALSE(unknown.isOk());
@@ -162,6 +189,20 @@ TEST_P(AccountTest, UserLogKeepsEveryFieldAsGiven)
     ASSERT_EQ(logs.size(), 1);
     EXPECT_EQ(logs[0], (QVariantList{QStringLiteral("t001"), QStringLiteral("203.0.113.5"), QStringLiteral("杭州"),
                                      QStringLiteral("留言"), QStringLiteral("多行\n留言'含引号")}));
+}
+
+// The public address comes from a web page; whatever it says, the row is written with as
+// much of it as the column holds.
+TEST_P(AccountTest, OverlongAddressAndCityAreCutToTheirColumns)
+{
+    const QString ip = QString(200, QLatin1Char('9'));
+    const QString city = QString(300, QChar(0x676D));
+    const Status logged = server().WriteUserLog(QStringLiteral("t001"), ip, city, QStringLiteral("Login"));
+    ASSERT_TRUE(logged.isOk()) << logged.message().toStdString();
+    const auto logs = rows(QStringLiteral("SELECT \"IP\", \"City\" FROM \"UserLogs\""));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(logs[0][0].toString(), ip.left(kUserLogIPWidth));
+    EXPECT_EQ(logs[0][1].toString(), city.left(kUserLogCityWidth));
 }
 
 FB_STORE_TEST_SUITE(AccountTest);

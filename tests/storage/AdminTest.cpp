@@ -23,6 +23,8 @@ TEST_P(AdminTest, AddUserRefusesDuplicatesAndCodesThatCannotNameTables)
         {"blank inside", QStringLiteral("a b")},
         {"Chinese", QStringLiteral("张老师")},
         {"parenthesis", QStringLiteral("a)b")},
+        {"trailing line break", QStringLiteral("t002\n")},
+        {"trailing carriage return and line break", QStringLiteral("t002\r\n")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -32,6 +34,34 @@ TEST_P(AdminTest, AddUserRefusesDuplicatesAndCodesThatCannotNameTables)
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"Users\"")).toInt(), 1);
     EXPECT_TRUE(server().addUser(QStringLiteral("A-1.x_9"), QStringLiteral("pw")).isOk());
+}
+
+// SQLite's table names ignore letter case, so "Abc" and "abc" would share one task list:
+// codes are one account whatever their case, spelt as the account was made.
+TEST_P(AdminTest, CodesDifferingInLetterCaseAreOneAccount)
+{
+    addUser(QStringLiteral("Abc"), QStringLiteral("pw"));
+    const Status twin = server().addUser(QStringLiteral("abc"), QStringLiteral("other"));
+    ASSERT_FALSE(twin.isOk());
+    EXPECT_TRUE(twin.message().contains(QStringLiteral("Abc"))) << twin.message().toStdString();
+
+    auto user = server().TryLogin(QStringLiteral("ABC"), QStringLiteral("pw"));
+    ASSERT_TRUE(user.isOk()) << user.message().toStdString();
+    EXPECT_EQ(user->UserCode, QStringLiteral("Abc"));
+    const auto registered = server().TrySaveNewInstToDB(
+        {user->UserCode, QStringLiteral("初一"), 6, QStringLiteral("分值"), QStringLiteral("计数"), true},
+        Roster::namesAndMarks({QStringLiteral("甲"), QStringLiteral("乙")}), NullProgress::instance());
+    ASSERT_TRUE(registered.status.isOk()) << registered.status.message().toStdString();
+    auto tasks = server().listTasks(QStringLiteral("Abc"));
+    ASSERT_TRUE(tasks.isOk()) << tasks.message().toStdString();
+    ASSERT_EQ(tasks->size(), 1);
+    EXPECT_EQ(tasks->first().StudentCount, 2);
+
+    ASSERT_TRUE(server().setUserDisabled(QStringLiteral("aBC"), true).isOk());
+    EXPECT_FALSE(server().TryLogin(QStringLiteral("Abc"), QStringLiteral("pw")).isOk());
+    ASSERT_TRUE(server().setUserDisabled(QStringLiteral("ABC"), false).isOk());
+    ASSERT_TRUE(server().resetPassword(QStringLiteral("abc"), QStringLiteral("new")).isOk());
+    EXPECT_TRUE(server().TryLogin(QStringLiteral("Abc"), QStringLiteral("new")).isOk());
 }
 
 TEST_P(AdminTest, DisableEnableAndResetPassword)

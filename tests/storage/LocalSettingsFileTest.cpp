@@ -22,7 +22,13 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     QString path() const { return m_dir.filePath(QStringLiteral("QuenorFB.rero")); }
-    LocalSettingsFile file() const { return LocalSettingsFile(path()); }
+    // The machine's own preset stays out of the tests.
+    LocalSettingsFile file() const
+    {
+        LocalSettingsFile f(path());
+        f.setPresetPath(QString());
+        return f;
+    }
 
     QString text() const
     {
@@ -60,7 +66,8 @@ TEST_F(LocalSettingsFileTest, FirstLoadWritesEmptyAddressesAndKeepsAConfiguredSe
     const LocalInfoFBServer server{QStringLiteral("db.school.example"), 6543, QStringLiteral("fbapp"),
                                    QStringLiteral("quenorfb"), QStringLiteral("s3cret;'=")};
     ASSERT_TRUE(file().SaveServer(server).isOk());
-    const LocalInfoLVFTP lvf{QStringLiteral("ftp.example"), 2121, QStringLiteral("u"), QStringLiteral("p")};
+    const LocalInfoLVFTP lvf{QStringLiteral("ftp.example"), 2121, QStringLiteral("u"), QStringLiteral("p"),
+                             QStringLiteral("a2V5")};
     ASSERT_TRUE(file().SaveLVF(lvf).isOk());
     for (int i = 0; i < 2; ++i) {
         auto again = file().LoadLocalSettings();
@@ -70,6 +77,52 @@ TEST_F(LocalSettingsFileTest, FirstLoadWritesEmptyAddressesAndKeepsAConfiguredSe
     }
     EXPECT_FALSE(text().contains(QStringLiteral("s3cret")));
     EXPECT_FALSE(text().contains(QStringLiteral("db.school.example")));
+}
+
+// The update and address settings are set by the administrator command (one value at a time)
+// or preset for the whole machine in a plain file; the user's own values come first.
+TEST_F(LocalSettingsFileTest, MachinePresetFillsWhatTheUsersFileLeavesEmpty)
+{
+    const QString preset = m_dir.filePath(QStringLiteral("etc/QuenorFB/preset.ini"));
+    ASSERT_TRUE(LocalSettingsFile::SavePresetValues(
+                    preset, {{QStringLiteral("ASP"), QStringLiteral("Version"), QStringLiteral("https://up.example/v")},
+                             {QStringLiteral("LVF"), QStringLiteral("H"), QStringLiteral("ftps://files.example")},
+                             {QStringLiteral("LVF"), QStringLiteral("O"), QStringLiteral("990")},
+                             {QStringLiteral("LVF"), QStringLiteral("K"), QStringLiteral("cHVibGljIGtleQ==")}})
+                    .isOk());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(preset).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    LocalSettingsFile settings(path());
+    settings.setPresetPath(preset);
+    auto loaded = settings.LoadLocalSettings();
+    ASSERT_TRUE(loaded.isOk()) << loaded.message().toStdString();
+    EXPECT_EQ(loaded->ASP.Version, QStringLiteral("https://up.example/v"));
+    EXPECT_TRUE(loaded->ASP.CuIP.isEmpty());
+    EXPECT_EQ(loaded->LVF.Host, QStringLiteral("ftps://files.example"));
+    EXPECT_EQ(loaded->LVF.Port, 990);
+    EXPECT_EQ(loaded->LVF.ReleaseKey, QStringLiteral("cHVibGljIGtleQ=="));
+    EXPECT_FALSE(text().contains(QStringLiteral("up.example"))) << "the preset is not copied";
+
+    ASSERT_TRUE(settings.SaveValues({{QStringLiteral("ASP"), QStringLiteral("Version"), QStringLiteral("https://mine/v")},
+                                     {QStringLiteral("ASP"), QStringLiteral("CuIP"), QStringLiteral("https://ip/")}})
+                    .isOk());
+    loaded = settings.LoadLocalSettings();
+    ASSERT_TRUE(loaded.isOk()) << loaded.message().toStdString();
+    EXPECT_EQ(loaded->ASP.Version, QStringLiteral("https://mine/v"));
+    EXPECT_EQ(loaded->ASP.CuIP, QStringLiteral("https://ip/"));
+    EXPECT_EQ(loaded->LVF.ReleaseKey, QStringLiteral("cHVibGljIGtleQ=="));
+    EXPECT_FALSE(text().contains(QStringLiteral("https://mine"))) << "user values stay enciphered";
+
+    // A preset that is no INI file is reported, not ignored.
+    QFile broken(preset);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("Version https://elsewhere\n");
+    broken.close();
+    auto refused = settings.LoadLocalSettings();
+    ASSERT_FALSE(refused.isOk());
+    EXPECT_TRUE(refused.message().contains(preset)) << refused.message().toStdString();
 }
 
 TEST_F(LocalSettingsFileTest, RememberedValuesRoundTripWithPlainSwitches)
@@ -166,6 +219,49 @@ TEST_F(LocalSettingsFileTest, KeyFileIsPrivateAndAReadableOneIsRefused)
     ASSERT_FALSE(count.isOk());
     EXPECT_EQ(count.message().section(QLatin1Char('\n'), 0, 0), msg::kReroRunCountFailed);
     EXPECT_TRUE(count.message().contains(QStringLiteral("chmod 600")));
+}
+
+// A deleted or replaced key file leaves every value unreadable for good. That is said as such
+// (no new key is made silently), and a fresh start keeps the old file aside.
+TEST_F(LocalSettingsFileTest, LostKeyFileIsNamedAndAFreshStartKeepsTheOldFileAside)
+{
+    ASSERT_TRUE(file().SaveRemembered(true, true, QStringLiteral("pw"), QStringLiteral("t001")).isOk());
+    const QString key = path() + QStringLiteral(".key");
+    EXPECT_FALSE(file().KeyFileLost());
+
+    // One spoiled value is tampering, not a lost key.
+    const QString original = text();
+    const QString code = stored(QStringLiteral("RememberedUserCode"));
+    setText(QString(original).replace(code, stored(QStringLiteral("RememberedPassword"))));
+    EXPECT_FALSE(file().KeyFileLost());
+    setText(original);
+
+    ASSERT_TRUE(QFile::remove(key));
+    EXPECT_TRUE(file().KeyFileLost());
+    auto basic = file().LoadLocalSettings();
+    ASSERT_FALSE(basic.isOk());
+    EXPECT_TRUE(basic.message().contains(key)) << basic.message().toStdString();
+    EXPECT_FALSE(QFile::exists(key)) << "no new key is made over the old values";
+
+    // Another installation's key file in its place.
+    {
+        QFile other(key);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        other.write(QByteArray(32, 'k'));
+    }
+    EXPECT_TRUE(file().KeyFileLost());
+
+    auto aside = file().StartFresh();
+    ASSERT_TRUE(aside.isOk()) << aside.message().toStdString();
+    EXPECT_TRUE(QFile::exists(*aside));
+    EXPECT_FALSE(QFile::exists(path()));
+    QFile kept(*aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(kept.readAll()), original);
+    auto fresh = file().LoadLocalSettings();
+    ASSERT_TRUE(fresh.isOk()) << fresh.message().toStdString();
+    EXPECT_FALSE(file().KeyFileLost());
+    EXPECT_FALSE(file().LoadRemembered()->RememberUserCode);
 }
 
 TEST_F(LocalSettingsFileTest, DefaultPathIsInTheUsersConfigurationFolder)

@@ -149,6 +149,33 @@ TEST_P(RegistrationTest, SimultaneousRegistrationsGetDistinctIdentifiers)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"User(t001).Insts\"")).toInt(), 2 * kPerThread + 1);
 }
 
+// A user's first registrations at the same moment: every one succeeds, although each may be
+// the one that creates the user's task list.
+TEST_P(RegistrationTest, SimultaneousFirstRegistrationsOfAFreshUserAllSucceed)
+{
+    constexpr int kThreads = 12;
+    for (int round = 0; round < 3; ++round) {
+        const QString code = QStringLiteral("fresh%1").arg(round);
+        addUser(code, QStringLiteral("pw"));
+        QString errors[kThreads];
+        std::thread workers[kThreads];
+        for (int t = 0; t < kThreads; ++t)
+            workers[t] = std::thread([&, t] {
+                NullProgress quiet;
+                TaskRegistration r = task();
+                r.UserCode = code;
+                const auto outcome = server().TrySaveNewInstToDB(r, Roster::namesAndMarks(kNames), quiet);
+                if (!outcome.status.isOk())
+                    errors[t] = outcome.status.message();
+            });
+        for (std::thread &w : workers)
+            w.join();
+        for (const QString &e : errors)
+            EXPECT_TRUE(e.isEmpty()) << code.toStdString() << ": " << e.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"User(%1).Insts\"").arg(code)).toInt(), kThreads);
+    }
+}
+
 // A failed upload leaves the registration standing and the roster empty, and says so.
 TEST_P(RegistrationTest, FailedUploadRollsBackTheRosterOnly)
 {
@@ -221,8 +248,16 @@ TEST_P(RegistrationTest, RefusedRegistrationsLeaveNothingBehind)
     }
     auto session = raw();
     ASSERT_TRUE(session);
-    for (const QString &code : {QStringLiteral("t001"), QStringLiteral("nobody"), QStringLiteral("off")})
-        EXPECT_FALSE(session->hasTable(userInstsTable(code))) << code.toStdString();
+    // No task anywhere: a task list exists only where a server made it with the account.
+    EXPECT_FALSE(session->hasTable(userInstsTable(QStringLiteral("nobody"))));
+    for (const QString &code : {QStringLiteral("t001"), QStringLiteral("off")}) {
+        if (session->hasTable(userInstsTable(code))) {
+            EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ") + session->quoted(userInstsTable(code))).toInt(), 0)
+                << code.toStdString();
+        }
+    }
+    for (const QString &t : session->db().tables())
+        EXPECT_FALSE(t.contains(QLatin1String(").Inst("))) << t.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"Users\"")).toInt(), 2);
 }
 

@@ -47,6 +47,37 @@ TEST_P(SchemaTest, RunningTheScriptsAgainChangesNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"FbSchema\"")).toInt(), 1);
 }
 
+// A store of the first version may hold two codes that differ in case alone; it upgrades and
+// each still logs in with its exact spelling, while a third spelling is ambiguous.
+TEST_P(SchemaTest, OlderStoreWithCodesDifferingInCaseUpgradesAndStaysUsable)
+{
+    recreateStoreAt(1);
+    exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\", \"Password\") VALUES (?, ?), (?, ?)"),
+         {QStringLiteral("Abc"), hashPassword(QStringLiteral("one")).value(), QStringLiteral("abc"),
+          hashPassword(QStringLiteral("two")).value()});
+    const Status upgraded = server().createOrUpgradeSchema(builtInSeeds().value());
+    ASSERT_TRUE(upgraded.isOk()) << upgraded.message().toStdString();
+    EXPECT_EQ(server().schemaVersion().value(), kSchemaVersion);
+    EXPECT_FALSE(server().addUser(QStringLiteral("aBc"), QStringLiteral("three")).isOk());
+    // A server's roles are named in lower case: such a pair has to be renamed there.
+    if (GetParam() == DbEngine::PostgreSQL)
+        return;
+    EXPECT_EQ(server().TryLogin(QStringLiteral("Abc"), QStringLiteral("one")).value().UserCode, QStringLiteral("Abc"));
+    EXPECT_EQ(server().TryLogin(QStringLiteral("abc"), QStringLiteral("two")).value().UserCode, QStringLiteral("abc"));
+    EXPECT_FALSE(server().TryLogin(QStringLiteral("ABC"), QStringLiteral("one")).isOk());
+}
+
+// A first-version store without such pairs gets the case-insensitive index on upgrade.
+TEST_P(SchemaTest, UpgradeMakesCodesUniqueWithoutRegardToCase)
+{
+    recreateStoreAt(1);
+    ASSERT_TRUE(server().createOrUpgradeSchema(builtInSeeds().value()).isOk());
+    exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\") VALUES ('Abc')"));
+    auto session = raw();
+    ASSERT_TRUE(session);
+    EXPECT_FALSE(session->exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\") VALUES ('aBC')")).isOk());
+}
+
 TEST_P(SchemaTest, StoreOfANewerProgramIsRefusedUntouched)
 {
     exec(QStringLiteral("UPDATE \"FbSchema\" SET \"Version\" = ?"), {kSchemaVersion + 1});
@@ -63,6 +94,10 @@ TEST_P(SchemaTest, NewAccountsStartWithTheDocumentedDefaults)
     addUser(QStringLiteral("admin1"), QStringLiteral("pw"));
     exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\", \"Password\") VALUES (?, ?)"),
          {QStringLiteral("plain1"), hashPassword(QStringLiteral("pw")).value()});
+    // On a server the row alone has no role to log in with; the administrator's reset gives it one.
+    if (GetParam() == DbEngine::PostgreSQL) {
+        ASSERT_TRUE(server().resetPassword(QStringLiteral("plain1"), QStringLiteral("pw")).isOk());
+    }
 
     const NewAccountValues &defaults = newAccountDefaults();
     for (const QString &code : {QStringLiteral("admin1"), QStringLiteral("plain1")}) {

@@ -3,6 +3,7 @@
 #include "storage/Schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -146,6 +147,23 @@ QVariant StoreTest::scalar(const QString &statement, const QVariantList &values)
         return {};
     }
     return q->value(0);
+}
+
+void StoreTest::recreateStoreAt(int version)
+{
+    if (GetParam() == DbEngine::SQLite) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(m_config.sqlitePath + QLatin1String(suffix));
+    } else {
+        const auto pg = postgresServer();
+        ASSERT_TRUE(pg);
+        runOnMaintenance(*pg, QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(m_pgDatabase));
+        runOnMaintenance(*pg, QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8'").arg(m_pgDatabase));
+    }
+    auto session = DbSession::openRaw(m_config);
+    ASSERT_TRUE(session.isOk()) << session.message().toStdString();
+    const Status made = createOrUpgradeSchema(**session, builtInSeeds().value(), version);
+    ASSERT_TRUE(made.isOk()) << made.message().toStdString();
 }
 
 void StoreTest::addUser(const QString &code, const QString &password)

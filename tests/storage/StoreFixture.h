@@ -32,6 +32,10 @@ protected:
     // The first column of the first row of a query that must succeed.
     QVariant scalar(const QString &statement, const QVariantList &values = {});
 
+    // Replaces the store by a new one made by the scripts up to `version`, as an older
+    // program would have left it.
+    void recreateStoreAt(int version);
+
     // Makes an enabled account with `password` through the administrator operation.
     void addUser(const QString &code, const QString &password);
 

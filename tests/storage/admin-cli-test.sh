@@ -30,13 +30,17 @@ exercise() {
   expect 0 "$admin" "${store[@]}" init
   expect 0 "$admin" "${store[@]}" init            # a second time changes nothing
   expect 0 "$admin" "${store[@]}" schema-version
-  [ "$out" = "1" ] || fail "schema-version printed '$out'"
+  [ "$out" = "3" ] || fail "schema-version printed '$out'"
   printf 'pw1\n' | expect 0 "$admin" "${store[@]}" add-user t001
   printf 'pw2\n' | expect 1 "$admin" "${store[@]}" add-user t001     # duplicate
   printf 'pw\n' | expect 1 "$admin" "${store[@]}" add-user "x'; DROP TABLE \"Users\"; --"
   expect 0 "$admin" "${store[@]}" disable-user t001
   expect 0 "$admin" "${store[@]}" list-users
-  printf '%s\n' "$out" | grep -q $'^t001\tdisabled\targon2id\t0$' || fail "list-users: $out"
+  printf '%s\n' "$out" | grep -Eq $'^t001\tdisabled\t(argon2id|role)\t0\tno$' || fail "list-users: $out"
+  expect 0 "$admin" "${store[@]}" set-admin T001                  # any letter case
+  expect 0 "$admin" "${store[@]}" list-users
+  printf '%s\n' "$out" | grep -Eq $'^t001\t.*\tyes$' || fail "set-admin: $out"
+  expect 1 "$admin" "${store[@]}" set-admin nobody
   expect 0 "$admin" "${store[@]}" enable-user t001
   printf 'pw3\n' | expect 0 "$admin" "${store[@]}" reset-password t001
   expect 1 "$admin" "${store[@]}" enable-user nobody
@@ -55,6 +59,29 @@ expect 0 "$admin" --sqlite "$dir/store.sqlite" configure "$dir/QuenorFB.rero"
 expect 0 "$admin" --settings "$dir/QuenorFB.rero" list-users
 printf '%s\n' "$out" | grep -q '^t001' || fail "store through the settings file: $out"
 [ "$(stat -c %a "$dir/QuenorFB.rero.key")" = "600" ] || fail "key file is not private"
+
+# Release signing and the update settings: a key pair, a signature, the settings written
+# enciphered into the user's file or in plain text into a machine-wide preset.
+expect 0 "$admin" release-key "$dir/release.key"
+pubkey=$out
+[ "$(stat -c %a "$dir/release.key")" = "600" ] || fail "secret release key is not private"
+expect 1 "$admin" release-key "$dir/release.key"             # never replaces a key
+printf 'program\n' >"$dir/FBExe1.0"
+expect 0 "$admin" sign-release "$dir/release.key" "$dir/FBExe1.0"
+[ "$(stat -c %s "$dir/FBExe1.0.sig")" = "64" ] || fail "signature is not 64 bytes"
+expect 2 "$admin" configure "$dir/QuenorFB.rero" --update-key "not a key"
+expect 2 "$admin" configure "$dir/QuenorFB.rero" --update-port 0
+QUENORFB_UPDATE_PASSWORD='dl pass' expect 0 "$admin" configure "$dir/QuenorFB.rero" \
+  --version-page https://updates.example/version.html --update-host ftps://files.example \
+  --update-user dl --update-key "$pubkey"
+grep -q 'updates.example\|dl pass' "$dir/QuenorFB.rero" && fail "update settings stored in clear"
+expect 0 "$admin" --settings "$dir/QuenorFB.rero" list-users     # the store setting stayed
+printf '%s\n' "$out" | grep -q '^t001' || fail "configure of the update settings lost the store: $out"
+expect 2 "$admin" preset "$dir/preset.ini"
+expect 0 "$admin" preset "$dir/preset.ini" --version-page https://updates.example/v --update-key "$pubkey"
+grep -q '^Version=https://updates.example/v$' "$dir/preset.ini" || fail "preset: $(cat "$dir/preset.ini")"
+grep -q "^K=$pubkey\$" "$dir/preset.ini" || fail "preset key: $(cat "$dir/preset.ini")"
+[ "$(stat -c %a "$dir/preset.ini")" = "644" ] || fail "preset is not readable by all"
 
 if [ -n "${FB_TEST_PG_HOST:-}" ]; then
   pgdb="fbadmin_$$"

@@ -69,20 +69,29 @@ protected:
     CancelToken m_cancel;
 };
 
-TEST_F(UpdateStepTest, WithoutVersionAddressTheStepIsSkipped)
+// Without a version address, or without a key to check what it would download, nothing is
+// fetched and start-up goes on.
+TEST_F(UpdateStepTest, WithoutVersionAddressOrSigningKeyTheStepIsSkipped)
 {
-    UpdateSettings settings = m_servers.settings(QStringLiteral("version.html"));
-    settings.versionPageAddress.clear();
     m_servers.publishPage(QStringLiteral("version.html"), "[9.9.9]");
     m_servers.publishProgram(QStringLiteral("9.9.9"), ProgramFolder::newProgram());
+    for (const bool withoutKey : {false, true}) {
+        SCOPED_TRACE(withoutKey ? "no signing key" : "no version address");
+        UpdateSettings settings = m_servers.settings(QStringLiteral("version.html"));
+        if (withoutKey)
+            settings.releasePublicKey.clear();
+        else
+            settings.versionPageAddress.clear();
 
-    const UpdateStepResult result = run(settings, QStringLiteral("0.1.0"), 1);
+        const UpdateStepResult result = run(settings, QStringLiteral("0.1.0"), 1);
 
-    EXPECT_EQ(result.outcome, UpdateOutcome::Skipped);
-    EXPECT_TRUE(continuesStartup(result.outcome));
-    EXPECT_TRUE(result.messages.isEmpty());
-    EXPECT_TRUE(m_progress.titles.isEmpty());
-    expectNothingReplaced();
+        EXPECT_EQ(result.outcome, UpdateOutcome::Skipped);
+        EXPECT_TRUE(continuesStartup(result.outcome));
+        EXPECT_TRUE(result.messages.isEmpty());
+        EXPECT_TRUE(m_progress.titles.isEmpty());
+        expectNothingReplaced();
+    }
+    EXPECT_FALSE(m_servers.ftpLog().contains(QStringLiteral("FBExe9.9.9")));
 }
 
 // The version page decides whether an update is attempted; the file server holds nothing
@@ -130,16 +139,20 @@ TEST_F(UpdateStepTest, VersionPageDecidesWhetherToUpdate)
 TEST_F(UpdateStepTest, FailuresShowTheirMessagesAndReplaceNothing)
 {
     m_servers.publishProgram(QStringLiteral("0.2.0"), ProgramFolder::newProgram());
-    // Checksum of other bytes.
-    m_servers.publishProgram(QStringLiteral("0.2.1"), ProgramFolder::oldProgram());
-    m_servers.publishFile(QStringLiteral("FBExe0.2.1"), ProgramFolder::newProgram());
-    // No checksum published.
+    // A tampered file: the signature is of the published program, the file has one byte more.
+    m_servers.publishProgram(QStringLiteral("0.2.1"), ProgramFolder::newProgram());
+    m_servers.publishFile(QStringLiteral("FBExe0.2.1"), ProgramFolder::newProgram() + '\n');
+    // No signature published.
     m_servers.publishFile(QStringLiteral("FBExe0.2.2"), ProgramFolder::newProgram());
-    // A checksum file that holds no digest.
+    // A signature file that holds no signature.
     m_servers.publishFile(QStringLiteral("FBExe0.2.3"), ProgramFolder::newProgram());
-    m_servers.publishFile(QStringLiteral("FBExe0.2.3.sha256"), "to be announced\n");
-    // A checksum but no program.
+    m_servers.publishFile(QStringLiteral("FBExe0.2.3.sig"), "to be announced\n");
+    // A signature but no program.
     m_servers.publishProgram(QStringLiteral("0.2.4"), ProgramFolder::newProgram());
+    // Signed by someone else: a checksum from the same server proved nothing either.
+    m_servers.publishFile(QStringLiteral("FBExe0.2.6"), ProgramFolder::newProgram());
+    m_servers.publishFile(QStringLiteral("FBExe0.2.6.sig"),
+                          m_servers.signature(ProgramFolder::newProgram(), makeReleaseKeyPair().secretKey));
     struct Case {
         const char *name;
         const char *version;
@@ -148,10 +161,13 @@ TEST_F(UpdateStepTest, FailuresShowTheirMessagesAndReplaceNothing)
     };
     const QStringList connectFailed{kFileServerFailed, kConnectFailed};
     const Case cases[] = {
-        {"checksum mismatch", "0.2.1", {}, {kDownloadFailed}},
-        {"no checksum", "0.2.2", {}, {kDownloadFailed}},
-        {"checksum without digest", "0.2.3", {}, {kDownloadFailed}},
+        {"tampered file", "0.2.1", {}, {kDownloadFailed}},
+        {"no signature", "0.2.2", {}, {kDownloadFailed}},
+        {"signature file without signature", "0.2.3", {}, {kDownloadFailed}},
         {"no program", "0.2.5", {}, {kDownloadFailed}},
+        {"signed with another key", "0.2.6", {}, {kDownloadFailed}},
+        {"signing key that is not one", "0.2.0",
+         [](UpdateSettings &s) { s.releasePublicKey = QStringLiteral("bm90IGEga2V5"); }, {kDownloadFailed}},
         {"file server down", "0.2.0",
          [](UpdateSettings &s) { s.ftpPort = test::freeLocalPort(); }, connectFailed},
         {"wrong password", "0.2.0",
@@ -184,7 +200,7 @@ TEST_F(UpdateStepTest, FailuresShowTheirMessagesAndReplaceNothing)
 }
 
 // The whole road: different version -> download into FBExeShouldBe (a stale one from an
-// earlier failed try is replaced) -> checksum -> script. The script then waits for the
+// earlier failed try is replaced) -> signature -> script. The script then waits for the
 // running program to end, puts the new program in place and starts it. The program folder's
 // name holds a blank and a quote, and the test runs from another working directory.
 TEST_F(UpdateStepTest, DifferentVersionReplacesAndRestartsTheProgram)

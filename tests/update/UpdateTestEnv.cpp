@@ -1,6 +1,5 @@
 #include "UpdateTestEnv.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -8,6 +7,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QThread>
 
 namespace fb::update::test {
@@ -137,8 +137,17 @@ void UpdateServers::publishProgram(const QString &version, const QByteArray &byt
     const QString name = QStringLiteral("FBExe") + version;
     const QString path = folder.isEmpty() ? name : folder + u'/' + name;
     publishFile(path, bytes);
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    publishFile(path + QStringLiteral(".sha256"), digest + "  " + name.toUtf8() + '\n');
+    publishFile(path + kSignatureSuffix, signature(bytes));
+}
+
+QByteArray UpdateServers::signature(const QByteArray &bytes, const QByteArray &secretKey) const
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    file.write(bytes);
+    file.flush();
+    return signReleaseFile(file.fileName(), secretKey.isEmpty() ? m_keys.secretKey : secretKey).value();
 }
 
 UpdateSettings UpdateServers::settings(const QString &pageName) const
@@ -149,6 +158,7 @@ UpdateSettings UpdateServers::settings(const QString &pageName) const
     s.ftpPort = m_ftp.port();
     s.ftpUser = kUser;
     s.ftpPassword = kPassword;
+    s.releasePublicKey = releasePublicKeyText(m_keys.publicKey);
     s.limits.connectTimeoutSeconds = 5;
     s.limits.pageTimeoutSeconds = 10;
     s.limits.stallTimeoutSeconds = 10;

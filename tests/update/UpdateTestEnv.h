@@ -4,6 +4,7 @@
 // plus a program folder and a stand-in for the running program's process. Every wait is
 // bounded; the servers are stopped (exactly their own processes) on destruction.
 
+#include "update/ReleaseSignature.h"
 #include "update/UpdateSettings.h"
 
 #include <QByteArray>
@@ -51,10 +52,13 @@ public:
     void publishPage(const QString &name, const QByteArray &text);
     // A file below the FTP root ("folder/name" allowed).
     void publishFile(const QString &path, const QByteArray &bytes);
-    // "FBExe" + version and its sha256sum line "FBExe" + version + ".sha256", in `folder`.
+    // "FBExe" + version and its signature "FBExe" + version + ".sig", in `folder`.
     void publishProgram(const QString &version, const QByteArray &bytes,
                         const QString &folder = QString());
-    // Settings pointing at both servers with the right login.
+    // The detached signature of `bytes` under the servers' release key (made for this
+    // test) or under `secretKey`.
+    QByteArray signature(const QByteArray &bytes, const QByteArray &secretKey = {}) const;
+    // Settings pointing at both servers with the right login and the release key.
     UpdateSettings settings(const QString &pageName) const;
     // What the FTP server logged so far (one line per command).
     QString ftpLog() const;
@@ -62,6 +66,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    ReleaseKeyPair m_keys = makeReleaseKeyPair();
     LocalServer m_http;
     LocalServer m_ftp;
 };

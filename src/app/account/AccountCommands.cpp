@@ -50,8 +50,11 @@ void changePassword(TFormMain &main)
     }
     AppContext &context = main.Context();
     const Status changed = context.Server()->TryChangePassword(context.User().UserCode, first);
-    if (changed)
+    if (changed) {
+        // A server's account connects with its password: the next operations use the new one.
+        context.SetServer(std::make_unique<storage::Server>(context.Server()->as(context.User().UserCode, first)));
         MessageBox::information(&main, msg::kPasswordChanged);
+    }
     else
         MessageBox::warning(&main, changed.message());
 }

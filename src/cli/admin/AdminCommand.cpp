@@ -6,8 +6,11 @@
 #include "storage/SeedFiles.h"
 #include "storage/Server.h"
 #include "storage/ServerSettings.h"
+#include "update/ReleaseSignature.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <optional>
 
@@ -37,12 +40,37 @@ Commands:
                         read as one line from standard input
   disable-user CODE     the account can no longer log in
   enable-user CODE
+  set-admin CODE        the account may edit the shared field-name rules and usual
+                        readings (on a server: its role joins the administrators' group)
+  unset-admin CODE
   reset-password CODE   a new password, read like add-user's
-  list-users            code, state, password form and number of tasks
+  list-users            code, state, password form, number of tasks, administrator
   list-tasks [CODE]     the registered tasks of one or of every account
-  configure FILE        write the store options into the local settings file FILE
-                        (--pg-*: the password from PGPASSWORD is stored enciphered)
+  configure FILE [UPDATE OPTIONS]
+                        write the store options (when given, or when no update option
+                        is) and the update options given into the local settings file
+                        FILE (--pg-*: the password from PGPASSWORD is stored enciphered)
+  preset FILE UPDATE OPTIONS
+                        write the update options into a machine-wide preset FILE for
+                        every user of the machine (plain text, readable by all; the
+                        program looks for QuenorFB/preset.ini in XDG_CONFIG_DIRS,
+                        normally /etc/xdg/QuenorFB/preset.ini)
+  release-key FILE      make a new release signing key: the secret key goes to FILE
+                        (owner-only; keep it off the update server), the public key
+                        for --update-key is printed
+  sign-release KEYFILE FILE
+                        write FILE.sig, the signature of a program file to publish
   schema-version        the version of the store's schema
+
+Update options (the [ASP] and [LVF] settings):
+  --version-page URL    the page publishing the current version as "[version]"
+  --ip-page URL         the page reporting the caller's public address
+  --ip-city-service URL the address-to-city service
+  --update-host HOST    the file server of the program files (ftp:// or ftps://)
+  --update-port N       its port; --update-user USER its login, whose password
+                        comes from QUENORFB_UPDATE_PASSWORD when that is set
+  --update-key KEY      the release signing public key (printed by release-key);
+                        without it the program never downloads an update
 
 Seed file formats: see src/storage/SeedFiles.h.
 )";
@@ -56,8 +84,37 @@ struct Options {
     QString settings;
     QString rules;
     QString readings;
+    QList<SettingValue> updates;   // the update options given, in order
     QStringList positional;
 };
+
+// Update option -> the setting it writes.
+struct UpdateOption {
+    const char *option;
+    const char *section;
+    const char *key;
+};
+constexpr UpdateOption kUpdateOptions[] = {
+    {"--version-page", "ASP", "Version"}, {"--ip-page", "ASP", "CuIP"},
+    {"--ip-city-service", "ASP", "CuIPCity"}, {"--update-host", "LVF", "H"},
+    {"--update-port", "LVF", "O"}, {"--update-user", "LVF", "U"},
+    {"--update-key", "LVF", "K"},
+};
+
+// Checks one update option's value; a message on a mistake.
+std::optional<QString> checkUpdateValue(const QString &option, const QString &value)
+{
+    if (option == QLatin1String("--update-port")) {
+        bool ok = false;
+        const int port = value.toInt(&ok);
+        if (!ok || port <= 0 || port > 65535)
+            return QStringLiteral("--update-port needs a port number, not %1").arg(value);
+    } else if (option == QLatin1String("--update-key")) {
+        if (auto key = update::parseReleasePublicKey(value); !key)
+            return key.message();
+    }
+    return std::nullopt;
+}
 
 // Parses the options anywhere on the line; returns a message on a mistake.
 std::optional<QString> parse(const QStringList &arguments, Options &o)
@@ -65,6 +122,9 @@ std::optional<QString> parse(const QStringList &arguments, Options &o)
     const QStringList valued{QStringLiteral("--sqlite"), QStringLiteral("--pg-host"), QStringLiteral("--pg-port"),
                              QStringLiteral("--pg-db"), QStringLiteral("--pg-user"), QStringLiteral("--settings"),
                              QStringLiteral("--rules"), QStringLiteral("--readings")};
+    QStringList updateOptions;
+    for (const UpdateOption &u : kUpdateOptions)
+        updateOptions << QString::fromLatin1(u.option);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString a = arguments.at(i);
         QString value;
@@ -78,14 +138,19 @@ std::optional<QString> parse(const QStringList &arguments, Options &o)
             o.positional << a;
             continue;
         }
-        if (!valued.contains(a))
+        if (!valued.contains(a) && !updateOptions.contains(a))
             return QStringLiteral("unknown option %1").arg(a);
         if (!hasValue) {
             if (++i >= arguments.size())
                 return QStringLiteral("%1 needs a value").arg(a);
             value = arguments.at(i);
         }
-        if (a == QLatin1String("--sqlite"))
+        if (const qsizetype u = updateOptions.indexOf(a); u >= 0) {
+            if (auto mistake = checkUpdateValue(a, value))
+                return mistake;
+            const UpdateOption &option = kUpdateOptions[u];
+            o.updates << SettingValue{QString::fromLatin1(option.section), QString::fromLatin1(option.key), value};
+        } else if (a == QLatin1String("--sqlite"))
             o.sqlite = value;
         else if (a == QLatin1String("--pg-host"))
             o.pgHost = value;
@@ -118,7 +183,13 @@ Result<DbConfig> storeConfig(const Options &o)
         auto settings = LocalSettingsFile(o.settings).LoadLocalSettings();
         if (!settings)
             return settings.status();
-        return dbConfigFrom(settings->FBS);
+        DbConfig c = dbConfigFrom(settings->FBS);
+        // A server's administrator connects as himself, never with a login from the file.
+        if (c.engine == DbEngine::PostgreSQL) {
+            c.user = o.pgUser.isEmpty() ? qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER")) : o.pgUser;
+            c.password = qEnvironmentVariable("PGPASSWORD");
+        }
+        return c;
     }
     DbConfig c;
     if (!o.pgHost.isEmpty()) {
@@ -165,6 +236,27 @@ QString cell(const QString &value)
     return v;
 }
 
+// The update options given, with the file server's password from the environment.
+QList<SettingValue> updateValues(const Options &o)
+{
+    QList<SettingValue> values = o.updates;
+    if (qEnvironmentVariableIsSet("QUENORFB_UPDATE_PASSWORD"))
+        values << SettingValue{QStringLiteral("LVF"), QStringLiteral("P"), qEnvironmentVariable("QUENORFB_UPDATE_PASSWORD")};
+    return values;
+}
+
+// A new file readable by its owner alone, never replacing an existing one.
+Status writeSecretKey(const QString &path, const QByteArray &key)
+{
+    QFile file(path);
+    if (file.exists())
+        return Status::error(QStringLiteral("%1 exists already; choose a new file").arg(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(key) != key.size())
+        return Status::error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return Status::ok();
+}
+
 int report(const Status &status, QTextStream &out, QTextStream &err, const QString &done)
 {
     if (!status) {
@@ -202,18 +294,52 @@ int runAdmin(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return usage(QStringLiteral("configure needs the settings file"));
         if (!o.settings.isEmpty())
             return usage(QStringLiteral("configure writes FILE; give the store with --sqlite or --pg-host"));
+        const LocalSettingsFile file(args.first());
+        const bool storeGiven = !o.sqlite.isEmpty() || !o.pgHost.isEmpty();
+        if (!o.updates.isEmpty()) {
+            if (Status saved = file.SaveValues(updateValues(o)); !saved || !storeGiven)
+                return report(saved, out, err, QStringLiteral("%1: update settings configured").arg(args.first()));
+        }
         LocalInfoFBServer server;
         if (!o.pgHost.isEmpty()) {
+            // Only where the server is: every teacher logs in with the account's own role.
             server.Host = o.pgHost;
             server.Port = o.pgPort;
             server.Database = o.pgDb;
-            server.LoginName = o.pgUser;
-            server.Password = qEnvironmentVariable("PGPASSWORD");
         } else {
             server.Database = o.sqlite.isEmpty() ? QString() : QFileInfo(o.sqlite).absoluteFilePath();
         }
-        return report(LocalSettingsFile(args.first()).SaveServer(server), out, err,
-                      QStringLiteral("%1: store configured").arg(args.first()));
+        return report(file.SaveServer(server), out, err, QStringLiteral("%1: store configured").arg(args.first()));
+    }
+    if (command == QLatin1String("preset")) {
+        if (!needsArgs(1, 1) || o.updates.isEmpty())
+            return usage(QStringLiteral("preset needs the preset file and at least one update option"));
+        return report(LocalSettingsFile::SavePresetValues(args.first(), updateValues(o)), out, err,
+                      QStringLiteral("%1: preset written").arg(args.first()));
+    }
+    if (command == QLatin1String("release-key")) {
+        if (!needsArgs(1, 1))
+            return usage(QStringLiteral("release-key needs the file for the secret key"));
+        const update::ReleaseKeyPair keys = update::makeReleaseKeyPair();
+        if (Status written = writeSecretKey(args.first(), keys.secretKey); !written)
+            return report(written, out, err, {});
+        out << update::releasePublicKeyText(keys.publicKey) << Qt::endl;
+        return 0;
+    }
+    if (command == QLatin1String("sign-release")) {
+        if (!needsArgs(2, 2))
+            return usage(QStringLiteral("sign-release needs the secret key file and the program file"));
+        QFile keyFile(args.at(0));
+        if (!keyFile.open(QIODevice::ReadOnly))
+            return report(Status::error(QStringLiteral("%1: %2").arg(args.at(0), keyFile.errorString())), out, err, {});
+        auto signature = update::signReleaseFile(args.at(1), keyFile.readAll());
+        if (!signature)
+            return report(signature.status(), out, err, {});
+        QSaveFile sig(args.at(1) + update::kSignatureSuffix);
+        if (!sig.open(QIODevice::WriteOnly) || sig.write(*signature) != signature->size() || !sig.commit())
+            return report(Status::error(QStringLiteral("%1: %2").arg(sig.fileName(), sig.errorString())), out, err, {});
+        out << sig.fileName() << Qt::endl;
+        return 0;
     }
 
     auto config = storeConfig(o);
@@ -277,16 +403,24 @@ int runAdmin(const QStringList &arguments, QTextStream &out, QTextStream &err)
                       QStringLiteral("%1: %2").arg(args.first(), disable ? QStringLiteral("disabled")
                                                                          : QStringLiteral("enabled")));
     }
+    if (command == QLatin1String("set-admin") || command == QLatin1String("unset-admin")) {
+        if (!needsArgs(1, 1))
+            return usage(command + QStringLiteral(" needs one user code"));
+        const bool admin = command == QLatin1String("set-admin");
+        return report(server.setUserAdmin(args.first(), admin), out, err,
+                      QStringLiteral("%1: %2").arg(args.first(), admin ? QStringLiteral("administrator")
+                                                                       : QStringLiteral("no administrator")));
+    }
     if (command == QLatin1String("list-users")) {
         if (!needsArgs(0, 0))
             return usage(QStringLiteral("list-users takes no arguments"));
         auto users = server.listUsers();
         if (!users)
             return report(users.status(), out, err, {});
-        out << "UserCode\tState\tPassword\tTasks" << Qt::endl;
+        out << "UserCode\tState\tPassword\tTasks\tAdmin" << Qt::endl;
         for (const UserSummary &u : *users)
-            out << u.UserCode << '\t' << (u.Disabled ? "disabled" : "enabled") << '\t'
-                << (u.LegacyPassword ? "legacy-digest" : "argon2id") << '\t' << u.TaskCount << Qt::endl;
+            out << u.UserCode << '\t' << (u.Disabled ? "disabled" : "enabled") << '\t' << u.PasswordForm << '\t'
+                << u.TaskCount << '\t' << (u.IsAdmin ? "yes" : "no") << Qt::endl;
         return 0;
     }
     if (command == QLatin1String("list-tasks")) {

@@ -4,9 +4,14 @@
 #include "storage/LocalSettingsFile.h"
 #include "storage/ServerSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QUrl>
+
 #include <sodium.h>
 
-#include <QUrl>
+#include <optional>
 
 namespace fb::cli {
 namespace {
@@ -24,7 +29,8 @@ Result<Profile> login(const storage::Server &server, const QString &code, const 
     auto user = server.TryLogin(code, password);
     if (!user)
         return user.status();
-    return Profile{server, *user};
+    // On a server the rest of the run connects as the account itself.
+    return Profile{server.as(user->UserCode, password), *user};
 }
 
 } // namespace
@@ -88,17 +94,31 @@ Result<Profile> openProfile(const ProfileOptions &options)
     }
 
     // The login the program remembers, when it is one for this store.
-    auto remembered = settings.LoadRemembered();
-    if (remembered && remembered->RememberUserCode && remembered->RememberPassword
-        && !remembered->RememberedUserCode.isEmpty() && options.db.isEmpty()) {
-        auto profile = login(server, remembered->RememberedUserCode, remembered->RememberedPassword);
-        if (profile)
-            return profile;
-    }
+    const auto rememberedLogin = [&]() -> std::optional<Result<Profile>> {
+        auto remembered = settings.LoadRemembered();
+        if (remembered && remembered->RememberUserCode && remembered->RememberPassword
+            && !remembered->RememberedUserCode.isEmpty() && options.db.isEmpty()) {
+            auto profile = login(server, remembered->RememberedUserCode, remembered->RememberedPassword);
+            if (profile)
+                return profile;
+        }
+        return std::nullopt;
+    };
+    if (auto profile = rememberedLogin())
+        return *profile;
     if (config.engine != storage::DbEngine::SQLite)
         return Result<Profile>::error(QStringLiteral("使用数据库服务器时请用 --user 指定账号"));
 
     // The embedded store is this user's own file: make (or take back) the local profile.
+    // Several runs may start at once on a fresh profile; one at a time sets it up, and the
+    // others then log in with what it remembered instead of resetting the password again.
+    QDir().mkpath(QFileInfo(settings.path()).absolutePath());
+    QLockFile lock(settings.path() + QStringLiteral(".setup.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        return Result<Profile>::error(QStringLiteral("无法锁定 %1").arg(lock.fileName()));
+    if (auto profile = rememberedLogin())
+        return *profile;
     const QString password = randomPassword();
     Status made = server.addUser(kLocalProfileCode, password);
     if (!made) {

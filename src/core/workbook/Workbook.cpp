@@ -4,8 +4,11 @@
 #include "workbook/XlsWriter.h"
 #include "workbook/XlsxWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -299,6 +302,28 @@ bool Workbook::save(const QString &path)
     return false;
 }
 
+namespace {
+
+// 0666 less the process's umask: what open(2) gives a new file. Read from /proc, since
+// umask(2) can only be read by setting it, which would race with other threads.
+mode_t ordinaryNewFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0666 & ~mode_t(mask);
+            }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
 bool Workbook::save(const QString &path, FileFormat format)
 {
     m_error.clear();
@@ -319,6 +344,7 @@ bool Workbook::save(const QString &path, FileFormat format)
         bytes = writeXls(*this);
     }
     // QSaveFile writes beside the target and renames on commit.
+    const bool isNew = !QFileInfo::exists(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         const QFileInfo folder(QFileInfo(path).absolutePath());
@@ -337,6 +363,11 @@ bool Workbook::save(const QString &path, FileFormat format)
         m_error = msg::cannotWrite(path, file.errorString());
         return false;
     }
+    // The temporary file was made owner-only; a new workbook is an ordinary file that
+    // teachers pass on, so it gets what the umask gives any new file. A workbook saved over
+    // keeps the permissions it had.
+    if (isNew)
+        ::chmod(QFile::encodeName(path).constData(), ordinaryNewFileMode());
     return true;
 }
 

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void cleanup();
 
     void menuOffersTheAccountCommands();
+    void sharedListsOnlyForAdministratorsOfAServer_data();
+    void sharedListsOnlyForAdministratorsOfAServer();
     void passwordChange_data();
     void passwordChange();
     void trackCounts_data();
@@ -121,6 +123,40 @@ void AccountCommandsTest::menuOffersTheAccountCommands()
     // Another part of the program owns 高低分均衡.
     QVERIFY(!item("miMEX")->isEnabled());
     QVERIFY(m_main->Control(QStringLiteral("mtbLeaveWord"))->isEnabled());
+}
+
+void AccountCommandsTest::sharedListsOnlyForAdministratorsOfAServer_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("server, teacher") << true << false << false;
+    QTest::newRow("server, administrator") << true << true << true;
+    QTest::newRow("embedded store") << false << false << true;
+}
+
+// The field-name rules and usual readings are one list for every account of a server.
+void AccountCommandsTest::sharedListsOnlyForAdministratorsOfAServer()
+{
+    QFETCH(bool, server);
+    QFETCH(bool, admin);
+    QFETCH(bool, shown);
+    if (server) {
+        fb::storage::DbConfig pg;
+        pg.engine = fb::storage::DbEngine::PostgreSQL;
+        pg.host = QStringLiteral("127.0.0.1");
+        pg.port = 1;  // nothing listens there: the login's log row only fails
+        pg.database = QStringLiteral("quenorfb");
+        pg.connectTimeoutSeconds = 1;
+        m_context->SetServer(std::make_unique<fb::storage::Server>(pg));
+    }
+    m_context->User().IsAdmin = admin;
+    TFormMain main(m_context.get());
+    installAccountCommands(main);
+    main.DoAfterUserLogin();
+    for (const char *name : {"mi字段映射规则", "mi多音字常用音"})
+        QVERIFY2(main.MenuAction(QString::fromUtf8(name))->isVisible() == shown, name);
+    QVERIFY(main.MenuAction(QStringLiteral("mi修改密码"))->isVisible());
 }
 
 void AccountCommandsTest::passwordChange_data()

@@ -1,0 +1,60 @@
+// The local profile of `quenorfb divide` without --user: several runs started at once on a
+// fresh profile (its own configuration and data folders) must all get past the login.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Eight runs at once; on a fresh profile each may be the one that sets it up.
+void runTogether(const QString &home, int runs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    // The workbook is missing on purpose: the run ends right after the login with "bad input"
+    // (1), while a refused login ends it with "store or account" (3).
+    const QStringList arguments{QStringLiteral("divide"), home + QStringLiteral("/missing.xlsx"),
+                                QStringLiteral("--classes"), QStringLiteral("4")};
+    std::vector<std::unique_ptr<QProcess>> started;
+    for (int i = 0; i < runs; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(home);
+        p->start(QStringLiteral(QUENORFB_EXE), arguments);
+        started.push_back(std::move(p));
+    }
+    for (auto &p : started) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        EXPECT_EQ(p->exitCode(), 1) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("验证失败"))) << err.toStdString();
+    }
+}
+
+TEST(DivideProfile, RunsStartedTogetherOnAFreshProfileAllLogIn)
+{
+    // The race is a matter of timing: three fresh profiles, then one already set up.
+    for (int profile = 0; profile < 3; ++profile) {
+        SCOPED_TRACE(profile);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        for (const char *d : {"config", "data", "run"})
+            QDir(home.path()).mkpath(QString::fromLatin1(d));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        runTogether(home.path(), 8);
+        if (profile == 0)
+            runTogether(home.path(), 4);
+    }
+}
+
+} // namespace
