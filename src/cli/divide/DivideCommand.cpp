@@ -439,7 +439,7 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     QElapsedTimer timer;
     timer.start();
     progress.setDetail([book = inst->EVBook()] {
-        return QStringLiteral("评价 ") + QLocale::c().toString(book->Evaluation(), 'f', 4);
+        return QStringLiteral("评价 %1").arg(QLocale::c().toString(book->Evaluation(), 'f', 4));
     });
     auto report = inst->Execute(settings->轮回上限(), random, progress, cancel);
     progress.finish();
