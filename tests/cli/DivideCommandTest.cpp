@@ -50,6 +50,8 @@ protected:
             p.start(QStringLiteral(QUENORFB_EXE), arguments);
         else
             p.start(program, programArguments);
+        // Nothing is typed: a program that passes its input on (script) sees the end at once.
+        p.closeWriteChannel();
         CommandRun r;
         if (!p.waitForFinished(120000))
             return r;
@@ -371,7 +373,7 @@ TEST_F(DivideCommand, HelpVersionAndQuietLogs)
 TEST_F(DivideCommand, OnATerminalTheDivisionIsOneBarWithItsEvaluation)
 {
     // script(1) gives the command a terminal; everything it prints comes back through it.
-    auto quoted = [](const QString &s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\''); };
+    auto quoted = [](const QString &s) -> QString { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\''); };
     const QStringList args{QStringLiteral(QUENORFB_EXE), QStringLiteral("divide"), sample(), QStringLiteral("--classes"),
                            QStringLiteral("8"), QStringLiteral("--seed"), QStringLiteral("4"), QStringLiteral("--out"),
                            path(QStringLiteral("r.xls"))};

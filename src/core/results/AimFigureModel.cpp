@@ -37,7 +37,8 @@ AimFigureModel::AimFigureModel(TEVItem &item) : m_item(&item)
         m_entries.assign(m_counts.begin(), m_counts.end());
         break;
     }
-    case TEVItem::Kind::Maverage: {
+    case TEVItem::Kind::Maverage:
+    case TEVItem::Kind::Mspread: {
         const auto &means = static_cast<const TEV班均序列 &>(item);
         m_shape = Shape::Means;
         m_values = means.Settled各班积值Array();
@@ -103,6 +104,8 @@ double AimFigureModel::keyOf(const std::vector<int> &counts, const std::vector<d
 
 double AimFigureModel::keyAfterExchange(const TStudent &a, int banA, const TStudent &b, int banB) const
 {
+    if (!simulates())
+        return m_modelKey;
     const EVContribution ca = m_item->contributionOf(a);
     const EVContribution cb = m_item->contributionOf(b);
     if (!m_item->changesKey(ca) && !m_item->changesKey(cb))

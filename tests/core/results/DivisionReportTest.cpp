@@ -106,11 +106,19 @@ std::unique_ptr<TInst> fourBoardersInThreeClasses()
     return b.build();
 }
 
+// Class means and categories alone: the spread aim would side with 性别 here.
+EngineSettings withoutSpreadAim()
+{
+    EngineSettings settings;
+    settings.PC0E_Mspread = 0.0;
+    return settings;
+}
+
 // 2 classes of two: balancing 语文 needs both boys together, balancing 性别 splits 语文
-// 90 : 70. The run keeps 语文 (its tolerance is far tighter), so 性别 is left unmet.
+// 90 : 70. With categories weighted 100 times the run keeps 性别, so 语文 is left unmet.
 std::unique_ptr<TInst> meanAgainstGender()
 {
-    return test::TaskBuilder()
+    auto inst = test::TaskBuilder(withoutSpreadAim())
         .tracks(2)
         .subject(QStringLiteral("语文"))
         .division(QStringLiteral("性别"))
@@ -119,6 +127,9 @@ std::unique_ptr<TInst> meanAgainstGender()
         .student(QStringLiteral("丙"), {QStringLiteral("80")}, {QStringLiteral("女")})
         .student(QStringLiteral("丁"), {QStringLiteral("80")}, {QStringLiteral("女")})
         .build();
+    if (!inst->PC0EBook()->SetValues(1, 1, 1, 1, 100, 1, true))
+        throw FbError(QStringLiteral("weights"));
+    return inst;
 }
 
 // As above with 甲 (100) forced into class 1 and categories weighted 100 times: the run keeps
@@ -126,7 +137,7 @@ std::unique_ptr<TInst> meanAgainstGender()
 // 甲 would bring class 1 back to the average — the pull of 性别 does.
 std::unique_ptr<TInst> meanGivenUpForGender()
 {
-    auto inst = test::TaskBuilder()
+    auto inst = test::TaskBuilder(withoutSpreadAim())
                     .tracks(2)
                     .subject(QStringLiteral("语文"))
                     .division(QStringLiteral("性别"))
@@ -193,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                    AimReason::Kind::TooTightForEvenSpread, {QStringLiteral("每班 1 或 2 名"), QStringLiteral("本次已分得最均匀")}},
         ReasonCase{"preset_compensable_so_conflict", meanGivenUpForGender, QStringLiteral("语文 班均分"),
                    AimReason::Kind::AimsInConflict, {QStringLiteral("「性别 男」"), QStringLiteral("相互牵制")}},
-        ReasonCase{"conflict", meanAgainstGender, QStringLiteral("性别 男"), AimReason::Kind::AimsInConflict,
-                   {QStringLiteral("「语文 班均分」"), QStringLiteral("相互牵制")}}),
+        ReasonCase{"conflict", meanAgainstGender, QStringLiteral("语文 班均分"), AimReason::Kind::AimsInConflict,
+                   {QStringLiteral("「性别 男」"), QStringLiteral("相互牵制")}}),
     [](const testing::TestParamInfo<ReasonCase> &info) { return std::string(info.param.name); });
 
 TEST(DivisionReport, MetAimsHaveNoReasonsAndTheCountsAddUp)
