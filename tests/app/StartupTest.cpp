@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -106,12 +107,25 @@ void StartupTest::lostKeyFileOffersFreshSettings()
 {
     QFETCH(bool, fresh);
     AppTestEnv env;
+    // Fresh settings name no store, so the embedded one in the data folder is used: keep it
+    // inside the test's own folder, never the user's.
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", env.path(QStringLiteral("data-home")).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        if (oldDataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldDataHome);
+    });
     const fb::storage::LocalSettingsFile settings(env.settingsPath());
     QVERIFY(settings.SaveRemembered(true, true, QStringLiteral("pw"), QStringLiteral("li")));
     QVERIFY(QFile::remove(settings.keyPath()));
     MessageRecorder messages;
     messages.answerNext(fresh ? MessageBox::Yes : MessageBox::No);
-    whenShown<FirstAccountDialog>([](FirstAccountDialog *d) { d->reject(); });
+    // Only a fresh start gets as far as the first account; a hook left waiting would answer
+    // the next test's dialog.
+    if (fresh)
+        whenShown<FirstAccountDialog>([](FirstAccountDialog *d) { d->reject(); });
     Startup startup(env.startupOptions());
     QVERIFY(!startup.run());
     QVERIFY(!messages.shown().isEmpty());
@@ -376,6 +390,11 @@ void StartupTest::packageLeavesUpdatesToPackageManager()
     fb::storage::LocalInfoASP asp;
     asp.Version = QStringLiteral("http://127.0.0.1:1/version");
     QVERIFY(fb::storage::LocalSettingsFile(env.settingsPath()).SaveASP(asp));
+    // Without the publisher's key the step is skipped before it contacts anyone; any key of
+    // the right length lets it go as far as the version page.
+    fb::storage::LocalInfoLVFTP lvf;
+    lvf.ReleaseKey = QString::fromLatin1(QByteArray(32, '\x01').toBase64());
+    QVERIFY(fb::storage::LocalSettingsFile(env.settingsPath()).SaveLVF(lvf));
     if (packaged) {
         QFile marker(env.dataDir() + fb::update::kPackageManagedMarker);
         QVERIFY(marker.open(QIODevice::WriteOnly));
