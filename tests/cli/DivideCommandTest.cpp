@@ -388,3 +388,16 @@ TEST_F(DivideCommand, OnATerminalTheDivisionIsOneBarWithItsEvaluation)
     ASSERT_EQ(divisionLines.size(), 1) << r.out.toStdString();
     EXPECT_TRUE(divisionLines.first().contains(QStringLiteral("评价 "))) << divisionLines.first().toStdString();
 }
+
+TEST_F(DivideCommand, AKeepApartGroupThatCannotBeKeptApartIsNamed)
+{
+    // Three names read "Zhang Wei" and only two classes: two of them must share one.
+    const QString list = writeFile(QStringLiteral("three.csv"),
+                                   QStringLiteral("姓名,性别,语文\n张伟,男,80\n张维,女,70\n章伟,男,60\n"
+                                                  "李明,女,90\n王强,男,85\n赵丽,女,75\n"));
+    const CommandRun r = run({QStringLiteral("divide"), list, QStringLiteral("--classes"), QStringLiteral("2"),
+                              QStringLiteral("--homonyms"), QStringLiteral("--seed"), QStringLiteral("1"),
+                              QStringLiteral("--out"), path(QStringLiteral("r.xls"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("未能分开(成员3人多于班级数2)"))) << r.err.toStdString();
+}
