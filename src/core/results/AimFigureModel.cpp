@@ -1,29 +1,13 @@
 #include "results/AimFigureModel.h"
 
 #include "engine/TEVItem.h"
+#include "model/Numeric.h"
 #include "model/TStudent.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace fb::results {
-namespace {
-
-double populationSd(const std::vector<double> &x)
-{
-    if (x.empty())
-        return 0.0;
-    double mean = 0.0;
-    for (double v : x)
-        mean += v;
-    mean /= double(x.size());
-    double sq = 0.0;
-    for (double v : x)
-        sq += (v - mean) * (v - mean);
-    return std::sqrt(sq / double(x.size()));
-}
-
-} // namespace
 
 AimFigureModel::AimFigureModel(TEVItem &item) : m_item(&item)
 {
@@ -86,7 +70,7 @@ double AimFigureModel::keyOf(const std::vector<int> &counts, const std::vector<d
         std::vector<double> means(counts.size());
         for (std::size_t c = 0; c < counts.size(); ++c)
             means[c] = counts[c] > 0 ? values[c] / counts[c] : m_standIn[c];
-        return populationSd(means);
+        return StdDevOf(means);
     }
     case Shape::Accumulation: {
         if (m_evenWithinOne && !values.empty()) {
@@ -94,7 +78,7 @@ double AimFigureModel::keyOf(const std::vector<int> &counts, const std::vector<d
             if (*hi - *lo < 2.0)
                 return 0.0;
         }
-        return populationSd(values);
+        return StdDevOf(values);
     }
     case Shape::Unknown:
         break;

@@ -1,6 +1,7 @@
 #include "results/ReportChartData.h"
 
 #include "engine/TEVBook.h"
+#include "model/Numeric.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TInst.h"
@@ -40,14 +41,7 @@ MarkSpread markSpreadOf(std::vector<double> marks)
     s.lowerQuartile = quantile(marks, 0.25);
     s.median = quantile(marks, 0.5);
     s.upperQuartile = quantile(marks, 0.75);
-    double mean = 0.0;
-    for (double m : marks)
-        mean += m;
-    mean /= double(marks.size());
-    double sq = 0.0;
-    for (double m : marks)
-        sq += (m - mean) * (m - mean);
-    s.sd = std::sqrt(sq / double(marks.size()));
+    s.sd = StdDevOf(marks);
     return s;
 }
 

@@ -116,32 +116,17 @@ EngineSettings withoutSpreadAim()
 
 // 2 classes of two: balancing 语文 needs both boys together, balancing 性别 splits 语文
 // 90 : 70. With categories weighted 100 times the run keeps 性别, so 语文 is left unmet.
-std::unique_ptr<TInst> meanAgainstGender()
+// With 甲 (100) forced into class 1 the preset does not explain it either — 乙 (60) beside 甲
+// would bring class 1 back to the average — the pull of 性别 does.
+std::unique_ptr<TInst> meanAgainstGender(bool forceTheStrongest)
 {
-    auto inst = test::TaskBuilder(withoutSpreadAim())
-        .tracks(2)
-        .subject(QStringLiteral("语文"))
-        .division(QStringLiteral("性别"))
-        .student(QStringLiteral("甲"), {QStringLiteral("100")}, {QStringLiteral("男")})
-        .student(QStringLiteral("乙"), {QStringLiteral("60")}, {QStringLiteral("男")})
-        .student(QStringLiteral("丙"), {QStringLiteral("80")}, {QStringLiteral("女")})
-        .student(QStringLiteral("丁"), {QStringLiteral("80")}, {QStringLiteral("女")})
-        .build();
-    if (!inst->PC0EBook()->SetValues(1, 1, 1, 1, 100, 1, true))
-        throw FbError(QStringLiteral("weights"));
-    return inst;
-}
-
-// As above with 甲 (100) forced into class 1 and categories weighted 100 times: the run keeps
-// 性别 balanced and gives up 语文 (90 : 70). The preset does not explain that — 乙 (60) beside
-// 甲 would bring class 1 back to the average — the pull of 性别 does.
-std::unique_ptr<TInst> meanGivenUpForGender()
-{
+    const QString want = forceTheStrongest ? QStringLiteral("限定") : QString();
+    const QString ban = forceTheStrongest ? QStringLiteral("1") : QString();
     auto inst = test::TaskBuilder(withoutSpreadAim())
                     .tracks(2)
                     .subject(QStringLiteral("语文"))
                     .division(QStringLiteral("性别"))
-                    .student(QStringLiteral("甲"), {QStringLiteral("100")}, {QStringLiteral("男")}, QStringLiteral("限定"), QStringLiteral("1"))
+                    .student(QStringLiteral("甲"), {QStringLiteral("100")}, {QStringLiteral("男")}, want, ban)
                     .student(QStringLiteral("乙"), {QStringLiteral("60")}, {QStringLiteral("男")})
                     .student(QStringLiteral("丙"), {QStringLiteral("80")}, {QStringLiteral("女")})
                     .student(QStringLiteral("丁"), {QStringLiteral("80")}, {QStringLiteral("女")})
@@ -202,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("只有 2 名学生，少于 4 个班")}},
         ReasonCase{"most_even_spread_too_wide", fourBoardersInThreeClasses, QStringLiteral("住宿 是"),
                    AimReason::Kind::TooTightForEvenSpread, {QStringLiteral("每班 1 或 2 名"), QStringLiteral("本次已分得最均匀")}},
-        ReasonCase{"preset_compensable_so_conflict", meanGivenUpForGender, QStringLiteral("语文 班均分"),
+        ReasonCase{"preset_compensable_so_conflict", [] { return meanAgainstGender(true); }, QStringLiteral("语文 班均分"),
                    AimReason::Kind::AimsInConflict, {QStringLiteral("「性别 男」"), QStringLiteral("相互牵制")}},
-        ReasonCase{"conflict", meanAgainstGender, QStringLiteral("语文 班均分"), AimReason::Kind::AimsInConflict,
+        ReasonCase{"conflict", [] { return meanAgainstGender(false); }, QStringLiteral("语文 班均分"), AimReason::Kind::AimsInConflict,
                    {QStringLiteral("「性别 男」"), QStringLiteral("相互牵制")}}),
     [](const testing::TestParamInfo<ReasonCase> &info) { return std::string(info.param.name); });
 
