@@ -37,6 +37,16 @@ inline const QString kNewInstFailed = QStringLiteral("NewInst Error!！");
 inline const QString kCreateTaskFailed = QStringLiteral("创建任务失败!");
 inline const QString kRosterScanTitle = QStringLiteral("任务数据扫描,请稍候...");
 
+// Saved tasks
+inline const QString kSaveTaskFailed = QStringLiteral("保存任务失败！");
+inline const QString kOpenTaskFailed = QStringLiteral("打开任务失败！");
+inline const QString kDeleteTaskFailed = QStringLiteral("删除任务失败！");
+inline const QString kListTasksFailed = QStringLiteral("读取任务列表失败！");
+inline const QString kImportTaskFailed = QStringLiteral("导入任务失败！");
+// The reason given for a task registered by an older version, which kept only its roster.
+inline const QString kTaskNeverSaved =
+    QStringLiteral("该任务由旧版本登记，只保存了学生名单，没有保存分班设置与结果，无法打开");
+
 // Local settings file and single instance
 inline const QString kLoadReroBasicFailed = QStringLiteral("LoadRERO_Basic Error!");
 inline const QString kReroFailed = QStringLiteral("rero Error!");

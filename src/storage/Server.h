@@ -18,12 +18,18 @@
 #include "storage/Schema.h"
 #include "storage/UserRecords.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace fb {
+class TInst;
+}
 
 namespace fb::storage {
 
@@ -79,6 +85,20 @@ struct TaskSummary {
     QString PBStyle;
     QString PVStyle;
     int StudentCount = 0;
+};
+
+// One task of the user's list (打开任务, `quenorfb tasks`).
+struct SavedTaskInfo {
+    QString InstID;
+    QString TaskBrief;
+    QDateTime CreatedAt;      // the registration, UTC
+    QDateTime ChangedAt;      // the last save, UTC; invalid when the task was never saved
+    int StudentCount = 0;
+    int TrackCount = 0;
+    bool Executed = false;    // divided
+    // The task's whole state is stored (a task registered by an older version has only
+    // its roster and cannot be opened).
+    bool Saved = false;
 };
 
 class Server {
@@ -145,6 +165,25 @@ public:
     RegistrationOutcome TrySaveNewInstToDB(const TaskRegistration &task, const Roster &roster,
                                            ProgressSink &progress,
                                            const CancelToken *cancel = nullptr) const;
+
+    // --- Saved tasks (the user's own tables) ---------------------------------------------
+    // Stores the whole task (TaskSnapshot.h) under its registered identifier `instId`,
+    // replacing the previous state, in one transaction: a failure or a killed process
+    // leaves the previous state whole. Failure msg::kSaveTaskFailed.
+    Status saveTask(const QString &userCode, const QString &instId, const TInst &inst) const;
+    // The task as last saved, its ID set to `instId`. Failure msg::kOpenTaskFailed, with the
+    // reason (unknown identifier, never saved, damaged state).
+    Result<std::unique_ptr<TInst>> openTask(const QString &userCode, const QString &instId) const;
+    // Removes the task's registration, its roster and its saved state, in one transaction.
+    // Failure msg::kDeleteTaskFailed (also for an identifier the user has not).
+    Status deleteTask(const QString &userCode, const QString &instId) const;
+    // The user's tasks, oldest first; empty for a user without tasks.
+    // Failure msg::kListTasksFailed.
+    Result<QList<SavedTaskInfo>> listSavedTasks(const QString &userCode) const;
+    // Registers `inst` (e.g. read from a task file) as a new task of the user with its
+    // roster, saves it, and sets its ID; returns the identifier. When the save fails the
+    // registration is removed again. Failure msg::kImportTaskFailed.
+    Result<QString> registerImportedTask(const QString &userCode, TInst &inst) const;
 
     // --- Administration (quenorfb-admin) -------------------------------------------------
     Status createOrUpgradeSchema(const SeedData &seeds) const;

@@ -27,6 +27,13 @@ QString userInstsTable(const QString &userCode)
     return QStringLiteral("User(") + userCode + QStringLiteral(").Insts");
 }
 
+QString userSavedInstsTable(const QString &userCode)
+{
+    if (!isValidUserCode(userCode))
+        throw FbError(QStringLiteral("userSavedInstsTable(%1)").arg(userCode));
+    return QStringLiteral("User(") + userCode + QStringLiteral(").SavedInsts");
+}
+
 QString instStudentsTable(const QString &userCode, const QString &instId)
 {
     if (!isValidUserCode(userCode) || !isValidInstID(instId))

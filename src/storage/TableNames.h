@@ -14,6 +14,8 @@ bool isValidInstID(const QString &id);
 
 // "User(<code>).Insts"; the code must be valid.
 QString userInstsTable(const QString &userCode);
+// "User(<code>).SavedInsts": the saved state of each task; the code must be valid.
+QString userSavedInstsTable(const QString &userCode);
 // "User(<code>).Inst(<id>).Students"; both must be valid.
 QString instStudentsTable(const QString &userCode, const QString &instId);
 

@@ -55,6 +55,9 @@ public:
     int NOSForced() const noexcept { return m_nosForced; }
     int NOSWish() const noexcept { return m_nosWish; }
     bool Executed() const noexcept { return m_executed; }
+    // Marks a rebuilt task divided, as it was saved (TaskSnapshot.h); its students are
+    // already in their classes.
+    void RestoreExecuted() noexcept { m_executed = true; }
 
     TStudentFieldInfo *_总分FieldInfo() const noexcept { return m_zkFieldInfo; }
     void Set_总分FieldInfo(TStudentFieldInfo *info) { m_zkFieldInfo = info; }

@@ -1,0 +1,43 @@
+#pragma once
+// A whole task as bytes, and the task rebuilt from them: what the store keeps of a task and
+// what a task file carries. The bytes hold the brief, class count, segment style, subjects,
+// division subjects, notes, columns, every student's record (marks, values, notes, name
+// reading, preset marker and class), the segments, the groups (keep-apart and any later
+// kind, each a kind and its members by student), the weights, the account settings the task
+// was made (and divided) with, every student's class in arrival order and whether the task
+// is divided. The rebuilt task has the same classes and the same evaluation to the last bit.
+//
+// The format is versioned (kTaskSnapshotVersion) and ends with a SHA-256 of what precedes
+// it; decoding checks the digest, every count, index and value, and refuses damaged or
+// foreign bytes with a message. It never throws.
+
+#include "common/Result.h"
+#include "model/Forward.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace fb {
+
+// The version encodeTask writes; decodeTask reads this one and every earlier one.
+inline constexpr int kTaskSnapshotVersion = 1;
+
+// The figures a task list shows, readable from the bytes without rebuilding the task.
+struct TaskSnapshotFacts {
+    QString TaskBrief;
+    int TrackCount = 0;
+    int StudentCount = 0;
+    bool Executed = false;
+};
+
+QByteArray encodeTask(const TInst &inst);
+
+// The task the bytes describe (its ID left empty), or why they cannot be read.
+Result<std::unique_ptr<TInst>> decodeTask(const QByteArray &bytes);
+
+// The list figures of encoded bytes, checked like decodeTask checks its header.
+Result<TaskSnapshotFacts> readTaskSnapshotFacts(const QByteArray &bytes);
+
+} // namespace fb
