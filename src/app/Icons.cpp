@@ -55,6 +55,29 @@ void draw(QPainter &p, IconKind kind)
         p.drawLine(QPointF(23, 19), QPointF(23, 27));
         p.drawLine(QPointF(19, 23), QPointF(27, 23));
         break;
+    case IconKind::OpenTask: {
+        p.setPen(QPen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(kLight);
+        QPainterPath back;
+        back.moveTo(3, 27);
+        back.lineTo(3, 7);
+        back.lineTo(11, 7);
+        back.lineTo(14, 10);
+        back.lineTo(26, 10);
+        back.lineTo(26, 27);
+        back.closeSubpath();
+        p.drawPath(back);
+        sheet(p, QRectF(9, 5, 14, 16));
+        QPainterPath front;
+        front.moveTo(3, 27);
+        front.lineTo(8, 15);
+        front.lineTo(30, 15);
+        front.lineTo(26, 27);
+        front.closeSubpath();
+        p.setBrush(kAccent);
+        p.drawPath(front);
+        break;
+    }
     case IconKind::HighMarks:
         bars(p, {6, 10, 14, 19, 24}, kAccent, 4);
         break;

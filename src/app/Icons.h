@@ -8,6 +8,7 @@ namespace fb::app {
 
 enum class IconKind {
     NewTask,      // a sheet with a plus
+    OpenTask,     // an open folder with a sheet
     HighMarks,    // bars rising to the right
     LowMarks,     // bars falling to the right
     Exclusion,    // dots pushed apart

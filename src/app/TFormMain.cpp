@@ -47,6 +47,7 @@ TFormMain::TFormMain(AppContext *context, QWidget *parent)
     m_pmQQ = new QMenu(this);
     m_pmQQ->setObjectName(QStringLiteral("pmQQ"));
     buildSystemMenu();
+    buildTasksMenu();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -80,7 +81,7 @@ TFormMain::TFormMain(AppContext *context, QWidget *parent)
     connect(m_wb, &WelcomeBrowser::pageLoaded, this, &TFormMain::showBody);
     connect(m_pg, &QTabWidget::tabCloseRequested, this, [this](int index) {
         if (!commandsBlocked())
-            CloseInstTab(InstTab(index));
+            closeInstTabAsked(InstTab(index));
     });
     // Only the active tab offers its close button.
     connect(m_pg, &QTabWidget::currentChanged, this, [this](int current) {
@@ -134,6 +135,13 @@ QWidget *TFormMain::buildHeader()
     btnNew->setMenu(m_pmNew);
     btnNew->setPopupMode(QToolButton::InstantPopup);
     tools->addWidget(btnNew);
+    // A click opens the list of saved tasks; the arrow offers the other task commands.
+    QToolButton *btnOpen = toolButton(QStringLiteral("btnOpen"), QStringLiteral("打开任务"),
+                                      makeIcon(IconKind::OpenTask));
+    btnOpen->setMenu(m_pmTasks);
+    btnOpen->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(btnOpen, &QToolButton::clicked, this, qOverload<>(&TFormMain::OpenSavedInst));
+    tools->addWidget(btnOpen);
     tools->addWidget(toolButton(QStringLiteral("btnMEHParas"), QStringLiteral("高分均衡"),
                                 makeIcon(IconKind::HighMarks)));
     tools->addWidget(toolButton(QStringLiteral("btnMELParas"), QStringLiteral("低分均衡"),
@@ -307,9 +315,10 @@ QWidget *TFormMain::Control(const QString &objectName) const
 
 QAction *TFormMain::MenuAction(const QString &objectName) const
 {
-    for (QAction *action : m_popupMenu2->actions())
-        if (action->objectName() == objectName)
-            return action;
+    for (const QMenu *menu : {m_popupMenu2, m_pmTasks})
+        for (QAction *action : menu->actions())
+            if (action->objectName() == objectName)
+                return action;
     return nullptr;
 }
 
@@ -464,7 +473,7 @@ void TFormMain::onExtremeMarks(bool highSide)
 TInstTab *TFormMain::OpenInstTab(TInst *inst)
 {
     auto *tab = new TInstTab(inst, this);
-    const int index = m_pg->addTab(tab, inst->TaskBrief());
+    const int index = m_pg->addTab(tab, tab->Caption());
     m_pg->setCurrentIndex(index);
     showBody();
     Q_EMIT instTabOpened(tab);
@@ -490,6 +499,7 @@ void TFormMain::CreateNewTask(int trackCount)
     if (!inst)
         return;
     OpenInstTab(inst);
+    SaveInst(inst);
     MessageBox::information(this, QStringLiteral("已成功创建分班任务！"));
     const int timing = m_context->LoggedIn() ? m_context->User().自动分班时机 : 2;
     if (timing == 0) {
@@ -512,6 +522,12 @@ void TFormMain::closeEvent(QCloseEvent *event)
         if (MessageBox::question(this, QStringLiteral("确定要退出程序吗？！")) != MessageBox::Yes) {
             event->ignore();
             return;
+        }
+        for (int i = 0; i < m_pg->count(); ++i) {
+            if (!mayCloseInstTab(InstTab(i))) {
+                event->ignore();
+                return;
+            }
         }
         m_quitConfirmed = true;
         if (m_context->LoggedIn())

@@ -59,6 +59,27 @@ public:
     void RunDivision();
     void ExportResult();
 
+    // --- Saved tasks ------------------------------------------------------------------
+    // Saves the task of a tab after a change the user would not want to lose (see
+    // TInstTab::saveToStore); false when it failed (the user has been told).
+    bool SaveInst(TInst *inst);
+    // 打开任务: the list of the user's saved tasks; the chosen one opens in a tab.
+    void OpenSavedInst();
+    // Opens the saved task `instId` in a new tab, or brings its tab to the front when it is
+    // open already; null when it could not be read (the user has been told).
+    TInstTab *OpenSavedInst(const QString &instId);
+    // 删除任务: the list again; the chosen task, after a question, is closed if open and
+    // deleted from the store.
+    void DeleteSavedInst();
+    // 导出任务: the active task to a portable task file.
+    void ExportInstFile();
+    // 导入任务: a portable task file saved as a new task and opened in a tab.
+    void ImportInstFile();
+    // The tab showing the task with this identifier, or null.
+    TInstTab *InstTabOf(const QString &instId) const;
+    // 打开任务, 删除任务, 导出任务, 导入任务: the drop-down of the 打开任务 button.
+    QMenu *TasksMenu() const { return m_pmTasks; }
+
     // The wizard: returns the new task (held by the task manager), or null when the user
     // cancelled or creating it failed (the wizard has told the user why).
     using NewTaskWizard = std::function<TInst *(TFormMain &, int trackCount)>;
@@ -73,6 +94,7 @@ public:
     // The widget a control of the header is known by (its object name: "btnNew",
     // "BtnExecute", "lbCHTopic", …), for tests and screenshots.
     QWidget *Control(const QString &objectName) const;
+    // An item of the system menu or of the task commands' menu by its object name.
     QAction *MenuAction(const QString &objectName) const;
 
 Q_SIGNALS:
@@ -101,6 +123,11 @@ private:
     void onExtremeMarks(bool highSide);
     bool requireActiveInst();
     bool commandsBlocked() const;
+    void buildTasksMenu();
+    // Before a tab closes: a task whose last change could not be saved is saved once more;
+    // when that fails too the user decides whether to close it anyway.
+    bool mayCloseInstTab(TInstTab *tab);
+    void closeInstTabAsked(TInstTab *tab);
 
     AppContext *m_context;
     NewTaskWizard m_newTaskWizard;
@@ -115,6 +142,8 @@ private:
     QMenu *m_pmNew = nullptr;
     QMenu *m_popupMenu2 = nullptr;
     QMenu *m_pmQQ = nullptr;
+    QMenu *m_pmTasks = nullptr;
+    QString m_lastTaskFileFolder;
     QLabel *m_lbCHTopic = nullptr;
     QLabel *m_lbENTopic = nullptr;
     QLabel *m_lbServiceCall = nullptr;

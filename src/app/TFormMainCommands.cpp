@@ -92,6 +92,7 @@ void TFormMain::RunDivision()
         form->DoOfExecuted();
     else
         form->DoOfUnExecuted();
+    SaveInst(inst);
 
     if (run && m_context->LoggedIn()) {
         const storage::UserInfo &user = m_context->User();

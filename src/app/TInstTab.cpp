@@ -1,9 +1,11 @@
 #include "app/TInstTab.h"
 
 #include "app/EvaluationView.h"
+#include "app/MessageBox.h"
 #include "app/ResultViews.h"
 #include "app/TFormMain.h"
 #include "app/TProgressForm.h"
+#include "app/TaskStoreCalls.h"
 #include "engine/TMextremeSide.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
@@ -46,7 +48,7 @@ int buildParts(const TInst &inst)
 // --- TInstTab --------------------------------------------------------------------------
 
 TInstTab::TInstTab(TInst *inst, TFormMain *mainForm)
-    : QWidget(nullptr), m_inst(inst), m_instForm(nullptr)
+    : QWidget(nullptr), m_inst(inst), m_instForm(nullptr), m_mainForm(mainForm)
 {
     setObjectName(QStringLiteral("TInstTab"));
     m_instForm = new TFormInst(inst, this, mainForm);
@@ -56,6 +58,26 @@ TInstTab::TInstTab(TInst *inst, TFormMain *mainForm)
 }
 
 TInstTab::~TInstTab() = default;
+
+QString TInstTab::Caption() const
+{
+    return m_unsaved ? m_inst->TaskBrief() + QStringLiteral("（未保存）") : m_inst->TaskBrief();
+}
+
+bool TInstTab::saveToStore()
+{
+    const Status saved = SaveInstToStore(m_mainForm->Context(), *m_inst);
+    const bool firstFailure = !saved && !m_unsaved;
+    m_unsaved = !saved;
+    if (const int index = m_mainForm->Pages()->indexOf(this); index >= 0) {
+        m_mainForm->Pages()->setTabText(index, Caption());
+        m_mainForm->Pages()->setTabToolTip(index, saved ? QString() : saved.message());
+    }
+    if (firstFailure)
+        MessageBox::warning(m_mainForm, QStringLiteral("任务“%1”的这次修改未能保存，可以继续工作，下次修改时将再次保存。\n\n")
+                                                .arg(m_inst->TaskBrief()) + saved.message());
+    return bool(saved);
+}
 
 // --- TFormInstAspect / TInstAspectTab ------------------------------------------------------
 

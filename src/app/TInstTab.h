@@ -35,9 +35,20 @@ public:
     TInst *Inst() const { return m_inst; }
     TFormInst *TheInstForm() const { return m_instForm; }
 
+    // Saves the task to the store, one transaction. Called after every change the user would
+    // not want to lose: creation, a division, an exchange, a settings dialog's 确定 or 应用.
+    // A failure never stops the work in the tab: the first one is told in a message box,
+    // the tab's caption says "（未保存）" until a later save succeeds.
+    bool saveToStore();
+    bool Unsaved() const { return m_unsaved; }
+    // The task's brief, marked while its last change is not saved.
+    QString Caption() const;
+
 private:
     TInst *m_inst;
     TFormInst *m_instForm;
+    TFormMain *m_mainForm;
+    bool m_unsaved = false;
 };
 
 // Base of the three aspect forms: the notifications, doing nothing here.

@@ -66,9 +66,17 @@ std::unique_ptr<AppContext> AppTestEnv::makeContext() const
 
 std::unique_ptr<AppContext> AppTestEnv::loggedInContext(const QString &code, const QString &password) const
 {
+    {
+        auto context = makeContext();
+        if (const Status added = context->Server()->addUser(code, password); !added)
+            qFatal("AppTestEnv: %s", qUtf8Printable(added.message()));
+    }
+    return logIn(code, password);
+}
+
+std::unique_ptr<AppContext> AppTestEnv::logIn(const QString &code, const QString &password) const
+{
     auto context = makeContext();
-    if (const Status added = context->Server()->addUser(code, password); !added)
-        qFatal("AppTestEnv: %s", qUtf8Printable(added.message()));
     auto user = context->Server()->TryLogin(code, password);
     if (!user)
         qFatal("AppTestEnv: %s", qUtf8Printable(user.message()));

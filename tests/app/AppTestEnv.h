@@ -33,6 +33,9 @@ public:
     // A context with an account `code` / `password` made and logged in.
     std::unique_ptr<AppContext> loggedInContext(const QString &code = QStringLiteral("teacher"),
                                                 const QString &password = QStringLiteral("pw1")) const;
+    // A context logged in to an account made before (a later run of the program).
+    std::unique_ptr<AppContext> logIn(const QString &code = QStringLiteral("teacher"),
+                                      const QString &password = QStringLiteral("pw1")) const;
 
 private:
     QTemporaryDir m_dir;

@@ -30,13 +30,18 @@ void openSegmentDialog(TFormMain &main, TInst *inst, bool highSide)
         return;
     const TMextremeKind kind = highSide ? meH : meL;
     TFormInst *form = InstFormOf(main, inst);
+    bool applied = false;
     if (inst->PVStyle() == pvs拟值) {
         TFM拟值Mexparas dialog(inst, total, kind, form, &main);
         dialog.exec();
+        applied = dialog.Applied();
     } else {
         TFM计数Mexparas dialog(inst, total, kind, form, &main);
         dialog.exec();
+        applied = dialog.Applied();
     }
+    if (applied)
+        main.SaveInst(inst);
 }
 
 // The menu is filled when it opens, so it always offers the task's classes as they are.
@@ -92,10 +97,14 @@ void installEngineDialogs(TFormMain &mainForm)
     QObject::connect(main, &TFormMain::sansDialogRequested, main, [main](TInst *inst) {
         TFMSans dialog(inst, main);
         dialog.exec();
+        if (dialog.Applied())
+            main->SaveInst(inst);
     });
     QObject::connect(main, &TFormMain::weightsDialogRequested, main, [main](TInst *inst) {
         TFMPC0EBook dialog(inst, main);
         dialog.exec();
+        if (dialog.Applied())
+            main->SaveInst(inst);
     });
     if (QAction *mex = main->MenuAction(QStringLiteral("miMEX"))) {
         mex->setEnabled(true);

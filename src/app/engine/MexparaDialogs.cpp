@@ -323,6 +323,7 @@ bool TFMMexparasBase::applyPlan()
         std::vector<TMexpara *> added;
         m_subject->MextremeSide(m_kind)->Mexparas()->ApplyPlan(*m_plan, added);
         m_plan->DoAfterApply(added);
+        m_applied = true;
     } catch (const FbError &e) {
         failure = e.message();
     }

@@ -88,6 +88,8 @@ public:
     TMexparasPlan &Plan() const { return *m_plan; }
     // The segment list: "段落范围" and "命名", one row per definition of the plan, in order.
     QTreeWidget *List() const { return m_lv; }
+    // Whether an apply (应用, 确定 or a mode switch) changed the task while the dialog was open.
+    bool Applied() const { return m_applied; }
 
 protected:
     // `subject` is a subject of `inst`; `kind` meH or meL. `instForm` (may be null) hears of
@@ -108,6 +110,7 @@ protected:
     TMSubject *m_subject;
     TMextremeKind m_kind;
     TFormInst *m_instForm;
+    bool m_applied = false;
     std::unique_ptr<TMexparasPlan> m_plan;
     QTreeWidget *m_lv;
 };

@@ -314,6 +314,7 @@ bool TFMSans::applyPlan()
         std::vector<TSan *> added;
         m_inst->Sans()->ApplyPlan(*m_plan, added);
         m_plan->DoAfterApply(added);
+        m_applied = true;
     } catch (const FbError &e) {
         MessageBox::critical(this, e.message());
         return false;

@@ -78,6 +78,8 @@ public:
     QListWidget *List() const { return m_lv; }
     QMenu *PopupMenu() const { return m_pm; }
     QPushButton *Button(const QString &objectName) const;
+    // Whether an apply (应用 or 确定) changed the task while the dialog was open.
+    bool Applied() const { return m_applied; }
 
 private:
     void autoHomonyms();
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<TSansPlan> m_plan;
     QListWidget *m_lv;
     QMenu *m_pm;
+    bool m_applied = false;
 };
 
 } // namespace fb::app

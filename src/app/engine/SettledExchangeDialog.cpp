@@ -135,6 +135,7 @@ bool Run已决学生调班(TFormInst *instForm, TStudent *student, TBan *target,
     if (dialog.exec() != QDialog::Accepted)
         return false;
     instForm->DoAfter已决学生调班(dialog.Student1(), dialog.Student2());
+    instForm->InstTab()->saveToStore();
     return true;
 }
 

@@ -54,7 +54,8 @@ private:
 };
 
 // The whole command from the all-students view: the dialog for `student` and `target`; on OK
-// the task form's views hear of the exchange. Returns whether an exchange was made.
+// the task form's views hear of the exchange and the task is saved. Returns whether an
+// exchange was made.
 bool Run已决学生调班(TFormInst *instForm, TStudent *student, TBan *target, QWidget *parent);
 
 } // namespace fb::app

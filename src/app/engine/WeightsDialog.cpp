@@ -158,6 +158,7 @@ bool TFMPC0EBook::applyValues()
         MessageBox::critical(this, set.message());
         return false;
     }
+    m_applied = true;
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
 
     // Rows by object name: "siMaverage", "siMextremeH", "siMextremeL", "siDivisionItem", "siSan".
     TSettingItem *Row(const QString &objectName) const;
+    // Whether an apply (应用 or 确定) changed the task while the dialog was open.
+    bool Applied() const { return m_applied; }
 
 private:
     bool applyValues();
@@ -67,6 +69,7 @@ private:
     TSettingItem *m_mextremeL;
     TSettingItem *m_divisionItem;
     TSettingItem *m_san;
+    bool m_applied = false;
 };
 
 } // namespace fb::app

@@ -194,6 +194,14 @@ TInst *TInstManager::NewInst(const EngineSettings &settings)
     return m_insts.back().get();
 }
 
+TInst *TInstManager::AddInst(std::unique_ptr<TInst> inst)
+{
+    if (!inst)
+        throw FbError(QStringLiteral("TInstManager.AddInst(null)"));
+    m_insts.push_back(std::move(inst));
+    return m_insts.back().get();
+}
+
 void TInstManager::RemoveInst(TInst *inst)
 {
     const auto it = std::find_if(m_insts.begin(), m_insts.end(), [inst](const auto &p) { return p.get() == inst; });

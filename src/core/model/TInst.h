@@ -165,6 +165,8 @@ public:
 
     // A new empty task with the account's settings, appended; throws like TInst's constructor.
     TInst *NewInst(const EngineSettings &settings);
+    // Takes a task built elsewhere (a saved task rebuilt), appended.
+    TInst *AddInst(std::unique_ptr<TInst> inst);
     // Removes and frees the task; throws fb::FbError when it is not one of these.
     void RemoveInst(TInst *inst);
     int Count() const noexcept { return int(m_insts.size()); }
