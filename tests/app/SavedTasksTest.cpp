@@ -14,8 +14,10 @@
 #include "app/TaskStoreCalls.h"
 #include "app/engine/EngineDialogs.h"
 #include "app/engine/SettledExchangeDialog.h"
+#include "app/engine/WeightsDialog.h"
 #include "common/Progress.h"
 #include "engine/TEVBook.h"
+#include "engine/TPC0EBook.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
@@ -136,6 +138,8 @@ class SavedTasksTest : public QObject {
 private Q_SLOTS:
     void reopenedAfterRestartAsItWas();
     void openTaskTwiceBringsItToFront();
+    void settingsDialogSavesWhatItApplied_data();
+    void settingsDialogSavesWhatItApplied();
     void deleteAsksAndClosesTheTab_data();
     void deleteAsksAndClosesTheTab();
     void exportedTaskImportsAsNewTask();
@@ -225,6 +229,43 @@ void SavedTasksTest::openTaskTwiceBringsItToFront()
     QCOMPARE(run.main.InstTabCount(), 2);
     QCOMPARE(run.main.Pages()->currentIndex(), 0);
     QCOMPARE(run.context->TheInstManager().Count(), 2);
+}
+
+void SavedTasksTest::settingsDialogSavesWhatItApplied_data()
+{
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<double>("savedWeight");
+    QTest::newRow("确定") << QStringList{QStringLiteral("btnOK")} << 4.0;
+    QTest::newRow("应用, then 取消") << QStringList{QStringLiteral("btnApply"), QStringLiteral("btnCancel")} << 4.0;
+    QTest::newRow("取消") << QStringList{QStringLiteral("btnCancel")} << 1.0;
+}
+
+void SavedTasksTest::settingsDialogSavesWhatItApplied()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(double, savedWeight);
+    AppTestEnv env;
+    Run run(env);
+    run.main.CreateNewTask(2);
+    const QString id = run.main.ActiveInst()->ID();
+
+    // 优化调节: the class averages' weight raised twice (×4), then the buttons pressed.
+    bool seen = false;
+    whenShown<TFMPC0EBook>([&](TFMPC0EBook *d) {
+        seen = true;
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(d->Row(QStringLiteral("siMaverage"))->findChild<QPushButton *>(QStringLiteral("btnRaise")),
+                              Qt::LeftButton);
+        for (const QString &button : presses)
+            QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
+    });
+    run.click("RzToolButton3");
+    QVERIFY(seen);
+    QCOMPARE(run.main.ActiveInst()->PC0EBook()->Maverage(), savedWeight);
+
+    run.main.CloseInstTab(run.main.ActiveInstTab());
+    QVERIFY(run.main.OpenSavedInst(id));
+    QCOMPARE(run.main.ActiveInst()->PC0EBook()->Maverage(), savedWeight);
 }
 
 void SavedTasksTest::deleteAsksAndClosesTheTab_data()
