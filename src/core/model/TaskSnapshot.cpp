@@ -90,7 +90,7 @@ public:
     {
         const std::uint8_t v = u8();
         if (v > 1)
-            fail(QStringLiteral("%1的值%2无效").arg(QLatin1StringView(what)).arg(v));
+            fail(QStringLiteral("%1的值%2无效").arg(QString::fromUtf8(what)).arg(v));
         return v == 1;
     }
     std::uint32_t u32()
@@ -110,7 +110,7 @@ public:
     {
         const double v = f64();
         if (!std::isfinite(v))
-            fail(QStringLiteral("%1不是有限数").arg(QLatin1StringView(what)));
+            fail(QStringLiteral("%1不是有限数").arg(QString::fromUtf8(what)));
         return v;
     }
     QString text()
@@ -126,7 +126,7 @@ public:
     {
         const std::uint32_t n = u32();
         if (ok() && qsizetype(n) > (m_bytes.size() - m_pos) / std::max<qsizetype>(minItemBytes, 1)) {
-            fail(QStringLiteral("%1的数目%2超出数据").arg(QLatin1StringView(what)).arg(n));
+            fail(QStringLiteral("%1的数目%2超出数据").arg(QString::fromUtf8(what)).arg(n));
             return 0;
         }
         return ok() ? int(n) : 0;
@@ -138,7 +138,7 @@ public:
         if (!ok() || (noneAllowed && v == -1))
             return noneAllowed ? -1 : 0;
         if (v < low || v >= high) {
-            fail(QStringLiteral("%1的序号%2无效").arg(QLatin1StringView(what)).arg(v));
+            fail(QStringLiteral("%1的序号%2无效").arg(QString::fromUtf8(what)).arg(v));
             return noneAllowed ? -1 : low;
         }
         return v;
