@@ -111,7 +111,11 @@ QWidget *TFormMain::buildHeader()
         "#plHead QToolButton { color: white; border: none; padding: 2px 6px; }"
         "#plHead QToolButton:hover { background: rgba(255,255,255,40); border-radius: 4px; }"
         "#plHead QToolButton:pressed { background: rgba(0,0,0,40); }"
-        "#plHead QToolButton::menu-indicator { image: none; }"));
+        "#plHead QToolButton::menu-indicator { image: none; }"
+        // 打开任务's arrow: a narrow strip on the right that keeps the caption whole.
+        "#plHead QToolButton[popupMode=\"1\"] { padding-right: 16px; }"
+        "#plHead QToolButton::menu-button { border: none; width: 14px; border-radius: 3px; }"
+        "#plHead QToolButton::menu-button:hover { background: rgba(255,255,255,50); }"));
 
     m_lbCHTopic = new QLabel(QStringLiteral("睿衡分班"), m_plHead);
     m_lbCHTopic->setObjectName(QStringLiteral("lbCHTopic"));
