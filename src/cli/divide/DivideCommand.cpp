@@ -437,9 +437,9 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         err << registered.status.message() << '\n';
         return kExitStore;
     }
-    // Saved as created and again as divided; a failed save is said and ends in kExitStore,
-    // after the result is written.
-    Status saved = server.saveTask(userCode, inst->ID(), *inst);
+    // Saved as created (a division stopped by a crash still finds its set-up) and again as
+    // divided; a failed save is said and ends in kExitStore, after the result is written.
+    (void)server.saveTask(userCode, inst->ID(), *inst);
 
     QElapsedTimer timer;
     timer.start();
@@ -458,8 +458,7 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         err << report.message() << '\n';
         return kExitBadInput;
     }
-    if (saved)
-        saved = server.saveTask(userCode, inst->ID(), *inst);
+    const Status saved = server.saveTask(userCode, inst->ID(), *inst);
     if (!saved)
         err << saved.message() << '\n';
     facts.saved = saved.isOk();
