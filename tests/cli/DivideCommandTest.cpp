@@ -192,6 +192,74 @@ TEST_F(DivideCommand, SameSeedSameWorkbookAndJsonSummary)
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 
+// divide saves its task; tasks lists it; export writes the same workbook again from the store.
+TEST_F(DivideCommand, TheDividedTaskIsSavedListedAndExportedAgain)
+{
+    const QString first = path(QStringLiteral("首次.xlsx"));
+    const CommandRun divided = run({QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("6"),
+                                    QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--brief"),
+                                    QStringLiteral("秋季新生"), QStringLiteral("--json"), QStringLiteral("--out"), first});
+    ASSERT_EQ(divided.exitCode, 0) << divided.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(divided.out.toUtf8()).object();
+    const QString id = summary.value(QStringLiteral("task_id")).toString();
+    ASSERT_EQ(id.size(), 14) << divided.out.toStdString();
+    EXPECT_TRUE(summary.value(QStringLiteral("saved")).toBool());
+    // The people's summary names the task too.
+    const CommandRun second = run({QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("8"),
+                                   QStringLiteral("--seed"), QStringLiteral("8"), QStringLiteral("--out"),
+                                   path(QStringLiteral("二.xls"))});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains(QStringLiteral("已保存"))) << second.out.toStdString();
+
+    const CommandRun listed = run({QStringLiteral("tasks")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QStringList lines = listed.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << listed.out.toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(id + QStringLiteral("\t秋季新生\t320\t6\t已分班\t"))) << lines.at(1).toStdString();
+    EXPECT_TRUE(second.out.contains(lines.at(2).section(QLatin1Char('\t'), 0, 0) + QStringLiteral(" 已保存")));
+
+    const CommandRun json = run({QStringLiteral("tasks"), QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray tasks = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(tasks.size(), 2) << json.out.toStdString();
+    const QJsonObject task = tasks.at(0).toObject();
+    EXPECT_EQ(task.value(QStringLiteral("id")).toString(), id);
+    EXPECT_EQ(task.value(QStringLiteral("brief")).toString(), QStringLiteral("秋季新生"));
+    EXPECT_EQ(task.value(QStringLiteral("students")).toInt(), 320);
+    EXPECT_EQ(task.value(QStringLiteral("classes")).toInt(), 6);
+    EXPECT_TRUE(task.value(QStringLiteral("divided")).toBool());
+    EXPECT_FALSE(task.value(QStringLiteral("changed")).toString().isEmpty());
+
+    const QString again = path(QStringLiteral("再次.xlsx"));
+    const CommandRun exported = run({QStringLiteral("export"), id, QStringLiteral("--out"), again});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains(again)) << exported.out.toStdString();
+    const QJsonObject before = fb::test::independentWorkbookDump(first);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(fb::test::independentWorkbookDump(again), before);
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char *says;
+    };
+    const Case refused[] = {
+        {{QStringLiteral("export"), QStringLiteral("20000101000000"), QStringLiteral("--out"), path(QStringLiteral("x.xls"))},
+         3, "没有编号为20000101000000的任务"},
+        {{QStringLiteral("export"), QStringLiteral("--out"), path(QStringLiteral("x.xls"))}, 2, "缺少任务ID"},
+        {{QStringLiteral("export"), id, QStringLiteral("--out"), path(QStringLiteral("x.txt"))}, 2, ".xls 或 .xlsx"},
+        {{QStringLiteral("tasks"), QStringLiteral("more")}, 2, "多余的参数 more"},
+        {{QStringLiteral("tasks"), QStringLiteral("--bogus")}, 2, "未知选项 bogus"},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.xls"))));
+}
+
 TEST_F(DivideCommand, BadInputWritesNothingAndSaysWhy)
 {
     const QString noName = writeFile(QStringLiteral("no-name.csv"), QStringLiteral("学号,语文\n1,90\n2,80\n"));

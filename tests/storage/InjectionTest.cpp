@@ -91,9 +91,11 @@ TEST_P(InjectionTest, HostileUserCodeCannotNameATable)
     auto session = raw();
     ASSERT_TRUE(session);
     const QStringList tables = session->db().tables();
-    // Only the fixture's own account may have a task list (a server makes it with the account).
+    // Only the fixture's own account may have a task list and saved tasks (a server makes them
+    // with the account).
     for (const QString &t : tables)
-        EXPECT_FALSE(t.startsWith(QLatin1String("User(")) && t != userInstsTable(QStringLiteral("t001")))
+        EXPECT_FALSE(t.startsWith(QLatin1String("User(")) && t != userInstsTable(QStringLiteral("t001")) &&
+                     t != userSavedInstsTable(QStringLiteral("t001")))
             << t.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"Users\"")).toInt(), 1 + kHostile.size());
 }

@@ -191,6 +191,8 @@ QString divideUsage()
 {
     return QStringLiteral(
         "用法: quenorfb divide WORKBOOK --classes K [选项]\n"
+        "      quenorfb tasks [--json]            列出保存的任务 (quenorfb tasks --help)\n"
+        "      quenorfb export ID [--out FILE]    再次导出已保存任务的结果 (quenorfb export --help)\n"
         "      quenorfb --help | --version\n"
         "  WORKBOOK           学生名单工作簿 (.xlsx, .xls 或 .csv)，第一行为列标题\n"
         "  --classes K        分班数\n"
@@ -435,6 +437,9 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         err << registered.status.message() << '\n';
         return kExitStore;
     }
+    // Saved as created (a division stopped by a crash still finds its set-up) and again as
+    // divided; a failed save is said and ends in kExitStore, after the result is written.
+    (void)server.saveTask(userCode, inst->ID(), *inst);
 
     QElapsedTimer timer;
     timer.start();
@@ -453,6 +458,10 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         err << report.message() << '\n';
         return kExitBadInput;
     }
+    const Status saved = server.saveTask(userCode, inst->ID(), *inst);
+    if (!saved)
+        err << saved.message() << '\n';
+    facts.saved = saved.isOk();
     facts.cancelled = report->cancelled;
     facts.trips = report->trips;
     facts.exchanges = report->exchanges;
@@ -479,6 +488,8 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     else
         out << summaryText(*inst, facts);
     out.flush();
+    if (!facts.saved)
+        return kExitStore;
     return facts.cancelled ? kExitCancelled : kExitOk;
 }
 

@@ -75,6 +75,11 @@ QString summaryText(const TInst &inst, const RunFacts &facts)
     }
     if (!facts.output.isEmpty())
         ts << QStringLiteral("结果已写入 %1").arg(facts.output) << '\n';
+    if (!facts.taskId.isEmpty())
+        ts << (facts.saved ? QStringLiteral("任务 ID %1 已保存（quenorfb tasks 列出，quenorfb export %1 再次导出）")
+                           : QStringLiteral("任务 ID %1 未能保存"))
+                  .arg(facts.taskId)
+           << '\n';
     ts << aimReportText(report);
     return out;
 }
@@ -91,6 +96,7 @@ QJsonObject summaryJson(const TInst &inst, const RunFacts &facts)
     o[QStringLiteral("items")] = inst.EVBook()->Count();
     o[QStringLiteral("output")] = facts.output.isEmpty() ? QJsonValue() : QJsonValue(facts.output);
     o[QStringLiteral("task_id")] = facts.taskId;
+    o[QStringLiteral("saved")] = facts.saved;
     o[QStringLiteral("cancelled")] = facts.cancelled;
     o[QStringLiteral("trips")] = facts.trips;
     o[QStringLiteral("exchanges")] = double(facts.exchanges);

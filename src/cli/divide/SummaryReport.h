@@ -19,6 +19,7 @@ struct RunFacts {
     long long exchanges = 0;
     QString output;               // the written workbook; empty when none
     QString taskId;               // the identifier the store gave the task
+    bool saved = false;           // the divided task is saved under taskId
 };
 
 // Per class: size, subject averages, the counts of every category the book evaluates;
@@ -26,7 +27,7 @@ struct RunFacts {
 // the division report's closing lines (AimReportOutput.h).
 QString summaryText(const TInst &inst, const RunFacts &facts);
 
-// {"students", "classes", "seed", "seconds", "evaluation", "items", "output", "task_id",
+// {"students", "classes", "seed", "seconds", "evaluation", "items", "output", "task_id", "saved",
 //  "cancelled", "trips", "exchanges",
 //  "subjects": [{"name", "average", "mean_deviation", "largest_difference"}],
 //  "class_list": [{"class", "size", "averages": {subject: avg}, "categories": {"性别|男": n}}],

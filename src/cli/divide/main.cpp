@@ -1,7 +1,9 @@
-// quenorfb: divides a school's intake into balanced classes from the command line.
+// quenorfb: divides a school's intake into balanced classes from the command line, lists the
+// saved tasks and exports a saved task's result again.
 
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
+#include "divide/TaskCommands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -63,6 +65,10 @@ int run(QTextStream &out, QTextStream &err)
         err << fb::cli::divideUsage();
         return fb::cli::kExitUsage;
     }
+    if (positional.first() == QLatin1String("tasks"))
+        return fb::cli::runTasksCommand(positional.mid(1), out, err);
+    if (positional.first() == QLatin1String("export"))
+        return fb::cli::runExportCommand(positional.mid(1), out, err);
     if (positional.first() != QLatin1String("divide")) {
         err << QStringLiteral("未知命令 %1\n").arg(positional.first()) << fb::cli::divideUsage();
         return fb::cli::kExitUsage;

@@ -457,7 +457,8 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
     // Segments, per subject high then low, each side in its order.
     for (int m = 0; m < mCount && r.ok(); ++m) {
         for (TMextremeKind side : kMextremeSides) {
-            const int n = r.count("分段", 40);
+            // The smallest segment: a flag, an empty title and the interval.
+            const int n = r.count("分段", 37);
             for (int k = 0; k < n && r.ok(); ++k) {
                 TMexparaInfo info;
                 info.TitleIsNative = r.flag("分段标题");

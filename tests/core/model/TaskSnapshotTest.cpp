@@ -214,7 +214,10 @@ TEST(TaskSnapshotTest, DamagedOrForeignBytesAreRefusedWithAMessage)
 
 TEST(TaskSnapshotTest, AnyChangedByteBehindAGoodDigestIsRefusedOrReadNeverACrash)
 {
-    const QByteArray good = encodeTask(*taskWithEverything());
+    // Small, but with segments, groups and classes to damage.
+    auto small = variedTask(13, 30, 3, pvs拟值, quickSettings());
+    divide(*small);
+    const QByteArray good = encodeTask(*small);
     auto random = RandomSource::seeded(5);
     int refused = 0;
     for (int trial = 0; trial < 400; ++trial) {
