@@ -1,8 +1,8 @@
 #pragma once
-// TFormMain: the main window after login. A header with the toolbar (新建任务, 高分均衡,
-// 低分均衡, 互斥分散, 优化调节, 自动分班, 导出结果, the account's 排课 button) and the menu
-// buttons (系统, 留言, 帮助, 官方网站); a body showing the welcome page while no task is
-// open, else one tab per open task; a footer.
+// TFormMain: the main window after login. A header with the toolbar (新建任务, 打开任务 with
+// 删除任务 / 导出任务 / 导入任务 on its arrow, 高分均衡, 低分均衡, 互斥分散, 优化调节, 自动分班,
+// 导出结果, the account's 排课 button) and the menu buttons (系统, 留言, 帮助, 官方网站); a body
+// showing the welcome page while no task is open, else one tab per open task; a footer.
 //
 // The window holds no task itself: the context's task manager owns them, the tabs show
 // them, closing a tab frees its task. Long commands run behind the progress window
