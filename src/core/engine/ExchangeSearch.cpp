@@ -27,7 +27,9 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
     const TDSubjects &dSubjects = *inst.DSubjects();
     const TMSubjects &subjects = *inst.MSubjects();
     std::map<std::vector<int>, int> strata;
+    const int m = subjects.Count();
     std::vector<double> key(std::size_t(n), 0.0);
+    std::vector<double> z(std::size_t(n) * std::size_t(m), 0.0);
     m_stratumOf.resize(std::size_t(n));
     std::vector<int> values(std::size_t(dSubjects.Count()));
     for (int i = 0; i < n; ++i) {
@@ -37,12 +39,14 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
             values[std::size_t(d)] = item && item->NeedEV() && item->EVIfAny() ? item->Index() : -1;
         }
         m_stratumOf[std::size_t(i)] = strata.try_emplace(values, int(strata.size())).first->second;
-        // Standardised distance from the averages, so that no subject's scale dominates.
-        for (int m = 0; m < subjects.Count(); ++m) {
-            const TMarkItem *item = s.MSubjects()[std::size_t(m)].MarkItem;
-            const double sd = subjects.at(m)->MarkSd();
-            if (item && sd > 0.0)
+        // Standardised distances from the averages, so that no subject's scale dominates.
+        for (int k = 0; k < m; ++k) {
+            const TMarkItem *item = s.MSubjects()[std::size_t(k)].MarkItem;
+            const double sd = subjects.at(k)->MarkSd();
+            if (item && sd > 0.0) {
+                z[std::size_t(i) * std::size_t(m) + std::size_t(k)] = item->Mextreme() / sd;
                 key[std::size_t(i)] += item->Mextreme() / sd;
+            }
         }
     }
     m_byStratum.resize(std::size_t(n));
@@ -59,10 +63,45 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
         m_place[std::size_t(i)] = p;
         m_stratumStart[std::size_t(m_stratumOf[std::size_t(i)])] = p;
     }
-    for (std::size_t s = 0; s + 1 < m_stratumStart.size(); ++s) {
-        const long long size = m_stratumStart[s + 1] - m_stratumStart[s];
-        for (long long p = 0; p < size; ++p)
-            m_nearPairs += std::min<long long>(kNear, size - 1 - p);
+
+    // Near partners: the closest in every standardised mark at once among the window around
+    // the student in its stratum's order; ties go to the closer place.
+    constexpr int partners = 2 * kNear;
+    m_near.assign(std::size_t(n) * partners, -1);
+    std::vector<std::pair<double, int>> candidates;
+    for (int i = 0; i < n; ++i) {
+        const int stratum = m_stratumOf[std::size_t(i)];
+        const int lo = std::max(m_stratumStart[std::size_t(stratum)], m_place[std::size_t(i)] - kWindow);
+        const int hi = std::min(m_stratumStart[std::size_t(stratum) + 1], m_place[std::size_t(i)] + kWindow + 1);
+        candidates.clear();
+        const double *zi = z.data() + std::size_t(i) * std::size_t(m);
+        for (int p = lo; p < hi; ++p) {
+            const int j = m_byStratum[std::size_t(p)];
+            if (j == i)
+                continue;
+            const double *zj = z.data() + std::size_t(j) * std::size_t(m);
+            double d2 = 0.0;
+            for (int k = 0; k < m; ++k)
+                d2 += (zi[k] - zj[k]) * (zi[k] - zj[k]);
+            candidates.emplace_back(d2, std::abs(p - m_place[std::size_t(i)]) * 2 + (p < m_place[std::size_t(i)] ? 1 : 0));
+        }
+        const auto take = std::min<std::size_t>(partners, candidates.size());
+        std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(take), candidates.end());
+        for (std::size_t r = 0; r < take; ++r) {
+            const int offset = candidates[r].second / 2 * (candidates[r].second % 2 ? -1 : 1);
+            m_near[std::size_t(i) * partners + r] = m_byStratum[std::size_t(m_place[std::size_t(i)] + offset)];
+        }
+    }
+    // Pairs counted once: i–j with i < j, or with j > i not listing i back.
+    for (int i = 0; i < n; ++i) {
+        for (int r = 0; r < partners; ++r) {
+            const int j = m_near[std::size_t(i) * partners + std::size_t(r)];
+            if (j < 0)
+                continue;
+            const int *back = m_near.data() + std::size_t(j) * partners;
+            if (i < j || std::find(back, back + partners, i) == back + partners)
+                ++m_nearPairs;
+        }
     }
 }
 
@@ -134,12 +173,9 @@ int ExchangeSearch::partner(int i, bool wide, SearchRandom &random) const
     if (hi - lo < 2)
         return -1;
     if (!wide) {
-        const int draw = random.below(2 * kNear);
-        const int d = draw < kNear ? -(draw + 1) : draw - kNear + 1;
-        for (int p : {place + d, place - d}) {
-            if (p >= lo && p < hi)
-                return m_byStratum[std::size_t(p)];
-        }
+        const int j = m_near[std::size_t(i) * 2 * kNear + std::size_t(random.below(2 * kNear))];
+        if (j >= 0)
+            return j;
     }
     // Now and then a student of another stratum, so that category counts the placement left
     // uneven can still be evened out.
@@ -188,6 +224,63 @@ void ExchangeSearch::separateGroups()
             tryExchange(a, b);
             keep(a, b);
         }
+    }
+}
+
+void ExchangeSearch::evenCategories()
+{
+    const TDSubjects &dSubjects = *m_inst.DSubjects();
+    const int n = int(m_free.size());
+    // Each step lowers the spread of one value and worsens no other beyond one student.
+    for (int step = 0; step < n; ++step) {
+        const TEVDivisionItem *worst = nullptr;
+        int subject = -1, most = -1, fewest = -1;
+        double worstSpread = 1.0;
+        for (int d = 0; d < dSubjects.Count(); ++d) {
+            for (const auto &value : *dSubjects.at(d)->DivisionItems()) {
+                const TEVDivisionItem *item = value->NeedEV() ? value->EVIfAny() : nullptr;
+                if (!item)
+                    continue;
+                const std::vector<double> counts = item->Settled各班积数Array();
+                const auto [lo, hi] = std::minmax_element(counts.begin(), counts.end());
+                if (*hi - *lo > worstSpread) {
+                    worstSpread = *hi - *lo;
+                    worst = item;
+                    subject = d;
+                    most = int(hi - counts.begin());
+                    fewest = int(lo - counts.begin());
+                }
+            }
+        }
+        if (!worst)
+            return;
+        int bestI = -1, bestJ = -1;
+        double best = -std::numeric_limits<double>::infinity();
+        for (int i = 0; i < n; ++i) {
+            TStudent &a = *m_free[std::size_t(i)];
+            const TDivisionItem *va = a.DSubjects()[std::size_t(subject)].DivisionedItem;
+            if (a.SettledBan()->Index() != most || !va || va->EVIfAny() != worst)
+                continue;
+            for (int j = 0; j < n; ++j) {
+                TStudent &b = *m_free[std::size_t(j)];
+                const TDivisionItem *vb = b.DSubjects()[std::size_t(subject)].DivisionedItem;
+                if (b.SettledBan()->Index() != fewest || (vb && vb->EVIfAny() == worst) || !allowed(a, b))
+                    continue;
+                const double delta = tryExchange(a, b);
+                undo(a, b);
+                if (delta > best) {
+                    best = delta;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        }
+        if (bestI < 0)
+            return;
+        TStudent &a = *m_free[std::size_t(bestI)];
+        TStudent &b = *m_free[std::size_t(bestJ)];
+        tryExchange(a, b);
+        keep(a, b);
     }
 }
 
@@ -240,6 +333,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     if (otck <= 0.0 || n < 2)
         return true;
     m_evaluation = m_inst.EVBook()->Evaluation();
+    evenCategories();
 
     // Perturbation phase (trip 0).
     const long long tries = std::llround(double(n) * otck / kOtckPerTry);
@@ -299,15 +393,12 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
                 return false;
             }
             const int i = order[std::size_t(x)];
-            const int stratum = m_stratumOf[std::size_t(i)];
-            const int lo = m_stratumStart[std::size_t(stratum)];
-            const int hi = m_stratumStart[std::size_t(stratum) + 1];
-            for (int d = -kNear; d <= kNear; ++d) {
-                const int p = m_place[std::size_t(i)] + d;
-                if (d == 0 || p < lo || p >= hi)
-                    continue;
+            for (int r = 0; r < 2 * kNear; ++r) {
+                const int j = m_near[std::size_t(i) * 2 * kNear + std::size_t(r)];
+                if (j < 0)
+                    break;
                 TStudent &a = *m_free[std::size_t(i)];
-                TStudent &b = *m_free[std::size_t(m_byStratum[std::size_t(p)])];
+                TStudent &b = *m_free[std::size_t(j)];
                 if (!allowed(a, b))
                     continue;
                 ++report.triedPairs;

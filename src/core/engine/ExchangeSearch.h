@@ -4,9 +4,11 @@
 //
 // Candidate partners. Free students are grouped into strata by their balanced division
 // values (e.g. 男·住校), and within a stratum ordered by their standardised distance from
-// the subject averages summed over the subjects. A student's partners are its nearest
-// students in that order (kNear on each side) and, during the perturbation phase, now and
-// then any student of its stratum or of the whole intake. Exchanging within a stratum leaves
+// the subject averages summed over the subjects. A student's near partners are the
+// 2 × kNear students of its stratum closest to it in all its standardised marks at once,
+// looked for among the kWindow students on each side of it in that order; during the
+// perturbation phase, now and then any student of its stratum or of the whole intake is
+// tried instead. Exchanging within a stratum leaves
 // every category count of every class as it is; across strata an exchange is tried only when
 // no balanced value ends spread by more than one student per class (or than it already was).
 // Exchanging near students moves the class means by small steps.
@@ -61,6 +63,8 @@ class ExchangeSearch {
 public:
     // Partners on each side of a student in its stratum's order.
     static constexpr int kNear = 6;
+    // Students on each side in the stratum's order among whom the near partners are chosen.
+    static constexpr int kWindow = 40;
     // Exchange tries per free student in the perturbation phase for each 20,000 of OTCK.
     static constexpr double kOtckPerTry = 20000.0;
 
@@ -87,6 +91,10 @@ private:
     // A partner for the student at position `i` of the free list: a near one, or (when
     // `wide`) any of its stratum; -1 when its stratum has no one else.
     int partner(int i, bool wide, SearchRandom &random) const;
+    // Evens out every balanced value the placement left spread by more than one student per
+    // class, each step by the best allowed exchange between a class holding the most of it
+    // and one holding the fewest; stops when none is left or no exchange is allowed.
+    void evenCategories();
     double startTemperature(SearchRandom &random);
     void snapshot();
     void restoreSnapshot();
@@ -98,6 +106,7 @@ private:
     std::vector<int> m_byStratum;     // free-list positions, stratum by stratum, each in order
     std::vector<int> m_stratumOf;     // per free-list position
     std::vector<int> m_place;         // per free-list position: its place in m_byStratum
+    std::vector<int> m_near;          // per free-list position 2 × kNear partners, nearest first, −1: none
     long long m_nearPairs = 0;
     double m_evaluation = 0.0;
     std::vector<int> m_best;  // class index per free-list position of the best division met
