@@ -2,6 +2,7 @@
 
 #include "engine/DivisionRunReport.h"
 #include "engine/KeepApart.h"
+#include "engine/TMextremeSide.h"
 #include "engine/TEVBook.h"
 #include "engine/ThrottledProgress.h"
 #include "model/TBan.h"
@@ -9,6 +10,7 @@
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TMarkItem.h"
+#include "model/TMexpara.h"
 #include "model/TStudent.h"
 
 #include <algorithm>
@@ -103,43 +105,108 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
                 ++m_nearPairs;
         }
     }
+
+    // Counted sets and their per-class counts over every settled student.
+    const TStudents &all = *inst.Students();
+    m_classes = inst.TrackCount();
+    m_positionOf.assign(std::size_t(all.Count()), -1);
+    for (int i = 0; i < n; ++i)
+        m_positionOf[std::size_t(m_free[std::size_t(i)]->Index())] = i;
+    std::vector<std::vector<int>> setsOf(static_cast<std::size_t>(n));
+    int sets = 0;
+    auto addMember = [&](const TStudent &s, int set) {
+        if (const TBan *ban = s.SettledBan())
+            ++m_setCounts[std::size_t(set) * std::size_t(m_classes) + std::size_t(ban->Index())];
+        if (const int i = m_positionOf[std::size_t(s.Index())]; i >= 0)
+            setsOf[std::size_t(i)].push_back(set);
+    };
+    for (int d = 0; d < dSubjects.Count(); ++d) {
+        for (const auto &value : *dSubjects.at(d)->DivisionItems()) {
+            if (!value->NeedEV() || !value->EVIfAny())
+                continue;
+            const int set = sets++;
+            m_setCounts.resize(std::size_t(sets) * std::size_t(m_classes), 0);
+            for (const auto &s : all) {
+                if (s->DSubjects()[std::size_t(d)].DivisionedItem == value.get())
+                    addMember(*s, set);
+            }
+        }
+    }
+    m_valueSets = sets;
+    for (const auto &subject : subjects) {
+        for (TMextremeKind side : kMextremeSides) {
+            for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
+                if (!segment->NeedEV() || !segment->EV())
+                    continue;
+                const int set = sets++;
+                m_setCounts.resize(std::size_t(sets) * std::size_t(m_classes), 0);
+                for (const TStudent *s : segment->Students())
+                    addMember(*s, set);
+            }
+        }
+    }
+    m_setStart.assign(std::size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        m_setStart[std::size_t(i) + 1] = m_setStart[std::size_t(i)] + int(setsOf[std::size_t(i)].size());
+        m_sets.insert(m_sets.end(), setsOf[std::size_t(i)].begin(), setsOf[std::size_t(i)].end());
+    }
 }
 
-bool ExchangeSearch::allowed(const TStudent &a, const TStudent &b) const
+bool ExchangeSearch::allowed(const TStudent &a, const TStudent &b, int upTo) const
 {
     return a.SettledBan() != b.SettledBan() && (m_keepApart.empty() || m_keepApart.allowsExchange(a, b))
-        && keepsCategoriesEven(a, b);
+        && keepsCountsEven(a, b, upTo);
 }
 
-bool ExchangeSearch::keepsCategoriesEven(const TStudent &a, const TStudent &b) const
+bool ExchangeSearch::keepsCountsEven(const TStudent &a, const TStudent &b, int upTo) const
 {
-    // Within a stratum every category count stays as it is. Across strata, no balanced value
-    // may end more unevenly spread than one student per class, or than it already is.
+    // Sets both hold stay as they are; each set only one holds moves one member.
+    const int i = m_positionOf[std::size_t(a.Index())];
+    const int j = m_positionOf[std::size_t(b.Index())];
     const int banA = a.SettledBan()->Index();
     const int banB = b.SettledBan()->Index();
-    for (int d = 0; d < m_inst.DSubjects()->Count(); ++d) {
-        const TDivisionItem *va = a.DSubjects()[std::size_t(d)].DivisionedItem;
-        const TDivisionItem *vb = b.DSubjects()[std::size_t(d)].DivisionedItem;
-        if (va == vb)
-            continue;
-        // va leaves A for B, vb leaves B for A.
-        for (const auto &[value, from, to] : {std::tuple{va, banA, banB}, std::tuple{vb, banB, banA}}) {
-            const TEVDivisionItem *item = value ? value->EVIfAny() : nullptr;
-            if (!item || !value->NeedEV())
-                continue;
-            const std::vector<double> counts = item->Settled各班积数Array();
-            const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
-            double newLeast = 1e300, newMost = -1e300;
-            for (std::size_t c = 0; c < counts.size(); ++c) {
-                const double n = counts[c] - (int(c) == from ? 1.0 : 0.0) + (int(c) == to ? 1.0 : 0.0);
-                newLeast = std::min(newLeast, n);
-                newMost = std::max(newMost, n);
-            }
-            if (newMost - newLeast > std::max(1.0, *most - *least))
+    const int *x = m_sets.data() + m_setStart[std::size_t(i)];
+    const int *xEnd = m_sets.data() + m_setStart[std::size_t(i) + 1];
+    const int *y = m_sets.data() + m_setStart[std::size_t(j)];
+    const int *yEnd = m_sets.data() + m_setStart[std::size_t(j) + 1];
+    while (x != xEnd || y != yEnd) {
+        if (y == yEnd || (x != xEnd && *x < *y)) {
+            if (*x < upTo && !movingKeepsEven(*x, banA, banB))
                 return false;
+            ++x;
+        } else if (x == xEnd || *y < *x) {
+            if (*y < upTo && !movingKeepsEven(*y, banB, banA))
+                return false;
+            ++y;
+        } else {
+            ++x;
+            ++y;
         }
     }
     return true;
+}
+
+bool ExchangeSearch::movingKeepsEven(int set, int from, int to) const
+{
+    const int *counts = m_setCounts.data() + std::size_t(set) * std::size_t(m_classes);
+    int least = counts[0], most = counts[0], newLeast = INT_MAX, newMost = INT_MIN;
+    for (int c = 0; c < m_classes; ++c) {
+        least = std::min(least, counts[c]);
+        most = std::max(most, counts[c]);
+        const int now = counts[c] - (c == from ? 1 : 0) + (c == to ? 1 : 0);
+        newLeast = std::min(newLeast, now);
+        newMost = std::max(newMost, now);
+    }
+    return newMost - newLeast <= std::max(1, most - least);
+}
+
+void ExchangeSearch::countMove(int position, int from, int to)
+{
+    for (int k = m_setStart[std::size_t(position)]; k < m_setStart[std::size_t(position) + 1]; ++k) {
+        int *counts = m_setCounts.data() + std::size_t(m_sets[std::size_t(k)]) * std::size_t(m_classes);
+        --counts[from];
+        ++counts[to];
+    }
 }
 
 double ExchangeSearch::tryExchange(TStudent &a, TStudent &b)
@@ -160,6 +227,10 @@ void ExchangeSearch::undo(TStudent &a, TStudent &b)
 
 void ExchangeSearch::keep(TStudent &a, TStudent &b)
 {
+    const int banA = a.SettledBan()->Index();
+    const int banB = b.SettledBan()->Index();
+    countMove(m_positionOf[std::size_t(a.Index())], banA, banB);
+    countMove(m_positionOf[std::size_t(b.Index())], banB, banA);
     a.CommitExchangeToldToBook(&b);
     m_evaluation = m_inst.EVBook()->Evaluation();
 }
@@ -229,42 +300,42 @@ void ExchangeSearch::separateGroups()
 
 void ExchangeSearch::evenCategories()
 {
-    const TDSubjects &dSubjects = *m_inst.DSubjects();
     const int n = int(m_free.size());
-    // Each step lowers the spread of one value and worsens no other beyond one student.
+    const int sets = m_classes > 0 ? int(m_setCounts.size()) / m_classes : 0;
+    auto holds = [&](int i, int set) {
+        return std::binary_search(m_sets.begin() + m_setStart[std::size_t(i)],
+                                  m_sets.begin() + m_setStart[std::size_t(i) + 1], set);
+    };
+    // Each step moves a member from a class holding the most to one holding the fewest and
+    // spreads no other set beyond one student per class.
+    std::vector<char> givenUp(std::size_t(sets), 0);
     for (int step = 0; step < n; ++step) {
-        const TEVDivisionItem *worst = nullptr;
-        int subject = -1, most = -1, fewest = -1;
-        double worstSpread = 1.0;
-        for (int d = 0; d < dSubjects.Count(); ++d) {
-            for (const auto &value : *dSubjects.at(d)->DivisionItems()) {
-                const TEVDivisionItem *item = value->NeedEV() ? value->EVIfAny() : nullptr;
-                if (!item)
-                    continue;
-                const std::vector<double> counts = item->Settled各班积数Array();
-                const auto [lo, hi] = std::minmax_element(counts.begin(), counts.end());
-                if (*hi - *lo > worstSpread) {
-                    worstSpread = *hi - *lo;
-                    worst = item;
-                    subject = d;
-                    most = int(hi - counts.begin());
-                    fewest = int(lo - counts.begin());
-                }
+        int worst = -1, most = -1, fewest = -1, worstSpread = 1;
+        for (int set = 0; set < sets; ++set) {
+            if (givenUp[std::size_t(set)] || (worst >= 0 && worst < m_valueSets && set >= m_valueSets))
+                continue;
+            const int *counts = m_setCounts.data() + std::size_t(set) * std::size_t(m_classes);
+            const auto [lo, hi] = std::minmax_element(counts, counts + m_classes);
+            if (*hi - *lo > worstSpread) {
+                worstSpread = *hi - *lo;
+                worst = set;
+                most = int(hi - counts);
+                fewest = int(lo - counts);
             }
         }
-        if (!worst)
+        if (worst < 0)
             return;
+        // A balanced value is evened even at the price of a segment; a segment only without.
+        const int relaxed = worst < m_valueSets ? m_valueSets : INT_MAX;
         int bestI = -1, bestJ = -1;
         double best = -std::numeric_limits<double>::infinity();
         for (int i = 0; i < n; ++i) {
             TStudent &a = *m_free[std::size_t(i)];
-            const TDivisionItem *va = a.DSubjects()[std::size_t(subject)].DivisionedItem;
-            if (a.SettledBan()->Index() != most || !va || va->EVIfAny() != worst)
+            if (a.SettledBan()->Index() != most || !holds(i, worst))
                 continue;
             for (int j = 0; j < n; ++j) {
                 TStudent &b = *m_free[std::size_t(j)];
-                const TDivisionItem *vb = b.DSubjects()[std::size_t(subject)].DivisionedItem;
-                if (b.SettledBan()->Index() != fewest || (vb && vb->EVIfAny() == worst) || !allowed(a, b))
+                if (b.SettledBan()->Index() != fewest || holds(j, worst) || !allowed(a, b, relaxed))
                     continue;
                 const double delta = tryExchange(a, b);
                 undo(a, b);
@@ -275,8 +346,10 @@ void ExchangeSearch::evenCategories()
                 }
             }
         }
-        if (bestI < 0)
-            return;
+        if (bestI < 0) {
+            givenUp[std::size_t(worst)] = 1;
+            continue;
+        }
         TStudent &a = *m_free[std::size_t(bestI)];
         TStudent &b = *m_free[std::size_t(bestJ)];
         tryExchange(a, b);
@@ -320,8 +393,10 @@ void ExchangeSearch::snapshot()
 void ExchangeSearch::restoreSnapshot()
 {
     for (std::size_t i = 0; i < m_free.size(); ++i) {
-        if (m_free[i]->SettledBan()->Index() != m_best[i])
+        if (const int now = m_free[i]->SettledBan()->Index(); now != m_best[i]) {
+            countMove(int(i), now, m_best[i]);
             m_free[i]->MoveTo(m_inst.Bans()->at(m_best[i]));
+        }
     }
     m_evaluation = m_inst.EVBook()->Evaluation();
 }

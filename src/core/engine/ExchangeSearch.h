@@ -11,6 +11,8 @@
 // tried instead. Exchanging within a stratum leaves
 // every category count of every class as it is; across strata an exchange is tried only when
 // no balanced value ends spread by more than one student per class (or than it already was).
+// The same holds for every evaluated segment (e.g. the top 60 of the total), within strata
+// too: no exchange spreads a segment's members more unevenly than one student per class.
 // Exchanging near students moves the class means by small steps.
 //
 // Phases. A perturbation phase (simulated annealing: a worse exchange is kept with
@@ -31,6 +33,7 @@
 
 #include <QString>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -86,14 +89,21 @@ private:
     double tryExchange(TStudent &a, TStudent &b);
     void undo(TStudent &a, TStudent &b);
     void keep(TStudent &a, TStudent &b);
-    bool allowed(const TStudent &a, const TStudent &b) const;
-    bool keepsCategoriesEven(const TStudent &a, const TStudent &b) const;
+    bool allowed(const TStudent &a, const TStudent &b, int upTo = INT_MAX) const;
+    // No counted set (balanced value or segment) one of the two holds and the other does not
+    // may end spread more than one student per class, or than it already is.
+    // Only the sets below `upTo` are checked.
+    bool keepsCountsEven(const TStudent &a, const TStudent &b, int upTo = INT_MAX) const;
+    bool movingKeepsEven(int set, int from, int to) const;
+    // Counts of the counted sets follow a student who moved.
+    void countMove(int position, int from, int to);
     // A partner for the student at position `i` of the free list: a near one, or (when
     // `wide`) any of its stratum; -1 when its stratum has no one else.
     int partner(int i, bool wide, SearchRandom &random) const;
-    // Evens out every balanced value the placement left spread by more than one student per
+    // Evens out every counted set the placement left spread by more than one student per
     // class, each step by the best allowed exchange between a class holding the most of it
-    // and one holding the fewest; stops when none is left or no exchange is allowed.
+    // and one holding the fewest; stops when none is left or no exchange is allowed. The
+    // balanced values come first: evening one of them may spread a segment, not the reverse.
     void evenCategories();
     double startTemperature(SearchRandom &random);
     void snapshot();
@@ -107,6 +117,13 @@ private:
     std::vector<int> m_stratumOf;     // per free-list position
     std::vector<int> m_place;         // per free-list position: its place in m_byStratum
     std::vector<int> m_near;          // per free-list position 2 × kNear partners, nearest first, −1: none
+    // Counted sets: the balanced division values and the evaluated segments.
+    int m_classes = 0;
+    int m_valueSets = 0;              // the balanced values come first among the sets
+    std::vector<int> m_positionOf;    // per student of the task (by Index): free-list position, −1: forced
+    std::vector<int> m_setStart;      // per free-list position, plus an end mark, into m_sets
+    std::vector<int> m_sets;          // the counted sets each free student belongs to, ascending
+    std::vector<int> m_setCounts;     // per set and class: members in the class, forced ones too
     long long m_nearPairs = 0;
     double m_evaluation = 0.0;
     std::vector<int> m_best;  // class index per free-list position of the best division met
