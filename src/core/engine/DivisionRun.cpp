@@ -157,7 +157,8 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
             if (!apart.empty())
                 candidates.swap(apart);
         }
-        if (candidates.size() > 1)
+        // A wish student weighs its wish first; the search evens out what that leaves.
+        if (candidates.size() > 1 && student->BWK() != bwkWish)
             keepFewestOfValues(*student, *m_dSubjects, candidates);
         if (candidates.size() == 1) {
             student->SettleTo(candidates.front(), true);
