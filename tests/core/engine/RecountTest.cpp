@@ -147,6 +147,23 @@ TEST(FirstPlacement, DealsTheBalancedValuesBeforeWeighingMarks)
     }
 }
 
+TEST(FirstPlacement, AWishStudentWeighsItsWishBeforeTheBalancedValues)
+{
+    // 甲 (男) is preset in class 1 and 乙 (女) in class 2; 丙 (男) wishes class 1, which
+    // already holds a 男: the wish still wins.
+    EngineSettings settings;
+    settings.OTCK = 0;  // no search: the placement alone
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        auto inst = TaskBuilder(settings).tracks(2).division("性别")
+                        .student("甲", {}, {"男"}, "限定", "1").student("乙", {}, {"女"}, "限定", "2")
+                        .student("丙", {}, {"男"}, "优先", "1").student("丁", {}, {"女"})
+                        .build();
+        run(*inst, -1, seed);
+        EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 1, 0, 1}));
+    }
+}
+
 TEST(Restlessness, MarksSegmentsAndWishesEachWithTheirScale)
 {
     // Marks 90, 80, 70, 60 (average 75, two marked students per class ideally); a top
