@@ -22,8 +22,10 @@ struct EngineSettings {
     // (divided by its weight) scores 0, a perfect one scores 1.
     // Share of wish students outside their preset class.
     double CK_WishMeet_失望率 = 0.05;
-    // SD of the class means of a mark subject, in marks. Tighter values buy little and start
-    // to unbalance the categories; looser ones leave the means to chance.
+    // SD of the class means of a mark subject, in marks, for a subject whose marks spread as
+    // widely as the entered subjects' on average; every subject, the total too, gets it in
+    // proportion to the SD of its own marks. Tighter values buy little; looser ones leave the
+    // means to chance.
     double CK_Maverage_班均SD = 0.2;
     // SD over the classes of each class's mean squared standardised distance from the
     // subject average (the class's variance in units of the subject's): how unequal the
