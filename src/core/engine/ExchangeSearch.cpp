@@ -298,7 +298,7 @@ void ExchangeSearch::separateGroups()
     }
 }
 
-void ExchangeSearch::evenCategories()
+void ExchangeSearch::evenCountedSets()
 {
     const int n = int(m_free.size());
     const int sets = m_classes > 0 ? int(m_setCounts.size()) / m_classes : 0;
@@ -327,24 +327,39 @@ void ExchangeSearch::evenCategories()
             return;
         // A balanced value is evened even at the price of a segment; a segment only without.
         const int relaxed = worst < m_valueSets ? m_valueSets : INT_MAX;
-        int bestI = -1, bestJ = -1;
-        double best = -std::numeric_limits<double>::infinity();
+        // Members in the fuller class, non-members in the emptier one; large classes are
+        // first sampled evenly so that a step stays cheap, and tried whole when the sample
+        // allows no exchange.
+        std::vector<int> from, to;
         for (int i = 0; i < n; ++i) {
-            TStudent &a = *m_free[std::size_t(i)];
-            if (a.SettledBan()->Index() != most || !holds(i, worst))
-                continue;
-            for (int j = 0; j < n; ++j) {
-                TStudent &b = *m_free[std::size_t(j)];
-                if (b.SettledBan()->Index() != fewest || holds(j, worst) || !allowed(a, b, relaxed))
-                    continue;
-                const double delta = tryExchange(a, b);
-                undo(a, b);
-                if (delta > best) {
-                    best = delta;
-                    bestI = i;
-                    bestJ = j;
+            const int ban = m_free[std::size_t(i)]->SettledBan()->Index();
+            if (ban == most && holds(i, worst))
+                from.push_back(i);
+            else if (ban == fewest && !holds(i, worst))
+                to.push_back(i);
+        }
+        int bestI = -1, bestJ = -1;
+        for (const std::size_t sample : {std::size_t(48), std::max(from.size(), to.size())}) {
+            double best = -std::numeric_limits<double>::infinity();
+            for (std::size_t x = 0; x < std::min(sample, from.size()); ++x) {
+                const int i = from[x * from.size() / std::min(sample, from.size())];
+                TStudent &a = *m_free[std::size_t(i)];
+                for (std::size_t y = 0; y < std::min(sample, to.size()); ++y) {
+                    const int j = to[y * to.size() / std::min(sample, to.size())];
+                    TStudent &b = *m_free[std::size_t(j)];
+                    if (!allowed(a, b, relaxed))
+                        continue;
+                    const double delta = tryExchange(a, b);
+                    undo(a, b);
+                    if (delta > best) {
+                        best = delta;
+                        bestI = i;
+                        bestJ = j;
+                    }
                 }
             }
+            if (bestI >= 0 || sample >= std::max(from.size(), to.size()))
+                break;
         }
         if (bestI < 0) {
             givenUp[std::size_t(worst)] = 1;
@@ -408,7 +423,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     if (otck <= 0.0 || n < 2)
         return true;
     m_evaluation = m_inst.EVBook()->Evaluation();
-    evenCategories();
+    evenCountedSets();
 
     // Perturbation phase (trip 0).
     const long long tries = std::llround(double(n) * otck / kOtckPerTry);

@@ -104,7 +104,7 @@ private:
     // class, each step by the best allowed exchange between a class holding the most of it
     // and one holding the fewest; stops when none is left or no exchange is allowed. The
     // balanced values come first: evening one of them may spread a segment, not the reverse.
-    void evenCategories();
+    void evenCountedSets();
     double startTemperature(SearchRandom &random);
     void snapshot();
     void restoreSnapshot();
