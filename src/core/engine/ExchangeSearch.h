@@ -8,14 +8,14 @@
 // 2 × kNear students of its stratum closest to it in all its standardised marks at once,
 // looked for among the kWindow students on each side of it in that order; during the
 // perturbation phase, now and then any student of its stratum or of the whole intake is
-// tried instead. Exchanging within a stratum leaves
-// every category count of every class as it is; across strata an exchange is tried only when
-// no balanced value ends spread by more than one student per class (or than it already was).
-// The same holds for every evaluated segment (e.g. the top 60 of the total), within strata
-// too: no exchange spreads a segment's members more unevenly than one student per class.
-// Exchanging near students moves the class means by small steps.
+// tried instead. Exchanging within a stratum leaves every category count of every class as
+// it is; across strata an exchange is tried only when no balanced value ends spread by more
+// than one student per class (or than it already was). The same holds for every evaluated
+// segment (e.g. the top 60 of the total), within strata too. Exchanging near students moves
+// the class means by small steps.
 //
-// Phases. A perturbation phase (simulated annealing: a worse exchange is kept with
+// Phases. First the values and segments the placement left spread by more than one student
+// per class are evened out. Then a perturbation phase (simulated annealing: a worse exchange is kept with
 // probability exp(Δ / T), T falling geometrically from the typical loss of a random
 // exchange to a thousandth of it) leaves the pairwise optima the first placement lands in;
 // the best division it met is kept. Then plain sweeps: every free student against each of
