@@ -42,7 +42,9 @@ Quality measure(TInst &inst)
                 s->MSubjects()[std::size_t(subject->Index())].MarkValue);
         std::vector<double> means;
         std::vector<double> sds;
+        std::vector<double> all;
         for (const std::vector<double> &m : marks) {
+            all.insert(all.end(), m.begin(), m.end());
             if (m.empty())
                 continue;
             means.push_back(std::accumulate(m.begin(), m.end(), 0.0) / double(m.size()));
@@ -51,6 +53,10 @@ Quality measure(TInst &inst)
         if (means.empty())
             continue;
         q.worstSubjectSdOfSds = std::max(q.worstSubjectSdOfSds, StdDevOf(sds));
+        if (const double sd = StdDevOf(all); sd > 0.0) {
+            q.worstSubjectSdZ = std::max(q.worstSubjectSdZ, StdDevOf(means) / sd);
+            q.worstSubjectSdOfSdsZ = std::max(q.worstSubjectSdOfSdsZ, StdDevOf(sds) / sd);
+        }
         q.worstSubjectSd = std::max(q.worstSubjectSd, StdDevOf(means));
         if (subject->MSubjectKind() == mskDK)
             q.worstEnteredSubjectSd = std::max(q.worstEnteredSubjectSd, StdDevOf(means));

@@ -22,6 +22,10 @@ struct Quality {
     int wishStudents = 0;           // students preferring a class
     int wishesMet = 0;              // … placed in it
     double worstEnteredSubjectSd = 0.0;  // as worstSubjectSd, entered subjects only (not the total)
+    // As worstSubjectSd and worstSubjectSdOfSds, each subject's figure divided by the SD of its
+    // marks across students: every subject, the total too, in its own scale.
+    double worstSubjectSdZ = 0.0;
+    double worstSubjectSdOfSdsZ = 0.0;
     std::vector<std::pair<QString, int>> categorySpreads;  // per division value
     std::vector<std::pair<QString, int>> segmentSpreads;   // per segment
 };

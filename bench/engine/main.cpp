@@ -315,6 +315,10 @@ int main(int argc, char *argv[])
             j[QStringLiteral("worst_subject_range")] = q.worstSubjectRange;
             j[QStringLiteral("worst_subject_sd_of_sds")] = q.worstSubjectSdOfSds;
             j[QStringLiteral("serpentine_worst_subject_sd_of_sds")] = s.worstSubjectSdOfSds;
+            j[QStringLiteral("worst_subject_sd_z")] = q.worstSubjectSdZ;
+            j[QStringLiteral("serpentine_worst_subject_sd_z")] = s.worstSubjectSdZ;
+            j[QStringLiteral("worst_subject_sd_of_sds_z")] = q.worstSubjectSdOfSdsZ;
+            j[QStringLiteral("serpentine_worst_subject_sd_of_sds_z")] = s.worstSubjectSdOfSdsZ;
             j[QStringLiteral("worst_category_spread")] = q.worstCategorySpread;
             j[QStringLiteral("worst_segment_spread")] = q.worstSegmentSpread;
             j[QStringLiteral("groups_broken")] = q.groupsBroken;
@@ -377,6 +381,9 @@ int main(int argc, char *argv[])
         std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of SDs", q.worstSubjectSdOfSds, s.worstSubjectSdOfSds);
         std::printf("%-28s %12.4f %12.4f\n", "worst SD without the total", q.worstEnteredSubjectSd,
                     s.worstEnteredSubjectSd);
+        std::printf("%-28s %12.5f %12.5f\n", "worst SD of means / mark SD", q.worstSubjectSdZ, s.worstSubjectSdZ);
+        std::printf("%-28s %12.5f %12.5f\n", "worst SD of SDs / mark SD", q.worstSubjectSdOfSdsZ,
+                    s.worstSubjectSdOfSdsZ);
         std::printf("%-28s %9d/%-2d %9d/%-2d\n", "wishes met", q.wishesMet, q.wishStudents, s.wishesMet, s.wishStudents);
         for (std::size_t i = 0; i < q.categorySpreads.size(); ++i)
             std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.categorySpreads[i].first),

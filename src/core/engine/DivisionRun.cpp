@@ -10,12 +10,14 @@
 #include "model/Numeric.h"
 #include "model/RandomSource.h"
 #include "model/TBan.h"
+#include "model/TDSubject.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace fb {
 
@@ -37,6 +39,25 @@ public:
 private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
+
+// Keeps, of the candidate classes, those holding the fewest students of the student's
+// balanced division values, one division subject after the other, as dealing would: the
+// exchanges that follow keep category counts as they are, so the placement is where they
+// are evened out.
+void keepFewestOfValues(const TStudent &student, const TDSubjects &dSubjects, std::vector<TBan *> &candidates)
+{
+    for (int d = 0; d < dSubjects.Count() && candidates.size() > 1; ++d) {
+        const TDivisionItem *value = student.DSubjects()[std::size_t(d)].DivisionedItem;
+        const TEVDivisionItem *item = value && value->NeedEV() ? value->EVIfAny() : nullptr;
+        if (!item)
+            continue;
+        const std::vector<double> counts = item->Settled各班积数Array();
+        double least = std::numeric_limits<double>::infinity();
+        for (const TBan *ban : candidates)
+            least = std::min(least, counts[std::size_t(ban->Index())]);
+        std::erase_if(candidates, [&](const TBan *ban) { return counts[std::size_t(ban->Index())] > least; });
+    }
+}
 
 } // namespace
 
@@ -136,6 +157,9 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
             if (!apart.empty())
                 candidates.swap(apart);
         }
+        // A wish student weighs its wish first; the search evens out what that leaves.
+        if (candidates.size() > 1 && student->BWK() != bwkWish)
+            keepFewestOfValues(*student, *m_dSubjects, candidates);
         if (candidates.size() == 1) {
             student->SettleTo(candidates.front(), true);
         } else if (least == 0) {

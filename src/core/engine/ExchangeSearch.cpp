@@ -2,6 +2,7 @@
 
 #include "engine/DivisionRunReport.h"
 #include "engine/KeepApart.h"
+#include "engine/TMextremeSide.h"
 #include "engine/TEVBook.h"
 #include "engine/ThrottledProgress.h"
 #include "model/TBan.h"
@@ -9,6 +10,7 @@
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TMarkItem.h"
+#include "model/TMexpara.h"
 #include "model/TStudent.h"
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include <limits>
 #include <map>
 #include <numeric>
-#include <tuple>
 
 namespace fb {
 
@@ -27,7 +28,9 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
     const TDSubjects &dSubjects = *inst.DSubjects();
     const TMSubjects &subjects = *inst.MSubjects();
     std::map<std::vector<int>, int> strata;
+    const int m = subjects.Count();
     std::vector<double> key(std::size_t(n), 0.0);
+    std::vector<double> z(std::size_t(n) * std::size_t(m), 0.0);
     m_stratumOf.resize(std::size_t(n));
     std::vector<int> values(std::size_t(dSubjects.Count()));
     for (int i = 0; i < n; ++i) {
@@ -37,12 +40,14 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
             values[std::size_t(d)] = item && item->NeedEV() && item->EVIfAny() ? item->Index() : -1;
         }
         m_stratumOf[std::size_t(i)] = strata.try_emplace(values, int(strata.size())).first->second;
-        // Standardised distance from the averages, so that no subject's scale dominates.
-        for (int m = 0; m < subjects.Count(); ++m) {
-            const TMarkItem *item = s.MSubjects()[std::size_t(m)].MarkItem;
-            const double sd = subjects.at(m)->MarkSd();
-            if (item && sd > 0.0)
+        // Standardised distances from the averages, so that no subject's scale dominates.
+        for (int k = 0; k < m; ++k) {
+            const TMarkItem *item = s.MSubjects()[std::size_t(k)].MarkItem;
+            const double sd = subjects.at(k)->MarkSd();
+            if (item && sd > 0.0) {
+                z[std::size_t(i) * std::size_t(m) + std::size_t(k)] = item->Mextreme() / sd;
                 key[std::size_t(i)] += item->Mextreme() / sd;
+            }
         }
     }
     m_byStratum.resize(std::size_t(n));
@@ -59,48 +64,148 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
         m_place[std::size_t(i)] = p;
         m_stratumStart[std::size_t(m_stratumOf[std::size_t(i)])] = p;
     }
-    for (std::size_t s = 0; s + 1 < m_stratumStart.size(); ++s) {
-        const long long size = m_stratumStart[s + 1] - m_stratumStart[s];
-        for (long long p = 0; p < size; ++p)
-            m_nearPairs += std::min<long long>(kNear, size - 1 - p);
+
+    // Near partners: the closest in every standardised mark at once among the window around
+    // the student in its stratum's order; ties go to the closer place.
+    constexpr int partners = 2 * kNear;
+    m_near.assign(std::size_t(n) * partners, -1);
+    std::vector<std::pair<double, int>> candidates;
+    for (int i = 0; i < n; ++i) {
+        const int stratum = m_stratumOf[std::size_t(i)];
+        const int lo = std::max(m_stratumStart[std::size_t(stratum)], m_place[std::size_t(i)] - kWindow);
+        const int hi = std::min(m_stratumStart[std::size_t(stratum) + 1], m_place[std::size_t(i)] + kWindow + 1);
+        candidates.clear();
+        const double *zi = z.data() + std::size_t(i) * std::size_t(m);
+        for (int p = lo; p < hi; ++p) {
+            const int j = m_byStratum[std::size_t(p)];
+            if (j == i)
+                continue;
+            const double *zj = z.data() + std::size_t(j) * std::size_t(m);
+            double d2 = 0.0;
+            for (int k = 0; k < m; ++k)
+                d2 += (zi[k] - zj[k]) * (zi[k] - zj[k]);
+            candidates.emplace_back(d2, std::abs(p - m_place[std::size_t(i)]) * 2 + (p < m_place[std::size_t(i)] ? 1 : 0));
+        }
+        const auto take = std::min<std::size_t>(partners, candidates.size());
+        std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(take), candidates.end());
+        for (std::size_t r = 0; r < take; ++r) {
+            const int offset = candidates[r].second / 2 * (candidates[r].second % 2 ? -1 : 1);
+            m_near[std::size_t(i) * partners + r] = m_byStratum[std::size_t(m_place[std::size_t(i)] + offset)];
+        }
+    }
+    // Pairs counted once: i–j with i < j, or with j > i not listing i back.
+    for (int i = 0; i < n; ++i) {
+        for (int r = 0; r < partners; ++r) {
+            const int j = m_near[std::size_t(i) * partners + std::size_t(r)];
+            if (j < 0)
+                continue;
+            const int *back = m_near.data() + std::size_t(j) * partners;
+            if (i < j || std::find(back, back + partners, i) == back + partners)
+                ++m_nearPairs;
+        }
+    }
+
+    // Counted sets and their per-class counts over every settled student.
+    const TStudents &all = *inst.Students();
+    m_classes = inst.TrackCount();
+    m_positionOf.assign(std::size_t(all.Count()), -1);
+    for (int i = 0; i < n; ++i)
+        m_positionOf[std::size_t(m_free[std::size_t(i)]->Index())] = i;
+    std::vector<std::vector<int>> setsOf(static_cast<std::size_t>(n));
+    int sets = 0;
+    auto addMember = [&](const TStudent &s, int set) {
+        if (const TBan *ban = s.SettledBan())
+            ++m_setCounts[std::size_t(set) * std::size_t(m_classes) + std::size_t(ban->Index())];
+        if (const int i = m_positionOf[std::size_t(s.Index())]; i >= 0)
+            setsOf[std::size_t(i)].push_back(set);
+    };
+    for (int d = 0; d < dSubjects.Count(); ++d) {
+        for (const auto &value : *dSubjects.at(d)->DivisionItems()) {
+            if (!value->NeedEV() || !value->EVIfAny())
+                continue;
+            const int set = sets++;
+            m_setCounts.resize(std::size_t(sets) * std::size_t(m_classes), 0);
+            for (const auto &s : all) {
+                if (s->DSubjects()[std::size_t(d)].DivisionedItem == value.get())
+                    addMember(*s, set);
+            }
+        }
+    }
+    m_valueSets = sets;
+    for (const auto &subject : subjects) {
+        for (TMextremeKind side : kMextremeSides) {
+            for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
+                if (!segment->NeedEV() || !segment->EV())
+                    continue;
+                const int set = sets++;
+                m_setCounts.resize(std::size_t(sets) * std::size_t(m_classes), 0);
+                for (const TStudent *s : segment->Students())
+                    addMember(*s, set);
+            }
+        }
+    }
+    m_setStart.assign(std::size_t(n) + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        m_setStart[std::size_t(i) + 1] = m_setStart[std::size_t(i)] + int(setsOf[std::size_t(i)].size());
+        m_sets.insert(m_sets.end(), setsOf[std::size_t(i)].begin(), setsOf[std::size_t(i)].end());
     }
 }
 
-bool ExchangeSearch::allowed(const TStudent &a, const TStudent &b) const
+bool ExchangeSearch::allowed(const TStudent &a, const TStudent &b, int upTo) const
 {
     return a.SettledBan() != b.SettledBan() && (m_keepApart.empty() || m_keepApart.allowsExchange(a, b))
-        && keepsCategoriesEven(a, b);
+        && keepsCountsEven(a, b, upTo);
 }
 
-bool ExchangeSearch::keepsCategoriesEven(const TStudent &a, const TStudent &b) const
+bool ExchangeSearch::keepsCountsEven(const TStudent &a, const TStudent &b, int upTo) const
 {
-    // Within a stratum every category count stays as it is. Across strata, no balanced value
-    // may end more unevenly spread than one student per class, or than it already is.
+    // Sets both hold stay as they are; each set only one holds moves one member.
+    const int i = m_positionOf[std::size_t(a.Index())];
+    const int j = m_positionOf[std::size_t(b.Index())];
     const int banA = a.SettledBan()->Index();
     const int banB = b.SettledBan()->Index();
-    for (int d = 0; d < m_inst.DSubjects()->Count(); ++d) {
-        const TDivisionItem *va = a.DSubjects()[std::size_t(d)].DivisionedItem;
-        const TDivisionItem *vb = b.DSubjects()[std::size_t(d)].DivisionedItem;
-        if (va == vb)
-            continue;
-        // va leaves A for B, vb leaves B for A.
-        for (const auto &[value, from, to] : {std::tuple{va, banA, banB}, std::tuple{vb, banB, banA}}) {
-            const TEVDivisionItem *item = value ? value->EVIfAny() : nullptr;
-            if (!item || !value->NeedEV())
-                continue;
-            const std::vector<double> counts = item->Settled各班积数Array();
-            const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
-            double newLeast = 1e300, newMost = -1e300;
-            for (std::size_t c = 0; c < counts.size(); ++c) {
-                const double n = counts[c] - (int(c) == from ? 1.0 : 0.0) + (int(c) == to ? 1.0 : 0.0);
-                newLeast = std::min(newLeast, n);
-                newMost = std::max(newMost, n);
-            }
-            if (newMost - newLeast > std::max(1.0, *most - *least))
+    const int *x = m_sets.data() + m_setStart[std::size_t(i)];
+    const int *xEnd = m_sets.data() + m_setStart[std::size_t(i) + 1];
+    const int *y = m_sets.data() + m_setStart[std::size_t(j)];
+    const int *yEnd = m_sets.data() + m_setStart[std::size_t(j) + 1];
+    while (x != xEnd || y != yEnd) {
+        if (y == yEnd || (x != xEnd && *x < *y)) {
+            if (*x < upTo && !movingKeepsEven(*x, banA, banB))
                 return false;
+            ++x;
+        } else if (x == xEnd || *y < *x) {
+            if (*y < upTo && !movingKeepsEven(*y, banB, banA))
+                return false;
+            ++y;
+        } else {
+            ++x;
+            ++y;
         }
     }
     return true;
+}
+
+bool ExchangeSearch::movingKeepsEven(int set, int from, int to) const
+{
+    const int *counts = m_setCounts.data() + std::size_t(set) * std::size_t(m_classes);
+    int least = counts[0], most = counts[0], newLeast = INT_MAX, newMost = INT_MIN;
+    for (int c = 0; c < m_classes; ++c) {
+        least = std::min(least, counts[c]);
+        most = std::max(most, counts[c]);
+        const int now = counts[c] - (c == from ? 1 : 0) + (c == to ? 1 : 0);
+        newLeast = std::min(newLeast, now);
+        newMost = std::max(newMost, now);
+    }
+    return newMost - newLeast <= std::max(1, most - least);
+}
+
+void ExchangeSearch::countMove(int position, int from, int to)
+{
+    for (int k = m_setStart[std::size_t(position)]; k < m_setStart[std::size_t(position) + 1]; ++k) {
+        int *counts = m_setCounts.data() + std::size_t(m_sets[std::size_t(k)]) * std::size_t(m_classes);
+        --counts[from];
+        ++counts[to];
+    }
 }
 
 double ExchangeSearch::tryExchange(TStudent &a, TStudent &b)
@@ -121,6 +226,10 @@ void ExchangeSearch::undo(TStudent &a, TStudent &b)
 
 void ExchangeSearch::keep(TStudent &a, TStudent &b)
 {
+    const int banA = a.SettledBan()->Index();
+    const int banB = b.SettledBan()->Index();
+    countMove(m_positionOf[std::size_t(a.Index())], banA, banB);
+    countMove(m_positionOf[std::size_t(b.Index())], banB, banA);
     a.CommitExchangeToldToBook(&b);
     m_evaluation = m_inst.EVBook()->Evaluation();
 }
@@ -134,12 +243,9 @@ int ExchangeSearch::partner(int i, bool wide, SearchRandom &random) const
     if (hi - lo < 2)
         return -1;
     if (!wide) {
-        const int draw = random.below(2 * kNear);
-        const int d = draw < kNear ? -(draw + 1) : draw - kNear + 1;
-        for (int p : {place + d, place - d}) {
-            if (p >= lo && p < hi)
-                return m_byStratum[std::size_t(p)];
-        }
+        const int j = m_near[std::size_t(i) * 2 * kNear + std::size_t(random.below(2 * kNear))];
+        if (j >= 0)
+            return j;
     }
     // Now and then a student of another stratum, so that category counts the placement left
     // uneven can still be evened out.
@@ -191,6 +297,80 @@ void ExchangeSearch::separateGroups()
     }
 }
 
+void ExchangeSearch::evenCountedSets()
+{
+    const int n = int(m_free.size());
+    const int sets = m_classes > 0 ? int(m_setCounts.size()) / m_classes : 0;
+    auto holds = [&](int i, int set) {
+        return std::binary_search(m_sets.begin() + m_setStart[std::size_t(i)],
+                                  m_sets.begin() + m_setStart[std::size_t(i) + 1], set);
+    };
+    // Each step moves a member from a class holding the most to one holding the fewest and
+    // spreads no other set beyond one student per class.
+    std::vector<char> givenUp(std::size_t(sets), 0);
+    for (int step = 0; step < n; ++step) {
+        int worst = -1, most = -1, fewest = -1, worstSpread = 1;
+        for (int set = 0; set < sets; ++set) {
+            if (givenUp[std::size_t(set)] || (worst >= 0 && worst < m_valueSets && set >= m_valueSets))
+                continue;
+            const int *counts = m_setCounts.data() + std::size_t(set) * std::size_t(m_classes);
+            const auto [lo, hi] = std::minmax_element(counts, counts + m_classes);
+            if (*hi - *lo > worstSpread) {
+                worstSpread = *hi - *lo;
+                worst = set;
+                most = int(hi - counts);
+                fewest = int(lo - counts);
+            }
+        }
+        if (worst < 0)
+            return;
+        // A balanced value is evened even at the price of a segment; a segment only without.
+        const int relaxed = worst < m_valueSets ? m_valueSets : INT_MAX;
+        // Members in the fuller class, non-members in the emptier one; large classes are
+        // first sampled evenly so that a step stays cheap, and tried whole when the sample
+        // allows no exchange.
+        std::vector<int> from, to;
+        for (int i = 0; i < n; ++i) {
+            const int ban = m_free[std::size_t(i)]->SettledBan()->Index();
+            if (ban == most && holds(i, worst))
+                from.push_back(i);
+            else if (ban == fewest && !holds(i, worst))
+                to.push_back(i);
+        }
+        int bestI = -1, bestJ = -1;
+        for (const std::size_t sample : {std::size_t(48), std::max(from.size(), to.size())}) {
+            double best = -std::numeric_limits<double>::infinity();
+            for (std::size_t x = 0; x < std::min(sample, from.size()); ++x) {
+                const int i = from[x * from.size() / std::min(sample, from.size())];
+                TStudent &a = *m_free[std::size_t(i)];
+                for (std::size_t y = 0; y < std::min(sample, to.size()); ++y) {
+                    const int j = to[y * to.size() / std::min(sample, to.size())];
+                    TStudent &b = *m_free[std::size_t(j)];
+                    if (!allowed(a, b, relaxed))
+                        continue;
+                    const double delta = tryExchange(a, b);
+                    undo(a, b);
+                    if (delta > best) {
+                        best = delta;
+                        bestI = i;
+                        bestJ = j;
+                    }
+                }
+            }
+            if (bestI >= 0 || sample >= std::max(from.size(), to.size()))
+                break;
+        }
+        if (bestI < 0) {
+            givenUp[std::size_t(worst)] = 1;
+            continue;
+        }
+        TStudent &a = *m_free[std::size_t(bestI)];
+        TStudent &b = *m_free[std::size_t(bestJ)];
+        tryExchange(a, b);
+        keep(a, b);
+    }
+}
+
 double ExchangeSearch::startTemperature(SearchRandom &random)
 {
     // The typical loss of an exchange of near students, as the placement left them.
@@ -227,8 +407,10 @@ void ExchangeSearch::snapshot()
 void ExchangeSearch::restoreSnapshot()
 {
     for (std::size_t i = 0; i < m_free.size(); ++i) {
-        if (m_free[i]->SettledBan()->Index() != m_best[i])
+        if (const int now = m_free[i]->SettledBan()->Index(); now != m_best[i]) {
+            countMove(int(i), now, m_best[i]);
             m_free[i]->MoveTo(m_inst.Bans()->at(m_best[i]));
+        }
     }
     m_evaluation = m_inst.EVBook()->Evaluation();
 }
@@ -240,6 +422,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     if (otck <= 0.0 || n < 2)
         return true;
     m_evaluation = m_inst.EVBook()->Evaluation();
+    evenCountedSets();
 
     // Perturbation phase (trip 0).
     const long long tries = std::llround(double(n) * otck / kOtckPerTry);
@@ -299,15 +482,12 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
                 return false;
             }
             const int i = order[std::size_t(x)];
-            const int stratum = m_stratumOf[std::size_t(i)];
-            const int lo = m_stratumStart[std::size_t(stratum)];
-            const int hi = m_stratumStart[std::size_t(stratum) + 1];
-            for (int d = -kNear; d <= kNear; ++d) {
-                const int p = m_place[std::size_t(i)] + d;
-                if (d == 0 || p < lo || p >= hi)
-                    continue;
+            for (int r = 0; r < 2 * kNear; ++r) {
+                const int j = m_near[std::size_t(i) * 2 * kNear + std::size_t(r)];
+                if (j < 0)
+                    break;
                 TStudent &a = *m_free[std::size_t(i)];
-                TStudent &b = *m_free[std::size_t(m_byStratum[std::size_t(p)])];
+                TStudent &b = *m_free[std::size_t(j)];
                 if (!allowed(a, b))
                     continue;
                 ++report.triedPairs;

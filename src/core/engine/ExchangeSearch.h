@@ -4,14 +4,18 @@
 //
 // Candidate partners. Free students are grouped into strata by their balanced division
 // values (e.g. 男·住校), and within a stratum ordered by their standardised distance from
-// the subject averages summed over the subjects. A student's partners are its nearest
-// students in that order (kNear on each side) and, during the perturbation phase, now and
-// then any student of its stratum or of the whole intake. Exchanging within a stratum leaves
-// every category count of every class as it is; across strata an exchange is tried only when
-// no balanced value ends spread by more than one student per class (or than it already was).
-// Exchanging near students moves the class means by small steps.
+// the subject averages summed over the subjects. A student's near partners are the
+// 2 × kNear students of its stratum closest to it in all its standardised marks at once,
+// looked for among the kWindow students on each side of it in that order; during the
+// perturbation phase, now and then any student of its stratum or of the whole intake is
+// tried instead. Exchanging within a stratum leaves every category count of every class as
+// it is; across strata an exchange is tried only when no balanced value ends spread by more
+// than one student per class (or than it already was). The same holds for every evaluated
+// segment (e.g. the top 60 of the total), within strata too. Exchanging near students moves
+// the class means by small steps.
 //
-// Phases. A perturbation phase (simulated annealing: a worse exchange is kept with
+// Phases. First the values and segments the placement left spread by more than one student
+// per class are evened out. Then a perturbation phase (simulated annealing: a worse exchange is kept with
 // probability exp(Δ / T), T falling geometrically from the typical loss of a random
 // exchange to a thousandth of it) leaves the pairwise optima the first placement lands in;
 // the best division it met is kept. Then plain sweeps: every free student against each of
@@ -29,6 +33,7 @@
 
 #include <QString>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +66,8 @@ class ExchangeSearch {
 public:
     // Partners on each side of a student in its stratum's order.
     static constexpr int kNear = 6;
+    // Students on each side in the stratum's order among whom the near partners are chosen.
+    static constexpr int kWindow = 40;
     // Exchange tries per free student in the perturbation phase for each 20,000 of OTCK.
     static constexpr double kOtckPerTry = 20000.0;
 
@@ -82,11 +89,22 @@ private:
     double tryExchange(TStudent &a, TStudent &b);
     void undo(TStudent &a, TStudent &b);
     void keep(TStudent &a, TStudent &b);
-    bool allowed(const TStudent &a, const TStudent &b) const;
-    bool keepsCategoriesEven(const TStudent &a, const TStudent &b) const;
+    bool allowed(const TStudent &a, const TStudent &b, int upTo = INT_MAX) const;
+    // No counted set (balanced value or segment) one of the two holds and the other does not
+    // may end spread more than one student per class, or than it already is.
+    // Only the sets below `upTo` are checked.
+    bool keepsCountsEven(const TStudent &a, const TStudent &b, int upTo = INT_MAX) const;
+    bool movingKeepsEven(int set, int from, int to) const;
+    // Counts of the counted sets follow a student who moved.
+    void countMove(int position, int from, int to);
     // A partner for the student at position `i` of the free list: a near one, or (when
     // `wide`) any of its stratum; -1 when its stratum has no one else.
     int partner(int i, bool wide, SearchRandom &random) const;
+    // Evens out every counted set the placement left spread by more than one student per
+    // class, each step by the best allowed exchange between a class holding the most of it
+    // and one holding the fewest; stops when none is left or no exchange is allowed. The
+    // balanced values come first: evening one of them may spread a segment, not the reverse.
+    void evenCountedSets();
     double startTemperature(SearchRandom &random);
     void snapshot();
     void restoreSnapshot();
@@ -98,6 +116,14 @@ private:
     std::vector<int> m_byStratum;     // free-list positions, stratum by stratum, each in order
     std::vector<int> m_stratumOf;     // per free-list position
     std::vector<int> m_place;         // per free-list position: its place in m_byStratum
+    std::vector<int> m_near;          // per free-list position 2 × kNear partners, nearest first, −1: none
+    // Counted sets: the balanced division values and the evaluated segments.
+    int m_classes = 0;
+    int m_valueSets = 0;              // the balanced values come first among the sets
+    std::vector<int> m_positionOf;    // per student of the task (by Index): free-list position, −1: forced
+    std::vector<int> m_setStart;      // per free-list position, plus an end mark, into m_sets
+    std::vector<int> m_sets;          // the counted sets each free student belongs to, ascending
+    std::vector<int> m_setCounts;     // per set and class: members in the class, forced ones too
     long long m_nearPairs = 0;
     double m_evaluation = 0.0;
     std::vector<int> m_best;  // class index per free-list position of the best division met

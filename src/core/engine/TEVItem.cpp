@@ -318,7 +318,20 @@ double TEVMaverage::GetPC0E() const
 
 double TEVMaverage::GetCK() const
 {
-    return m_inst->CKBook().Maverage班均SD();
+    // The tolerance is meant for a typical entered subject; each subject gets it in
+    // proportion to its own spread across students, so that a wide subject such as the total
+    // is not held many times tighter than the others relative to its marks.
+    double sum = 0.0;
+    int entered = 0;
+    for (const auto &subject : *m_inst->MSubjects()) {
+        if (subject->MSubjectKind() == mskDK && subject->MarkSd() > 0.0) {
+            sum += subject->MarkSd();
+            ++entered;
+        }
+    }
+    const double sd = m_mSubject->MarkSd();
+    const double scale = entered > 0 && sd > 0.0 ? sd / (sum / entered) : 1.0;
+    return m_inst->CKBook().Maverage班均SD() * scale;
 }
 
 double TEVMaverage::classMeanStandIn() const

@@ -10,25 +10,28 @@
 
 namespace fb {
 
-// The defaults were chosen with quenorfb-bench (generated intakes of 300 × 8, 1000 × 20
-// and 3000 × 40 with six subjects and a total): with them the division spreads every
+// The defaults were chosen with quenorfb-bench (generated intakes of 1000 × 20 to
+// 20000 × 100 with six subjects and a total): with them the division spreads every
 // category and every top/bottom segment to within one student per class, keeps the
-// keep-apart groups apart, meets almost every class wish, brings the class means of the
-// worst subject to about a tenth of their spread under serpentine dealing and the spread of
-// class SDs to about three fifths, in about a fifth of a second of processor time for 1000
-// students.
+// keep-apart groups apart, meets most class wishes, and brings the worst subject's SD of
+// class means and SD of class SDs (each in units of the subject's own SD) to about an
+// eleventh and a seventeenth of serpentine dealing's at 1000 students, a twentieth at 3000
+// and 10000 and a thirtieth at 20000, in about a tenth of a second of processor time for
+// 1000 students and ten seconds for 20000.
 struct EngineSettings {
     // Tolerances of the evaluation items. An item whose deviation equals its tolerance
     // (divided by its weight) scores 0, a perfect one scores 1.
     // Share of wish students outside their preset class.
     double CK_WishMeet_失望率 = 0.05;
-    // SD of the class means of a mark subject, in marks. Tighter values buy little and start
-    // to unbalance the categories; looser ones leave the means to chance.
+    // SD of the class means of a mark subject, in marks, for a subject whose marks spread as
+    // widely as the entered subjects' on average; every subject, the total too, gets it in
+    // proportion to the SD of its own marks. Tighter values buy little; looser ones leave the
+    // means to chance.
     double CK_Maverage_班均SD = 0.2;
     // SD over the classes of each class's mean squared standardised distance from the
     // subject average (the class's variance in units of the subject's): how unequal the
     // classes' mixes of strong and weak students may be.
-    double CK_Mspread_班SD = 0.02;
+    double CK_Mspread_班SD = 0.015;
     // Weight of the spread aims of new tasks; 0 leaves them out.
     double PC0E_Mspread = 1.0;
     // Students expected per class for each further 0.125 of tolerated SD of per-class counts.

@@ -168,8 +168,11 @@ TEST(DivisionRun, NoEvaluationItemMeansNoTrips)
     const DivisionRunReport report = run(*inst, -1);
     EXPECT_EQ(inst->EVBook()->Count(), 0);
     EXPECT_TRUE(inst->Executed());
-    // Near pairs: each of the 20 with the next 6 in its stratum's order (14 × 6 + 5 + 4 + 3 + 2 + 1).
-    EXPECT_EQ(report.pairs, 99);
+    // Near pairs: without marks every student is equally near, so each takes the 12 closest
+    // places in its stratum's order (6 on each side, more at the ends): 14 × 6 + 5 + 4 + 3 +
+    // 2 + 1 pairs of neighbours within 6 places, and 42 more reaching 7 to 12 places from
+    // the 6 students at each end.
+    EXPECT_EQ(report.pairs, 141);
     EXPECT_EQ(report.trips, 0);
     for (const auto &ban : *inst->Bans())
         EXPECT_EQ(ban->NOS(), 5);
@@ -476,4 +479,31 @@ TEST(Suggestions, EmptyWithoutUnpresetStudents)
     EXPECT_TRUE(inst->Get已决学生调班回调建议名单(inst->Students()->at(0), inst->Bans()->at(1)).empty());
     // Nor into the student's own class.
     EXPECT_TRUE(inst->Get已决学生调班回调建议名单(inst->Students()->at(0), inst->Bans()->at(0)).empty());
+}
+
+TEST(DivisionRun, EveryBalancedValueEndsWithinOneStudentPerClass)
+{
+    // Counted from the class lists. The placement deals the values out and the search
+    // evens out what the placement could not; no exchange may spread them again.
+    int worst = 0;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        auto inst = variedTask(seed, 90, 7, pvs计数);
+        run(*inst, -1, seed);
+        for (const auto &subject : *inst->DSubjects()) {
+            for (const auto &value : *subject->DivisionItems()) {
+                if (!value->NeedEV())
+                    continue;
+                std::vector<int> counts(std::size_t(inst->TrackCount()), 0);
+                for (const auto &s : *inst->Students()) {
+                    if (s->DSubjects()[std::size_t(subject->Index())].DivisionedItem == value.get())
+                        ++counts[std::size_t(s->SettledBan()->Index())];
+                }
+                const auto [lo, hi] = std::minmax_element(counts.begin(), counts.end());
+                EXPECT_LE(*hi - *lo, 1) << value->Division().toStdString();
+                worst = std::max(worst, *hi - *lo);
+            }
+        }
+    }
+    EXPECT_EQ(worst, 1);
 }

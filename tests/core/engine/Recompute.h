@@ -45,6 +45,34 @@ inline double populationSd(const std::vector<double> &xs)
     return std::sqrt(sq / double(xs.size()));
 }
 
+// SD across students of a subject's marks (students with a mark item).
+inline double markSd(const TInst &inst, const TMSubject &subject)
+{
+    std::vector<double> marks;
+    for (const auto &s : *inst.Students()) {
+        if (const TMarkItem *mark = s->MSubjects()[std::size_t(subject.Index())].MarkItem)
+            marks.push_back(mark->Mark());
+    }
+    return populationSd(marks);
+}
+
+// The class-mean tolerance of a subject: the set one scaled by the subject's SD over the
+// mean SD of the entered subjects (unscaled without any such SD).
+inline double meanTolerance(const TInst &inst, const TMSubject &subject)
+{
+    double sum = 0.0;
+    int entered = 0;
+    for (const auto &other : *inst.MSubjects()) {
+        const double sd = markSd(inst, *other);
+        if (other->MSubjectKind() == mskDK && sd > 0.0) {
+            sum += sd;
+            ++entered;
+        }
+    }
+    const double sd = markSd(inst, subject);
+    return inst.Settings().CK_Maverage_班均SD * (entered > 0 && sd > 0.0 ? sd / (sum / entered) : 1.0);
+}
+
 // The item's aim, recounted. `item` only names which aim; its figures are not read.
 inline RecountedItem recount(const TInst &inst, const TEVItem &item)
 {
@@ -83,7 +111,7 @@ inline RecountedItem recount(const TInst &inst, const TEVItem &item)
             perClass[std::size_t(c)] = n[std::size_t(c)] > 0 ? perClass[std::size_t(c)] / n[std::size_t(c)]
                                                               : subject.Maverage();
         r.key = populationSd(perClass);
-        r.pc0 = ck.CK_Maverage_班均SD / w.Maverage();
+        r.pc0 = meanTolerance(inst, subject) / w.Maverage();
         return r;
     }
     case TEVItem::Kind::Mspread: {

@@ -125,6 +125,45 @@ TEST(FirstPlacement, EachStudentJoinsTheBestOfTheSmallestClasses)
     }
 }
 
+TEST(FirstPlacement, DealsTheBalancedValuesBeforeWeighingMarks)
+{
+    // 100 (男) and 10 (女) open the two classes. 20 (男) would balance the means best beside
+    // 100, but that class already holds a 男: it joins the other, and 90 (女) takes the
+    // place beside 100.
+    EngineSettings settings;
+    settings.OTCK = 0;  // no search: the placement alone
+    settings.PC0E_Mspread = 0.0;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        auto inst = TaskBuilder(settings).tracks(2).subject("语文").division("性别")
+                        .student("100", {"100"}, {"男"}).student("10", {"10"}, {"女"})
+                        .student("20", {"20"}, {"男"}).student("90", {"90"}, {"女"})
+                        .build();
+        run(*inst, -1, seed);
+        const std::vector<int> c = classesOf(*inst);
+        EXPECT_NE(c[0], c[1]);
+        EXPECT_EQ(c[2], c[1]);
+        EXPECT_EQ(c[3], c[0]);
+    }
+}
+
+TEST(FirstPlacement, AWishStudentWeighsItsWishBeforeTheBalancedValues)
+{
+    // 甲 (男) is preset in class 1 and 乙 (女) in class 2; 丙 (男) wishes class 1, which
+    // already holds a 男: the wish still wins.
+    EngineSettings settings;
+    settings.OTCK = 0;  // no search: the placement alone
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        auto inst = TaskBuilder(settings).tracks(2).division("性别")
+                        .student("甲", {}, {"男"}, "限定", "1").student("乙", {}, {"女"}, "限定", "2")
+                        .student("丙", {}, {"男"}, "优先", "1").student("丁", {}, {"女"})
+                        .build();
+        run(*inst, -1, seed);
+        EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 1, 0, 1}));
+    }
+}
+
 TEST(Restlessness, MarksSegmentsAndWishesEachWithTheirScale)
 {
     // Marks 90, 80, 70, 60 (average 75, two marked students per class ideally); a top

@@ -226,7 +226,9 @@ TEST(DivisionReport, ClassMeanFiguresTolerancesAndTheUndividedTask)
     EXPECT_NEAR(chinese->figures.sd, 4.25, 1e-3);
     EXPECT_NEAR(chinese->keyValue, 4.25, 1e-5);
     EXPECT_EQ(chinese->figures.worstClass, 1);
-    EXPECT_DOUBLE_EQ(chinese->tolerance, 0.2);
+    // The set 0.2 in 语文's own scale: its marks' SD (10.7099) over the entered subjects'
+    // mean SD (语文 10.7099, 数学 12.3450).
+    EXPECT_NEAR(chinese->tolerance, 0.2 * 10.709873 / ((10.709873 + 12.345039) / 2), 1e-6);
     EXPECT_DOUBLE_EQ(chinese->weight, 1.0);
     EXPECT_FALSE(chinese->met);
     EXPECT_EQ(results::aimKindCode(chinese->kind), QStringLiteral("class_mean"));
