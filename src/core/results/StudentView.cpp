@@ -47,6 +47,8 @@ std::vector<StudentViewColumn> studentViewColumns(const TInst &inst, bool withSe
         }
         case sfkXingmingYin:
         case sfkBWK:
+        case sfk同班组:
+        case sfk互斥组:
             break;
         }
     }
