@@ -49,25 +49,35 @@ KeepTogether::KeepTogether(TInst &inst) : m_inst(inst)
 
 Status KeepTogether::Check(const TInst &inst)
 {
+    std::vector<const TSanInfo *> groups;
+    for (const auto &ju : *inst.Jus())
+        groups.push_back(&ju->JuInfo());
+    return Check(inst, groups);
+}
+
+Status KeepTogether::Check(const TInst &inst, const std::vector<const TSanInfo *> &groups)
+{
     const int students = inst.Students()->Count();
     const int classes = std::max(1, inst.TrackCount());
     const int classSize = (students + classes - 1) / classes;
     std::map<const TStudent *, int> groupOf;
-    for (const auto &ju : *inst.Jus()) {
-        if (ju->NOA() < 2)
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const TSanInfo &ju = *groups[g];
+        if (ju.Count() < 2)
             continue;
-        const QString name = QStringLiteral("同班组%1").arg(ju->SN1());
-        for (const TStudent *s : ju->Members()) {
-            const auto [at, fresh] = groupOf.try_emplace(s, ju->SN1());
+        const int sn1 = int(g) + 1;
+        const QString name = QStringLiteral("同班组%1").arg(sn1);
+        for (const TStudent *s : ju.Members()) {
+            const auto [at, fresh] = groupOf.try_emplace(s, sn1);
             if (!fresh)
                 return Status::error(QStringLiteral("学生%1同在同班组%2和%3, 请合并为一组")
                                          .arg(named(*s)).arg(at->second).arg(name));
         }
-        if (ju->NOA() > classSize)
+        if (ju.Count() > classSize)
             return Status::error(QStringLiteral("%1有%2人, 多于每班人数%3, 无法同班")
-                                     .arg(name).arg(ju->NOA()).arg(classSize));
+                                     .arg(name).arg(ju.Count()).arg(classSize));
         const TStudent *forced = nullptr;
-        for (const TStudent *s : ju->Members()) {
+        for (const TStudent *s : ju.Members()) {
             if (s->BWK() != bwkForced)
                 continue;
             if (forced && forced->WantBanSN1() != s->WantBanSN1())
@@ -78,7 +88,7 @@ Status KeepTogether::Check(const TInst &inst)
         }
         for (const auto &san : *inst.Sans()) {
             const TStudent *first = nullptr;
-            for (const TStudent *s : ju->Members()) {
+            for (const TStudent *s : ju.Members()) {
                 if (!san->SanInfo().Contains(s))
                     continue;
                 if (first)
@@ -187,19 +197,22 @@ double KeepTogether::tryBlock(const Group &group, TBan *target, const KeepApart 
                 best = p;
             }
         }
-        if (!best) {
-            partners.clear();
+        if (!best)
             break;
-        }
         book.DoOnExchangeStudents(*m, from, *best, to);
         partners.push_back(best);
     }
     book.CalcEvaluation();
     const double delta = book.Evaluation() - before;
+    // Every exchange told, also of a block left incomplete, is taken back.
     for (std::size_t i = partners.size(); i-- > 0;)
         book.DoOnExchangeStudents(*group.members[i], to, *partners[i], from);
     book.CalcEvaluation();
-    return partners.empty() ? -std::numeric_limits<double>::infinity() : delta;
+    if (partners.size() < group.members.size()) {
+        partners.clear();
+        return -std::numeric_limits<double>::infinity();
+    }
+    return delta;
 }
 
 long long KeepTogether::exchangeBlocks(const KeepApart &keepApart, RandomSource &random, const CancelToken &cancel)

@@ -27,6 +27,9 @@ public:
     // members than a class holds (⌈students ÷ classes⌉), members preset (限定) to different
     // classes, or two members that are also in one keep-apart group.
     static Status Check(const TInst &inst);
+    // The same checks for planned member lists (numbered from 1 in this order), before they
+    // become the task's groups.
+    static Status Check(const TInst &inst, const std::vector<const TSanInfo *> &groups);
 
     bool empty() const noexcept { return m_groups.empty(); }
     // Whether the student belongs to a group of two or more; such a student never moves alone.

@@ -101,6 +101,10 @@ TEST(KeepTogether, GroupsAreNeverSeparated)
             EXPECT_EQ(separated(*inst), std::vector<int>{});
             EXPECT_TRUE(KeepTogether(*inst).brokenGroups().empty());
             EXPECT_GT(report.exchanges, 0);
+            // Block moves tried and taken back leave the book as the classes are.
+            inst->EVBook()->SetFullRecompute(true);
+            inst->EVBook()->CalcEvaluation();
+            EXPECT_DOUBLE_EQ(inst->EVBook()->Evaluation(), report.evaluation);
             int least = 1000, most = 0;
             for (const auto &ban : *inst->Bans()) {
                 least = std::min(least, ban->NOS());
@@ -193,6 +197,26 @@ TEST(KeepTogether, BlockExchangeMovesTheWholeGroupWhenItHelps)
     EXPECT_EQ(inst->Bans()->at(0)->NOS(), 3);
     // Nothing better is left: a second call keeps nothing.
     EXPECT_EQ(rules.exchangeBlocks(KeepApart(*inst), random, never), 0);
+}
+
+TEST(KeepTogether, ABlockWithoutEnoughPartnersLeavesTheBookAsItWas)
+{
+    // Three twins in class 1 against a class of two free students and one preset: no block
+    // exchange is complete, and the book must still be the classes' book.
+    auto inst = TaskBuilder().tracks(2).subject("语文")
+                    .student("甲", {"95"}).student("乙", {"95"}).student("丙", {"95"})
+                    .student("丁", {"55"}).student("戊", {"55"}).student("己", {"50"}, {}, "限定", "2")
+                    .build();
+    addJu(*inst, {0, 1, 2});
+    settleAll(*inst, {0, 0, 0, 1, 1, 1});
+    const double before = inst->EVBook()->Evaluation();
+    auto random = RandomSource::seeded(1);
+    CancelToken never;
+    EXPECT_EQ(KeepTogether(*inst).exchangeBlocks(KeepApart(*inst), random, never), 0);
+    EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 0, 0, 1, 1, 1}));
+    inst->EVBook()->SetFullRecompute(true);
+    inst->EVBook()->CalcEvaluation();
+    EXPECT_DOUBLE_EQ(inst->EVBook()->Evaluation(), before);
 }
 
 TEST(KeepTogether, BalanceHoldsOnALargeIntakeWithTwins)
