@@ -4,6 +4,7 @@
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
 #include "app/engine/MexparaDialogs.h"
+#include "app/engine/JusDialogs.h"
 #include "app/engine/SansDialogs.h"
 #include "app/engine/SettledExchangeDialog.h"
 #include "app/engine/UserSettingMEXDialog.h"
@@ -91,6 +92,10 @@ void installEngineDialogs(TFormMain &mainForm)
                      [main](TInst *inst, bool highSide) { openSegmentDialog(*main, inst, highSide); });
     QObject::connect(main, &TFormMain::sansDialogRequested, main, [main](TInst *inst) {
         TFMSans dialog(inst, main);
+        dialog.exec();
+    });
+    QObject::connect(main, &TFormMain::jusDialogRequested, main, [main](TInst *inst) {
+        TFMJus dialog(inst, main);
         dialog.exec();
     });
     QObject::connect(main, &TFormMain::weightsDialogRequested, main, [main](TInst *inst) {
