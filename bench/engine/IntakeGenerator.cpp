@@ -6,6 +6,7 @@
 #include "model/TDSubject.h"
 #include "model/TMSubject.h"
 #include "model/TMexpara.h"
+#include "model/TJu.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
 
@@ -108,6 +109,21 @@ std::unique_ptr<TInst> generateIntake(const IntakeShape &shape, const EngineSett
         for (int m : members)
             info.Add(inst->Students()->at(m));
         inst->Sans()->Add(info);
+    }
+
+    std::set<int> taken;
+    for (const auto &san : *inst->Sans()) {
+        for (const TStudent *s : san->Members())
+            taken.insert(s->Index());
+    }
+    for (int g = 0; g < shape.togetherPairs; ++g) {
+        TJuInfo info;
+        while (info.Count() < 2) {
+            const int m = draw.below(shape.students);
+            if (inst->Students()->at(m)->BWK() != bwkForced && taken.insert(m).second)
+                info.Add(inst->Students()->at(m));
+        }
+        inst->Jus()->Add(info);
     }
     return inst;
 }

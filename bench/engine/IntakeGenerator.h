@@ -20,6 +20,9 @@ struct IntakeShape {
     // Segments on the total: false — the top and bottom 5 %, 10 % and 20 %; true — nested
     // segments every K ranks across each side, as the automatic segmenter by count lays them.
     bool segmentsEveryK = false;
+    // Keep-together pairs (twins) among the students in no keep-apart group and without a
+    // forced preset.
+    int togetherPairs = 0;
 };
 
 // A new task holding the intake (segments and groups included); the same shape and settings

@@ -8,6 +8,7 @@
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TMexpara.h"
+#include "model/TJu.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
 
@@ -103,6 +104,14 @@ Quality measure(TInst &inst)
             ++perClass[std::size_t(s->SettledBan()->Index())];
         if (*std::max_element(perClass.begin(), perClass.end()) > 1)
             ++q.groupsBroken;
+    }
+    for (const auto &g : *inst.Jus()) {
+        for (const TStudent *s : g->Members()) {
+            if (s->SettledBan() != g->Members()[0]->SettledBan()) {
+                ++q.togetherBroken;
+                break;
+            }
+        }
     }
     return q;
 }

@@ -19,6 +19,7 @@ struct Quality {
     int worstCategorySpread = 0;    // largest per-class (max − min) count of a division value
     int worstSegmentSpread = 0;     // largest per-class (max − min) count of a segment
     int groupsBroken = 0;           // keep-apart groups with two members in one class
+    int togetherBroken = 0;         // keep-together groups with members in two classes
     int wishStudents = 0;           // students preferring a class
     int wishesMet = 0;              // … placed in it
     double worstEnteredSubjectSd = 0.0;  // as worstSubjectSd, entered subjects only (not the total)

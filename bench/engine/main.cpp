@@ -5,7 +5,7 @@
 //                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
 //                  [--ck-mspread X] [--weight-mspread X (0: no spread aim)]
 //                  [--ck-wish X] [--threshold X] [--segments-every-k] [--auto-segments count|value]
-//                  [--no-full]
+//                  [--no-full] [--together N]
 //
 // --json prints one JSON object per size, one per line. Without --no-full every size up to
 // kLargestFull students is divided a second time with the full recompute of the evaluation
@@ -13,6 +13,7 @@
 // must be identical); larger sizes would take minutes in that mode.
 // --auto-segments cuts the total's segments with the automatic segmenter by count or by
 // target value (the task balancing that way) and gives the groups through a plan.
+// --together N adds N keep-together pairs (twins) to every intake.
 
 #include "IntakeGenerator.h"
 #include "PlannedAims.h"
@@ -47,7 +48,8 @@ const char *const kUsage =
     "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] [--best]\n"
     "                      [--ck-maverage X] [--ck-mspread X] [--weight-mspread X] [--ck-base X]\n"
     "                      [--ck-wish X] [--threshold X]\n"
-    "                      [--segments-every-k] [--auto-segments count|value] [--no-full]\n";
+    "                      [--segments-every-k] [--auto-segments count|value] [--no-full]\n"
+    "                      [--together N]\n";
 
 constexpr int kLargestFull = 3000;
 
@@ -55,6 +57,7 @@ struct Options {
     bool json = false;
     bool full = true;
     bool segmentsEveryK = false;
+    int togetherPairs = 0;
     // Segments cut by the automatic segmenter of this style, groups given through a plan.
     std::optional<TPVStyle> autoSegments;
     std::vector<IntakeShape> sizes{{300, 8, 6, 0},     {1000, 20, 6, 0},    {3000, 40, 6, 0},
@@ -219,6 +222,8 @@ bool parse(const QStringList &args, Options &o)
                     return false;
                 o.sizes.push_back({parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), 0});
             }
+        } else if (a == QLatin1String("--together") && next(v)) {
+            o.togetherPairs = int(v);
         } else if (a == QLatin1String("--seed") && next(v)) {
             o.seed = std::uint64_t(v);
         } else if (a == QLatin1String("--otck") && next(v)) {
@@ -247,6 +252,7 @@ bool parse(const QStringList &args, Options &o)
     for (IntakeShape &s : o.sizes) {
         s.seed = o.seed;
         s.segmentsEveryK = o.segmentsEveryK;
+        s.togetherPairs = o.togetherPairs;
     }
     return o.settings.validate().isOk();
 }
@@ -322,6 +328,9 @@ int main(int argc, char *argv[])
             j[QStringLiteral("worst_category_spread")] = q.worstCategorySpread;
             j[QStringLiteral("worst_segment_spread")] = q.worstSegmentSpread;
             j[QStringLiteral("groups_broken")] = q.groupsBroken;
+            j[QStringLiteral("together_groups")] = shape.togetherPairs;
+            j[QStringLiteral("together_groups_broken")] = q.togetherBroken;
+            j[QStringLiteral("serpentine_together_groups_broken")] = s.togetherBroken;
             j[QStringLiteral("worst_entered_subject_sd")] = q.worstEnteredSubjectSd;
             j[QStringLiteral("serpentine_worst_entered_subject_sd")] = s.worstEnteredSubjectSd;
             j[QStringLiteral("wish_students")] = q.wishStudents;
@@ -392,6 +401,9 @@ int main(int argc, char *argv[])
             std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.segmentSpreads[i].first),
                         q.segmentSpreads[i].second, s.segmentSpreads[i].second);
         std::printf("%-28s %12d %12d\n", "keep-apart groups broken", q.groupsBroken, s.groupsBroken);
+        if (shape.togetherPairs > 0)
+            std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("keep-together broken (of %1)").arg(shape.togetherPairs)),
+                        q.togetherBroken, s.togetherBroken);
         if (withFull)
             std::printf("full recompute / incremental: %.1fx whole run (processor time), %.1fx placement+trips "
                         "(identical division: %s)\n",

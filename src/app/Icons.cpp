@@ -97,6 +97,16 @@ void draw(QPainter &p, IconKind kind)
         p.drawEllipse(QPointF(16, 14), 13.5, 12.5);
         break;
     }
+    case IconKind::Together:
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(QPointF(12, 16), 5, 5);
+        p.setBrush(kGreen);
+        p.drawEllipse(QPointF(20, 16), 5, 5);
+        p.setPen(QPen(kInk, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(16, 16), 13, 10);
+        break;
     case IconKind::Weights:
         p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap));
         for (int i = 0; i < 3; ++i)

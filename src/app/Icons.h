@@ -12,6 +12,7 @@ enum class IconKind {
     HighMarks,    // bars rising to the right
     LowMarks,     // bars falling to the right
     Exclusion,    // dots pushed apart
+    Together,     // two dots held in one ring
     Weights,      // slider bars
     Execute,      // a play arrow over classes
     Export,       // a sheet with an arrow out

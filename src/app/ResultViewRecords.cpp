@@ -78,8 +78,12 @@ void SetUpStudentView(MemTable &table, const TInst &inst, bool withSettledBan, b
 
 void ViewRecord_全纪录填写(MemTable &table, int row, const TStudent &student)
 {
-    for (const results::StudentViewColumn &c : columnsOf(table, *student.Inst()))
-        table.setValue(row, c.fieldName, results::studentViewValue(student, c));
+    // A group column appears with the task's first group; a view set up before it has no
+    // such field and shows it from the next time the task is opened.
+    for (const results::StudentViewColumn &c : columnsOf(table, *student.Inst())) {
+        if (table.fieldIndex(c.fieldName) >= 0)
+            table.setValue(row, c.fieldName, results::studentViewValue(student, c));
+    }
 }
 
 void ViewDataSet_全纪录填写(MemTable &table, const TInst &inst)
@@ -103,6 +107,17 @@ void ViewDataSet_局部字段刷新_录取班级(MemTable &table, const TInst &i
         const int row = table.findRow(kSN1, s->SN1());
         if (row >= 0)
             table.setValue(row, kSettledBanSN1, s->SettledBan() ? QVariant(s->SettledBan()->SN1()) : QVariant());
+    }
+    // The groups may have been edited since the view was filled: their columns follow too.
+    for (const results::StudentViewColumn &c : columnsOf(table, inst)) {
+        if ((c.kind != results::StudentColumnKind::Jus && c.kind != results::StudentColumnKind::Sans)
+            || table.fieldIndex(c.fieldName) < 0)
+            continue;
+        for (const TStudent *s : which) {
+            const int row = table.findRow(kSN1, s->SN1());
+            if (row >= 0)
+                table.setValue(row, c.fieldName, results::studentViewValue(*s, c));
+        }
     }
 }
 

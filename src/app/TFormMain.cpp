@@ -152,6 +152,8 @@ QWidget *TFormMain::buildHeader()
                                 makeIcon(IconKind::LowMarks)));
     tools->addWidget(toolButton(QStringLiteral("BtnSans"), QStringLiteral("互斥分散"),
                                 makeIcon(IconKind::Exclusion)));
+    tools->addWidget(toolButton(QStringLiteral("BtnJus"), QStringLiteral("同班组"),
+                                makeIcon(IconKind::Together)));
     tools->addWidget(toolButton(QStringLiteral("RzToolButton3"), QStringLiteral("优化调节"),
                                 makeIcon(IconKind::Weights)));
     tools->addWidget(toolButton(QStringLiteral("BtnExecute"), QStringLiteral("自动分班"),
@@ -172,6 +174,10 @@ QWidget *TFormMain::buildHeader()
                 if (requireActiveInst())
                     Q_EMIT sansDialogRequested(ActiveInst());
             });
+    connect(static_cast<QToolButton *>(Control(QStringLiteral("BtnJus"))), &QToolButton::clicked, this, [this] {
+        if (requireActiveInst())
+            Q_EMIT jusDialogRequested(ActiveInst());
+    });
     connect(static_cast<QToolButton *>(Control(QStringLiteral("RzToolButton3"))),
             &QToolButton::clicked, this, [this] {
                 if (requireActiveInst())

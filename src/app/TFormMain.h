@@ -1,8 +1,8 @@
 #pragma once
 // TFormMain: the main window after login. A header with the toolbar (新建任务, 打开任务 with
-// 删除任务 / 导出任务 / 导入任务 on its arrow, 高分均衡, 低分均衡, 互斥分散, 优化调节, 自动分班,
-// 导出结果, the account's 排课 button) and the menu buttons (系统, 留言, 帮助, 官方网站); a body
-// showing the welcome page while no task is open, else one tab per open task; a footer.
+// 删除任务 / 导出任务 / 导入任务 on its arrow, 高分均衡, 低分均衡, 互斥分散, 同班组, 优化调节,
+// 自动分班, 导出结果, the account's 排课 button) and the menu buttons (系统, 留言, 帮助, 官方网站);
+// a body showing the welcome page while no task is open, else one tab per open task; a footer.
 //
 // The window holds no task itself: the context's task manager owns them, the tabs show
 // them, closing a tab frees its task. Long commands run behind the progress window
@@ -101,6 +101,7 @@ Q_SIGNALS:
     // The settings dialogs of the active task; emitted only when a task is open.
     void segmentDialogRequested(fb::TInst *inst, bool highSide);
     void sansDialogRequested(fb::TInst *inst);
+    void jusDialogRequested(fb::TInst *inst);
     void weightsDialogRequested(fb::TInst *inst);
     // A task tab was opened (its task form and all-students form exist already).
     void instTabOpened(fb::app::TInstTab *tab);

@@ -54,7 +54,8 @@ const QStringList kRuleFieldKinds{QStringLiteral("序号"),   QStringLiteral("�
                                   QStringLiteral("预设标识"), QStringLiteral("录取班级"),
                                   QStringLiteral("预设班级"), QStringLiteral("分值"),
                                   QStringLiteral("自动分值"), QStringLiteral("分类"),
-                                  QStringLiteral("备注")};
+                                  QStringLiteral("备注"),     QStringLiteral("同班组"),
+                                  QStringLiteral("互斥组")};
 const QStringList kXBWBKinds{QStringLiteral("姓名"), QStringLiteral("预设标识"),
                              QStringLiteral("录取班级"), QStringLiteral("预设班级")};
 } // namespace

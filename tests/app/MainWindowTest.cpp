@@ -141,7 +141,8 @@ void MainWindowTest::accountValuesAfterLogin()
 void MainWindowTest::commandsWithoutTaskSayNoTask_data()
 {
     QTest::addColumn<QString>("control");
-    for (const char *name : {"btnMEHParas", "btnMELParas", "BtnSans", "RzToolButton3", "BtnExecute", "btnExport"})
+    for (const char *name :
+         {"btnMEHParas", "btnMELParas", "BtnSans", "BtnJus", "RzToolButton3", "BtnExecute", "btnExport"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct CommandRun {
@@ -468,4 +470,69 @@ TEST_F(DivideCommand, AKeepApartGroupThatCannotBeKeptApartIsNamed)
                               QStringLiteral("--out"), path(QStringLiteral("r.xls"))});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("未能分开(成员3人多于班级数2)"))) << r.err.toStdString();
+}
+
+TEST_F(DivideCommand, GroupColumnsKeepStudentsTogetherOrApart)
+{
+    // 家庭 and 分组 are titles no rule knows: the options type them. Families A and B stay
+    // together; the 分组 pairs x and y are kept apart.
+    const QString list = writeFile(
+        QStringLiteral("groups.csv"),
+        QStringLiteral("姓名,性别,语文,家庭,分组\n甲,男,80,A,x\n乙,男,82,A,\n丙,女,70,B,y\n丁,女,75,B,\n戊,男,90,,x\n"
+                       "己,女,60,,y\n庚,男,65,,\n辛,女,85,,\n壬,男,77,,\n癸,女,68,,\n"));
+    const QString out = path(QStringLiteral("分组.xlsx"));
+    const CommandRun r = run({QStringLiteral("divide"), list, QStringLiteral("--classes"), QStringLiteral("3"),
+                              QStringLiteral("--together-column"), QStringLiteral("家庭"),
+                              QStringLiteral("--apart-column"), QStringLiteral("分组"), QStringLiteral("--seed"),
+                              QStringLiteral("2"), QStringLiteral("--out"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("按列分组：同班组 2 组，互斥分散组 2 组"))) << r.err.toStdString();
+
+    // Read back: each student's class from the whole list, by the titles of row 1.
+    const QJsonObject all = fb::test::independentWorkbookDump(out)
+                                .value(QStringLiteral("content")).toObject()
+                                .value(QStringLiteral("全体名单")).toObject();
+    auto letterOf = [&](const QString &title) {
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            if (value(all, QString(QLatin1Char(c)) + QLatin1Char('1')).toString() == title)
+                return QString(QLatin1Char(c));
+        }
+        ADD_FAILURE() << "no column " << title.toStdString();
+        return QString();
+    };
+    const QString nameColumn = letterOf(QStringLiteral("姓名"));
+    const QString classColumn = letterOf(QStringLiteral("录取班级"));
+    EXPECT_FALSE(letterOf(QStringLiteral("家庭")).isEmpty());  // the column comes back as a note
+    std::map<QString, int> classOf;
+    for (int row = 2; row <= 11; ++row)
+        classOf[value(all, nameColumn + QString::number(row)).toString()] =
+            value(all, classColumn + QString::number(row)).toVariant().toInt();
+    ASSERT_EQ(classOf.size(), 10u);
+    EXPECT_EQ(classOf[QStringLiteral("甲")], classOf[QStringLiteral("乙")]);
+    EXPECT_EQ(classOf[QStringLiteral("丙")], classOf[QStringLiteral("丁")]);
+    EXPECT_NE(classOf[QStringLiteral("甲")], classOf[QStringLiteral("戊")]);
+    EXPECT_NE(classOf[QStringLiteral("丙")], classOf[QStringLiteral("己")]);
+    EXPECT_GT(classOf[QStringLiteral("甲")], 0);
+    // Each student's groups by number: 甲 is in keep-together group 1 and keep-apart group 1,
+    // 丙 in 2 and 2, 庚 in none.
+    const QString juColumn = letterOf(QStringLiteral("所在同班组"));
+    const QString sanColumn = letterOf(QStringLiteral("所在互斥组"));
+    const std::map<int, std::pair<QString, QString>> groups{
+        {2, {QStringLiteral("1"), QStringLiteral("1")}}, {4, {QStringLiteral("2"), QStringLiteral("2")}},
+        {5, {QStringLiteral("2"), QString()}}, {8, {QString(), QString()}}};
+    for (const auto &[row, expected] : groups) {
+        EXPECT_EQ(value(all, juColumn + QString::number(row)).toVariant().toString(), expected.first) << row;
+        EXPECT_EQ(value(all, sanColumn + QString::number(row)).toVariant().toString(), expected.second) << row;
+    }
+
+    // A family larger than a class is refused by name before anything is written.
+    const QString big = writeFile(QStringLiteral("big.csv"),
+                                  QStringLiteral("姓名,语文,家庭\n甲,80,A\n乙,82,A\n丙,70,A\n丁,75,\n"));
+    const QString bigOut = path(QStringLiteral("big.xls"));
+    const CommandRun refused = run({QStringLiteral("divide"), big, QStringLiteral("--classes"), QStringLiteral("2"),
+                                    QStringLiteral("--together-column"), QStringLiteral("家庭"),
+                                    QStringLiteral("--out"), bigOut});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("同班组1有3人, 多于每班人数2, 无法同班"))) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(bigOut));
 }

@@ -21,7 +21,8 @@ namespace {
 const QString kFlagWord = QStringLiteral("标志字符串");
 
 // The kinds a user may choose for a rule, in the order offered.
-const TStudentFieldKind kOfferedKinds[] = {sfkXingming, sfkWantBan, sfkBWK, sfkMSubjectDK, sfkDSubject};
+const TStudentFieldKind kOfferedKinds[] = {sfkXingming, sfkWantBan, sfkBWK, sfkMSubjectDK, sfkDSubject,
+                                           sfk同班组, sfk互斥组};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
 #include "app/engine/MexparaDialogs.h"
+#include "app/engine/JusDialogs.h"
 #include "app/engine/SansDialogs.h"
 #include "app/engine/SettledExchangeDialog.h"
 #include "app/engine/UserSettingMEXDialog.h"
@@ -99,6 +100,10 @@ void installEngineDialogs(TFormMain &mainForm)
         dialog.exec();
         if (dialog.Applied())
             main->SaveInst(inst);
+    });
+    QObject::connect(main, &TFormMain::jusDialogRequested, main, [main](TInst *inst) {
+        TFMJus dialog(inst, main);
+        dialog.exec();
     });
     QObject::connect(main, &TFormMain::weightsDialogRequested, main, [main](TInst *inst) {
         TFMPC0EBook dialog(inst, main);

@@ -79,6 +79,23 @@ QStringList SplitDelimitedText(const QString &text, QChar delimiter)
     return items;
 }
 
+bool ParseSN1Range(const QString &item, int &first, int &last)
+{
+    bool ok = false;
+    first = last = QLocale::c().toInt(item, &ok);
+    if (ok)
+        return true;
+    // "3-6": both ends included, the lower first; a leading "-" is no range.
+    const qsizetype dash = item.indexOf(QLatin1Char('-'), 1);
+    if (dash < 0)
+        return false;
+    bool okFirst = false;
+    bool okLast = false;
+    first = QLocale::c().toInt(item.left(dash).trimmed(), &okFirst);
+    last = QLocale::c().toInt(item.mid(dash + 1).trimmed(), &okLast);
+    return okFirst && okLast && first <= last;
+}
+
 // --- Choosing students --------------------------------------------------------------------
 
 TFMStudentsSector::TFMStudentsSector(TInst *inst, std::vector<TStudent *> existing, QWidget *parent)
@@ -92,7 +109,7 @@ TFMStudentsSector::TFMStudentsSector(TInst *inst, std::vector<TStudent *> existi
     setWindowTitle(QStringLiteral("选择学生"));
     m_ed->setObjectName(QStringLiteral("ed"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("请输入学生序号(多个学生则以','隔开)"), this));
+    layout->addWidget(new QLabel(QStringLiteral("请输入学生序号(多个学生则以','隔开, 连续的序号可写作3-6)"), this));
     layout->addWidget(m_ed);
     layout->addLayout(okCancelRow(this, m_ok));
     setMinimumWidth(380);
@@ -109,21 +126,23 @@ void TFMStudentsSector::accept()
     QStringList lines;
     std::vector<TStudent *> chosen;
     for (const QString &item : SplitDelimitedText(m_ed->text())) {
-        bool ok = false;
-        const int sn1 = QLocale::c().toInt(item, &ok);
         QString fault;
-        if (!ok) {
+        int first = 0;
+        int last = 0;
+        if (!ParseSN1Range(item, first, last)) {
             fault = QStringLiteral(":无法转换成序号");
-        } else if (sn1 < 1 || sn1 > count) {
+        } else if (first < 1 || last > count) {
             fault = QStringLiteral(":序号范围错误");
         } else {
-            TStudent *student = m_inst->Students()->at(sn1 - 1);
-            if (std::find(chosen.begin(), chosen.end(), student) != chosen.end())
-                fault = QStringLiteral(":序号重复");
-            else if (std::find(m_existing.begin(), m_existing.end(), student) != m_existing.end())
-                fault = QStringLiteral(":学生已存在");
-            else
-                chosen.push_back(student);
+            for (int sn1 = first; sn1 <= last && fault.isEmpty(); ++sn1) {
+                TStudent *student = m_inst->Students()->at(sn1 - 1);
+                if (std::find(chosen.begin(), chosen.end(), student) != chosen.end())
+                    fault = QStringLiteral(":序号重复");
+                else if (std::find(m_existing.begin(), m_existing.end(), student) != m_existing.end())
+                    fault = QStringLiteral(":学生已存在");
+                else
+                    chosen.push_back(student);
+            }
         }
         if (!fault.isEmpty())
             lines << QLatin1Char('\'') + item + QLatin1Char('\'') + fault;
@@ -138,11 +157,11 @@ void TFMStudentsSector::accept()
 
 // --- One group's members -------------------------------------------------------------------
 
-TFMSan::TFMSan(TInst *inst, TSanInfo &members, QWidget *parent)
+TFMSan::TFMSan(TInst *inst, TSanInfo &members, QWidget *parent, const QString &title)
     : QDialog(parent), m_inst(inst), m_members(members), m_lv(new QListWidget(this))
 {
     setObjectName(QStringLiteral("TFMSan"));
-    setWindowTitle(QStringLiteral("互斥分散组成员"));
+    setWindowTitle(title);
     m_lv->setObjectName(QStringLiteral("lv"));
     m_lv->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QPushButton *btnAdd = namedButton(this, "btnAdd", QStringLiteral("移入组员"));

@@ -27,6 +27,10 @@ namespace fb::app {
 // very end gives a last, empty item.
 QStringList SplitDelimitedText(const QString &text, QChar delimiter = QLatin1Char(','));
 
+// One item typed in the student chooser: a serial number ("7") or a range of them ("3-6",
+// both ends included). False for anything else, a reversed range included.
+bool ParseSN1Range(const QString &item, int &first, int &last);
+
 class TFMStudentsSector : public QDialog {
     Q_OBJECT
 public:
@@ -51,8 +55,10 @@ private:
 class TFMSan : public QDialog {
     Q_OBJECT
 public:
-    // Edits `members` in place; the caller hands in a copy and takes it on OK.
-    TFMSan(TInst *inst, TSanInfo &members, QWidget *parent = nullptr);
+    // Edits `members` in place; the caller hands in a copy and takes it on OK. The same
+    // dialog edits a keep-together group under its own title.
+    TFMSan(TInst *inst, TSanInfo &members, QWidget *parent = nullptr,
+           const QString &title = QStringLiteral("互斥分散组成员"));
 
     QListWidget *List() const { return m_lv; }
     QPushButton *Button(const QString &objectName) const;

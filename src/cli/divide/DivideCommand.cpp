@@ -3,6 +3,7 @@
 #include "common/ProgramData.h"
 #include "common/Progress.h"
 #include "engine/HomonymSans.h"
+#include "engine/KeepTogether.h"
 #include "engine/TEVBook.h"
 #include "engine/TentativeSchemes.h"
 #include "import/NewTaskBuilder.h"
@@ -198,8 +199,11 @@ QString divideUsage()
         "  --classes K        分班数\n"
         "  --sheet N|NAME     工作表序号(从1起)或名称，默认第一个\n"
         "  --brief TEXT       任务简述，默认为 文件名.工作表名\n"
-        "  --column T=KIND[:NAME]  把标题为 T 的列定为 KIND (姓名、预设标识、预设班级、分值、分类、备注)，\n"
-        "                     可同时改名为 NAME；可多次使用。标题为“序号”的列默认作为备注，不参与分班\n"
+        "  --column T=KIND[:NAME]  把标题为 T 的列定为 KIND (姓名、预设标识、预设班级、分值、分类、备注、\n"
+        "                     同班组、互斥组)，可同时改名为 NAME；可多次使用。标题为“序号”的列默认作为备注，\n"
+        "                     不参与分班。同班组/互斥组列中值相同(非空)的学生成为一组：同班或分开\n"
+        "  --together-column T  即 --column T=同班组：T 列值相同的学生分在同一班\n"
+        "  --apart-column T   即 --column T=互斥组：T 列值相同的学生分在不同班\n"
         "  --seed S           随机种子 (0..4294967295)：同一种子得到同一结果\n"
         "  --best             极限模式：优化直到不再改进 (不限轮次)\n"
         "  --homonyms         把同名同音易混的学生设为互斥分散组\n"
@@ -228,8 +232,11 @@ std::optional<DivideOptions> parseDivideArguments(const QStringList &args, QStri
     const QCommandLineOption user(QStringLiteral("user"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption templ(QStringLiteral("template"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption column(QStringLiteral("column"), QString(), QStringLiteral("T=KIND[:NAME]"));
+    const QCommandLineOption together(QStringLiteral("together-column"), QString(), QStringLiteral("T"));
+    const QCommandLineOption apart(QStringLiteral("apart-column"), QString(), QStringLiteral("T"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({classes, sheet, brief, seed, best, homonyms, out, json, db, user, templ, column, help});
+    parser.addOptions(
+        {classes, sheet, brief, seed, best, homonyms, out, json, db, user, templ, column, together, apart, help});
     if (!parser.parse(QStringList{QStringLiteral("quenorfb divide")} + args)) {
         error = parserError(parser);
         return std::nullopt;
@@ -277,6 +284,17 @@ std::optional<DivideOptions> parseDivideArguments(const QStringList &args, QStri
     o.user = parser.value(user);
     o.templatePath = parser.value(templ);
     o.columns = parser.values(column);
+    // The group columns are --column specs of their kind; a title holding "=" could not be
+    // told from the kind, so it is refused rather than cut.
+    for (const auto &[option, kind] : {std::pair{&together, sfk同班组}, {&apart, sfk互斥组}}) {
+        for (const QString &title : parser.values(*option)) {
+            if (title.contains(QLatin1Char('='))) {
+                error = QStringLiteral("--%1 %2：标题不能含“=”").arg(option->names().constFirst(), title);
+                return std::nullopt;
+            }
+            o.columns << title + QLatin1Char('=') + StudentFieldKindToString(kind);
+        }
+    }
     for (const QString &spec : o.columns) {
         if (!parseColumnSpec(spec, error))
             return std::nullopt;
@@ -417,6 +435,11 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     }
     for (const QString &notice : builder.notices())
         err << QStringLiteral("注意：") << notice << '\n';
+    if (builder.columnJuCount() > 0 || builder.columnSanCount() > 0)
+        err << QStringLiteral("按列分组：同班组 %1 组，互斥分散组 %2 组")
+                   .arg(builder.columnJuCount())
+                   .arg(builder.columnSanCount())
+            << '\n';
 
     if (options.homonyms) {
         auto groups = applyHomonymSans(*inst);
@@ -427,6 +450,11 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         err << QStringLiteral("同名同音易混读音组：%1 组").arg(groups->added.size()) << '\n';
         for (const HWCheckRejection &r : groups->leftOut)
             err << QStringLiteral("  未参与检查：第%1名 %2").arg(r.studentIndex + 1).arg(r.name) << '\n';
+    }
+    // A keep-together group no division can honour is named before the task is registered.
+    if (Status s = KeepTogether::Check(*inst); !s) {
+        err << s.message() << '\n';
+        return kExitBadInput;
     }
 
     storage::RegistrationOutcome registered = storage::registerNewInst(server, userCode, *inst, progress, &cancel);

@@ -3,6 +3,7 @@
 
 #include "engine/ExchangeSearch.h"
 #include "engine/KeepApart.h"
+#include "engine/KeepTogether.h"
 #include "engine/Restlessness.h"
 #include "engine/TEVBook.h"
 #include "engine/TSwitch2GroupList.h"
@@ -87,6 +88,10 @@ Result<DivisionRunReport> TInst::Execute(int 轮回上限, RandomSource &random,
                                      .arg(m_trackCount));
     }
 
+    // Keep-together groups that no division can honour are refused before anything moves.
+    if (const Status together = KeepTogether::Check(*this); !together)
+        return together;
+
     DivisionRunReport report;
     progress.begin(runTitle(), 0);
     Stopwatch forced;
@@ -109,7 +114,7 @@ Result<DivisionRunReport> TInst::Execute(int 轮回上限, RandomSource &random,
     // Keep the book's evaluation current also when no free student was placed.
     m_evBook->CalcEvaluation();
     // Members the run could not keep apart (presets, more members than classes, a cancel).
-    report.warnings << KeepApart(*this).describeBroken();
+    report.warnings << KeepApart(*this).describeBroken() << KeepTogether(*this).describeBroken();
     report.evaluation = m_evBook->Evaluation();
     m_executed = true;
     progress.finish();
@@ -139,10 +144,17 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
     }
 
     const KeepApart keepApart(*this);
+    // Keep-together groups go first, each as one block, while every class can still take it.
+    KeepTogether keepTogether(*this);
+    keepTogether.placeBlocks(notForcedStudents, keepApart, random);
     std::vector<TBan *> candidates;
     std::vector<double> evaluations;
     long long placed = 0;
     for (TStudent *student : notForcedStudents) {
+        if (student->SettledBan()) {
+            bar.advance(++placed);
+            continue;
+        }
         candidates.clear();
         const int least = m_bans->MinNOSOfBan();
         m_bans->GetSpecificNOSBans(least, candidates);
@@ -187,9 +199,17 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
 {
     Stopwatch listTime;
     const KeepApart keepApart(*this);
+    // Members of keep-together groups never move alone: the search leaves them where they
+    // are, and they move as blocks between its phases.
+    KeepTogether keepTogether(*this);
+    TStudentList movable;
+    for (TStudent *s : notForcedStudents) {
+        if (!keepTogether.isBound(*s))
+            movable.Add(s);
+    }
     // Building the strata and near orders is a stage of its own for progress and cancel.
     ThrottledProgress stage(progress, runTitle(), 1);
-    ExchangeSearch search(*this, notForcedStudents, keepApart);
+    ExchangeSearch search(*this, movable, keepApart);
     report.pairs = search.nearPairs();
     if (cancel.isCancelled()) {
         report.cancelled = true;
@@ -203,11 +223,15 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
     // refused: there is nothing to try.
     if (m_evBook->Count() > 0) {
         Stopwatch tripTime;
+        if (!keepTogether.empty())
+            report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
         // One draw seeds the search, so a seeded run repeats exactly.
         SearchRandom searchRandom(std::uint64_t(std::uint32_t(random.RandomBelow(0x7FFFFFFF))) << 20
                                   ^ std::uint64_t(random.RandomBelow(0x7FFFFFFF)));
         if (!search.run(轮回上限, double(m_settings.OTCK), searchRandom, progress, runTitle(), cancel, report))
             report.cancelled = true;
+        else if (!keepTogether.empty())
+            report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
         report.secondsTrips = tripTime.seconds();
     }
 }

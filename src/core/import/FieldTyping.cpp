@@ -16,6 +16,8 @@ bool isColumnKind(TStudentFieldKind kind)
     case sfkMSubjectDK:
     case sfkDSubject:
     case sfkNote:
+    case sfk同班组:
+    case sfk互斥组:
         return true;
     default:
         return false;
@@ -27,11 +29,13 @@ bool isMarkKind(TStudentFieldKind kind)
     return kind == sfkMSubjectDK || kind == sfkMSubjectXK;
 }
 
-// Any of the ten kind words (读音 included).
+// Any of the field kind words (读音 included). The group words 同班组 and 互斥组 are good
+// names: their columns are kept as notes, often under that very title.
 bool isKindWord(const QString &text)
 {
     TStudentFieldKind kind;
-    return TryStringToStudentFieldKind(text, kind) || text == StudentFieldKindToString(sfkXingmingYin);
+    return (TryStringToStudentFieldKind(text, kind) && kind != sfk同班组 && kind != sfk互斥组)
+        || text == StudentFieldKindToString(sfkXingmingYin);
 }
 
 bool namedByWord(const std::optional<TStudentFieldKind> &kind)
@@ -93,7 +97,8 @@ QStringList FieldTyping::pickListWords()
 {
     return {StudentFieldKindToString(sfkXingming), StudentFieldKindToString(sfkWantBan),
             StudentFieldKindToString(sfkMSubjectDK), StudentFieldKindToString(sfkDSubject),
-            StudentFieldKindToString(sfkNote), QString()};
+            StudentFieldKindToString(sfkNote), StudentFieldKindToString(sfk同班组),
+            StudentFieldKindToString(sfk互斥组), QString()};
 }
 
 Status FieldTyping::validate() const

@@ -52,7 +52,8 @@ public:
     static QStringList pickListWords();
 
     // Checks the typing in this order; the first failure is returned with its message:
-    // 1 every column has a kind a column can have (姓名, 预设标识, 预设班级, 分值, 分类, 备注)
+    // 1 every column has a kind a column can have (姓名, 预设标识, 预设班级, 分值, 分类, 备注,
+    //   同班组, 互斥组)
     //   "请确定所有导入的字段类型！";
     // 2 every column outside 姓名/预设标识/录取班级/预设班级 has a name with something
     //   besides blanks "请确定所有导入字段正确命名！";

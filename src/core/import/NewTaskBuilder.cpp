@@ -8,12 +8,16 @@
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TInst.h"
+#include "model/TJu.h"
+#include "model/TSan.h"
+#include "model/TStudent.h"
 #include "model/TMSubject.h"
 #include "model/TStudentFieldInfo.h"
 #include "names/ZiYinManager.h"
 #include "workbook/WorkbookReader.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace fb {
 
@@ -111,6 +115,7 @@ void NewTaskBuilder::buildFieldList()
     TStudentFieldInfos &fields = *m_inst->StudentFieldInfos();
     fields.AddItem(sfkSN1);
     m_typedFields.clear();
+    m_groupColumns.clear();
     for (const TypingColumn &column : m_typing.columns()) {
         const QString name = column.StudentFieldName.trimmed();
         TStudentFieldInfo *field = nullptr;
@@ -123,6 +128,12 @@ void NewTaskBuilder::buildFieldList()
             break;
         case sfkNote:
             field = fields.AddItem(sfkNote, m_inst->Notes()->NewItem(name));
+            break;
+        case sfk同班组:
+        case sfk互斥组:
+            // Kept as a note, so that the values stay visible; the groups follow at creation.
+            field = fields.AddItem(sfkNote, m_inst->Notes()->NewItem(name));
+            m_groupColumns.push_back({field->LinkedObjectAsNote()->Index(), *column.Kind});
             break;
         default:  // 姓名, 预设标识, 预设班级: fields of their own, named by the kind
             field = fields.AddItem(*column.Kind);
@@ -199,6 +210,47 @@ Result<int> NewTaskBuilder::importData(ProgressSink &progress, const CancelToken
     }
 }
 
+std::vector<std::pair<QString, TSanInfo>> groupsByNote(const TInst &inst, int noteIndex)
+{
+    std::vector<std::pair<QString, TSanInfo>> groups;
+    QHash<QString, std::size_t> byValue;
+    for (const auto &student : *inst.Students()) {
+        const QString value = student->Notes().at(std::size_t(noteIndex)).Value.trimmed();
+        if (value.isEmpty())
+            continue;
+        const auto at = byValue.constFind(value);
+        const std::size_t g = at != byValue.constEnd() ? *at : groups.size();
+        if (g == groups.size()) {
+            byValue.insert(value, g);
+            groups.push_back({value, TSanInfo()});
+        }
+        groups[g].second.Add(student.get());
+    }
+    return groups;
+}
+
+void NewTaskBuilder::addColumnGroups()
+{
+    m_columnJuCount = m_columnSanCount = 0;
+    for (const auto &[note, kind] : m_groupColumns) {
+        const QString column = m_inst->Notes()->at(note)->Name();
+        for (const auto &[value, members] : groupsByNote(*m_inst, note)) {
+            if (members.Count() < 2) {
+                m_notices << QStringLiteral("列“%1”的值“%2”只有%3一人，未成组")
+                                 .arg(column, value, members.Members()[0]->Xingming());
+                continue;
+            }
+            if (kind == sfk同班组) {
+                m_inst->Jus()->Add(members);
+                ++m_columnJuCount;
+            } else {
+                m_inst->Sans()->Add(members);
+                ++m_columnSanCount;
+            }
+        }
+    }
+}
+
 void NewTaskBuilder::fillReadings(int record)
 {
     const int nameColumn = m_table->columnIndex(StudentFieldKindToString(sfkXingming));
@@ -240,6 +292,7 @@ void NewTaskBuilder::resetTask()
     m_table->clear();
     m_candidates.clear();
     m_typedFields.clear();
+    m_groupColumns.clear();
     m_inst->Set_总分FieldInfo(nullptr);
     m_inst->Set_总分MSubject(nullptr);
     m_inst->StudentFieldInfos()->ClearItems();
@@ -339,6 +392,9 @@ Status NewTaskBuilder::createTask(const CreateOptions &options)
     }
 
     // 6
+    addColumnGroups();
+
+    // 7
     m_homonymSanCount = 0;
     if (options.HomonymSans && m_inst->XingmingYinEnabled()) {
         auto groups = applyHomonymSans(*m_inst, m_hanDict);

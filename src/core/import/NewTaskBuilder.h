@@ -26,6 +26,7 @@
 #include "import/TXMTable.h"
 #include "model/Forward.h"
 #include "model/TMexpara.h"
+#include "model/TSan.h"
 #include "names/THanDict.h"
 #include "workbook/SheetContent.h"
 
@@ -129,7 +130,10 @@ public:
     // 4 the students (TInst::NewStudents);
     // 5 when the task has a total and the account's AutoGenHMexparas / AutoGenLMexparas is
     //   set, segments for that side of the total from the generator;
-    // 6 with HomonymSans, one keep-apart group per set of sound-alike names (homonymSanCount()).
+    // 6 for every column typed 同班组 or 互斥组 (kept as a note), one keep-together or
+    //   keep-apart group per distinct non-empty value shared by two or more students (a value
+    //   only one student has is named in notices());
+    // 7 with HomonymSans, one keep-apart group per set of sound-alike names (homonymSanCount()).
     // On failure nothing of 3–5 stays. Not allowed before importData or twice.
     Status createTask(const CreateOptions &options);
     bool isCreated() const noexcept { return m_created; }
@@ -139,6 +143,9 @@ public:
     const QStringList &notices() const noexcept { return m_notices; }
     // The keep-apart groups step 6 added.
     int homonymSanCount() const noexcept { return m_homonymSanCount; }
+    // The keep-together and keep-apart groups step 6 made from group columns.
+    int columnJuCount() const noexcept { return m_columnJuCount; }
+    int columnSanCount() const noexcept { return m_columnSanCount; }
 
     // The segmenter createTask uses for automatic segments; none by default.
     void setMexparaGenerator(MexparaGenerator generator) { m_generator = std::move(generator); }
@@ -146,6 +153,7 @@ public:
 private:
     void buildFieldList();
     void fillReadings(int record);
+    void addColumnGroups();
     void resetTask();
     void requireNotImported(const char *operation) const;
 
@@ -172,6 +180,14 @@ private:
     QStringList m_checkErrorText;
     QStringList m_notices;
     int m_homonymSanCount = 0;
+    // Notes typed as group columns: the note's index and 同班组 or 互斥组.
+    std::vector<std::pair<int, TStudentFieldKind>> m_groupColumns;
+    int m_columnJuCount = 0;
+    int m_columnSanCount = 0;
 };
+
+// The students of `inst` grouped by their value of note `noteIndex` (trimmed; empty values
+// left out), in order of first appearance; each member list in task order.
+std::vector<std::pair<QString, TSanInfo>> groupsByNote(const TInst &inst, int noteIndex);
 
 } // namespace fb

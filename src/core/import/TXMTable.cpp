@@ -88,6 +88,8 @@ void TXMTable::BuildFields()
             m_noteColumns.at(std::size_t(field->LinkedObjectAsNote()->Index())) = column;
             break;
         case sfkSettledBan:
+        case sfk同班组:
+        case sfk互斥组:
             break;
         }
     }

@@ -129,6 +129,8 @@ QString StudentFieldKindToString(TStudentFieldKind value)
     case sfkMSubjectXK: return QStringLiteral("自动分值");
     case sfkDSubject: return QStringLiteral("分类");
     case sfkNote: return QStringLiteral("备注");
+    case sfk同班组: return QStringLiteral("同班组");
+    case sfk互斥组: return QStringLiteral("互斥组");
     }
     return {};
 }
@@ -136,7 +138,7 @@ QString StudentFieldKindToString(TStudentFieldKind value)
 bool TryStringToStudentFieldKind(const QString &text, TStudentFieldKind &value)
 {
     for (auto kind : {sfkSN1, sfkBWK, sfkSettledBan, sfkWantBan, sfkXingming, sfkMSubjectDK,
-                      sfkMSubjectXK, sfkDSubject, sfkNote}) {
+                      sfkMSubjectXK, sfkDSubject, sfkNote, sfk同班组, sfk互斥组}) {
         if (text.compare(StudentFieldKindToString(kind), Qt::CaseInsensitive) == 0) {
             value = kind;
             return true;

@@ -26,7 +26,11 @@ enum TStudentFieldKind : std::uint8_t {
     sfkMSubjectDK,
     sfkMSubjectXK,
     sfkDSubject,
-    sfkNote
+    sfkNote,
+    // Column kinds of an import only: the column is kept as a note, and students sharing a
+    // value form a keep-together group (同班组) or a keep-apart group (互斥组).
+    sfk同班组,
+    sfk互斥组
 };
 enum TMSubjectKind : std::uint8_t { mskDK, mskXK };
 enum TFNMRuleFlagPos : std::uint8_t { fpSameToFlag, fpStartsAsFlag, fpEndsAsFlag, fpContainsFlag };

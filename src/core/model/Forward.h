@@ -25,6 +25,8 @@ class TNotes;
 class TSan;
 class TSans;
 class TSanInfo;
+class TJu;
+class TJus;
 class TMexpara;
 class TMexparas;
 class TMextremeSide;

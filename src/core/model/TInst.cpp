@@ -7,6 +7,7 @@
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TMSubject.h"
+#include "model/TJu.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
 #include "model/TStudentFieldInfo.h"
@@ -38,6 +39,7 @@ TInst::TInst(const EngineSettings &settings)
     m_mSubjects = std::make_unique<TMSubjects>(this);
     m_dSubjects = std::make_unique<TDSubjects>(this);
     m_sans = std::make_unique<TSans>(this);
+    m_jus = std::make_unique<TJus>(this);
     m_notes = std::make_unique<TNotes>(this);
     m_students = std::make_unique<TStudents>(this);
     m_bans = std::make_unique<TBans>(this);
@@ -49,6 +51,7 @@ TInst::~TInst()
     // Removing a group, subject or note also updates every student and the book, so these
     // lists go first, while students, classes and the book still exist.
     m_sans->ClearItems();
+    m_jus->ClearItems();
     m_dSubjects->ClearItems();
     m_mSubjects->ClearItems();
     m_notes->ClearItems();

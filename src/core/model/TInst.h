@@ -44,6 +44,9 @@ public:
     TMSubjects *MSubjects() const noexcept { return m_mSubjects.get(); }
     TDSubjects *DSubjects() const noexcept { return m_dSubjects.get(); }
     TSans *Sans() const noexcept { return m_sans.get(); }
+    // Keep-together groups (同班组), kept apart from the exclusion groups: they have no
+    // evaluation item, the run obeys them as hard rules.
+    TJus *Jus() const noexcept { return m_jus.get(); }
     TNotes *Notes() const noexcept { return m_notes.get(); }
     TStudentFieldInfos *StudentFieldInfos() const noexcept { return m_fieldInfos.get(); }
     TStudents *Students() const noexcept { return m_students.get(); }
@@ -97,7 +100,8 @@ public:
     // try, keeping a complete division (the best met). Keep-apart groups that could not be
     // kept apart are named in the report's warnings.
     // The task must be unexecuted with no student in a class (fb::FbError otherwise). Fails
-    // without changing anything when a forced student's preset class does not exist.
+    // without changing anything when a forced student's preset class does not exist, or
+    // when a keep-together group cannot be kept together (KeepTogether::Check names it).
     // Afterwards the task is executed, also when cancelled.
     Result<DivisionRunReport> Execute(int 轮回上限, RandomSource &random, ProgressSink &progress,
                                       const CancelToken &cancel);
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<TMSubjects> m_mSubjects;
     std::unique_ptr<TDSubjects> m_dSubjects;
     std::unique_ptr<TSans> m_sans;
+    std::unique_ptr<TJus> m_jus;
     std::unique_ptr<TNotes> m_notes;
     std::unique_ptr<TStudents> m_students;
     std::unique_ptr<TBans> m_bans;

@@ -19,6 +19,9 @@ bool linkFits(TStudentFieldKind kind, const TStudentFieldLink &link)
         return std::holds_alternative<TDSubject *>(link) && std::get<TDSubject *>(link);
     case sfkNote:
         return std::holds_alternative<TNote *>(link) && std::get<TNote *>(link);
+    case sfk同班组:
+    case sfk互斥组:
+        return false;  // such columns become notes; a task has no field of these kinds
     default:
         return std::holds_alternative<std::monostate>(link);
     }

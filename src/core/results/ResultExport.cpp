@@ -5,6 +5,7 @@
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TInst.h"
+#include "model/TJu.h"
 #include "model/TMSubject.h"
 #include "model/TMexpara.h"
 #include "model/TStudent.h"
@@ -12,6 +13,7 @@
 #include "results/DivisionReport.h"
 #include "results/ReportChartData.h"
 #include "results/ReportSheet.h"
+#include "results/StudentView.h"
 #include "results/Rounding.h"
 #include "workbook/Workbook.h"
 #include "workbook/WorkbookReader.h"
@@ -194,6 +196,10 @@ int Exporter::writeListTitles(Worksheet &sheet, int firstColumn)
         sheet.setText(0, c++, dSubject->Name(), kBold);
     for (const auto &note : *m_inst.Notes())
         sheet.setText(0, c++, note->Name(), kBold);
+    if (!m_inst.Jus()->isEmpty())
+        sheet.setText(0, c++, juColumnTitle(), kBold);
+    if (!m_inst.Sans()->isEmpty())
+        sheet.setText(0, c++, sanColumnTitle(), kBold);
     return c;
 }
 
@@ -213,6 +219,14 @@ int Exporter::writeStudentValues(Worksheet &sheet, int row, int firstColumn, con
     for (const TStudentNote &n : student.Notes()) {
         if (!n.Value.isEmpty())
             sheet.setText(row, c, n.Value, kBold);
+        ++c;
+    }
+    for (const auto &[any, numbers] : {std::pair{!m_inst.Jus()->isEmpty(), &juNumbersOf},
+                                       {!m_inst.Sans()->isEmpty(), &sanNumbersOf}}) {
+        if (!any)
+            continue;
+        if (const QString text = numbers(student); !text.isEmpty())
+            sheet.setText(row, c, text, kPlain);
         ++c;
     }
     return c;

@@ -3,10 +3,14 @@
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TInst.h"
+#include "model/TJu.h"
+#include "model/TSan.h"
 #include "model/TMSubject.h"
 #include "model/TMarkItem.h"
 #include "model/TStudent.h"
 #include "model/TStudentFieldInfo.h"
+
+#include <QStringList>
 
 namespace fb::results {
 
@@ -47,9 +51,15 @@ std::vector<StudentViewColumn> studentViewColumns(const TInst &inst, bool withSe
         }
         case sfkXingmingYin:
         case sfkBWK:
+        case sfk同班组:
+        case sfk互斥组:
             break;
         }
     }
+    if (!inst.Jus()->isEmpty())
+        columns.push_back({StudentColumnKind::Jus, juColumnTitle(), QStringLiteral("JuSN1s"), 40});
+    if (!inst.Sans()->isEmpty())
+        columns.push_back({StudentColumnKind::Sans, sanColumnTitle(), QStringLiteral("SanSN1s"), 40});
     return columns;
 }
 
@@ -72,8 +82,40 @@ QVariant studentViewValue(const TStudent &student, const StudentViewColumn &colu
         return student.DSubjects().at(std::size_t(column.index)).DivisionedItemAsString;
     case StudentColumnKind::Note:
         return student.Notes().at(std::size_t(column.index)).Value;
+    case StudentColumnKind::Jus:
+        return juNumbersOf(student);
+    case StudentColumnKind::Sans:
+        return sanNumbersOf(student);
     }
     return {};
+}
+
+QString juColumnTitle()
+{
+    return QStringLiteral("所在同班组");
+}
+
+QString sanColumnTitle()
+{
+    return QStringLiteral("所在互斥组");
+}
+
+QString juNumbersOf(const TStudent &student)
+{
+    QStringList numbers;
+    for (const TJu *ju : student.Inst()->Jus()->GroupsOf(&student))
+        numbers << QString::number(ju->SN1());
+    return numbers.join(QLatin1Char(','));
+}
+
+QString sanNumbersOf(const TStudent &student)
+{
+    QStringList numbers;
+    for (std::size_t i = 0; i < student.Sans().size(); ++i) {
+        if (student.Sans()[i].Agree)
+            numbers << QString::number(i + 1);
+    }
+    return numbers.join(QLatin1Char(','));
 }
 
 int studentOrderHL(const TStudent &student, int mSubjectIndex)

@@ -1,7 +1,8 @@
 #pragma once
 // The student tables of a task: the all-students view (with each student's class) and the
 // per-class views. One column per field of the task, in field order; the reading and the
-// preset marker are not shown.
+// preset marker are not shown. A task with keep-together or keep-apart groups adds a column
+// for each kind: the numbers of the student's groups.
 
 #include "model/Forward.h"
 
@@ -12,7 +13,7 @@
 
 namespace fb::results {
 
-enum class StudentColumnKind { SN1, Xingming, WantBan, SettledBan, Mark, Division, Note };
+enum class StudentColumnKind { SN1, Xingming, WantBan, SettledBan, Mark, Division, Note, Jus, Sans };
 
 struct StudentViewColumn {
     StudentColumnKind kind;
@@ -30,6 +31,14 @@ std::vector<StudentViewColumn> studentViewColumns(const TInst &inst, bool withSe
 // The value of one cell: an int (serial numbers), a double (marks), a QString, or an
 // invalid QVariant for an empty cell (no mark, no preset class, not yet settled).
 QVariant studentViewValue(const TStudent &student, const StudentViewColumn &column);
+
+// Titles of the group columns (views and exported lists).
+QString juColumnTitle();
+QString sanColumnTitle();
+// The numbers (1-based) of the student's keep-together / keep-apart groups, joined by ",";
+// empty when it has none.
+QString juNumbersOf(const TStudent &student);
+QString sanNumbersOf(const TStudent &student);
 
 // The student's rank from the top in a mark subject (competition ranking: 90, 90, 85 rank
 // 1, 1, 3); 0 when the student has no mark there.

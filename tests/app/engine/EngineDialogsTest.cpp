@@ -10,6 +10,7 @@
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
 #include "app/engine/EngineDialogs.h"
+#include "app/engine/JusDialogs.h"
 #include "app/engine/MexparaDialogs.h"
 #include "app/engine/SansDialogs.h"
 #include "app/engine/SettledExchangeDialog.h"
@@ -19,6 +20,7 @@
 #include "engine/TPC0EBook.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
+#include "model/TJu.h"
 #include "model/TMSubject.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
@@ -173,6 +175,7 @@ private Q_SLOTS:
     void studentChooser_data();
     void studentChooser();
     void groupMembersAndGroups();
+    void keepTogetherGroups();
     void homonymGroups();
     void weights();
     void userDefaultsSaved_data();
@@ -195,6 +198,7 @@ void EngineDialogsTest::commandsOpenTheirDialogs_data()
     QTest::newRow("高分均衡, by target value") << "btnMEHParas" << true << "TFM拟值Mexparas" << "高分方向均衡";
     QTest::newRow("低分均衡, by target value") << "btnMELParas" << true << "TFM拟值Mexparas" << "低分方向均衡";
     QTest::newRow("互斥分散") << "BtnSans" << false << "TFMSans" << "互斥分散组";
+    QTest::newRow("同班组") << "BtnJus" << false << "TFMJus" << "同班组";
     QTest::newRow("优化调节") << "RzToolButton3" << false << "TFMPC0EBook" << "优化调节";
     QTest::newRow("menu 高低分均衡") << "miMEX" << false << "TFMUserSettingMEX" << "系统设置-高低分均衡";
 }
@@ -578,6 +582,10 @@ void EngineDialogsTest::studentChooser_data()
     QTest::newRow("out of range") << "0,41,2" << check + "'0':序号范围错误\n'41':序号范围错误" << QList<int>{};
     QTest::newRow("not a number") << "2,x3" << check + "'x3':无法转换成序号" << QList<int>{};
     QTest::newRow("trailing comma") << "2," << check + "'':无法转换成序号" << QList<int>{};
+    QTest::newRow("range") << "6-8,2" << "" << QList<int>{6, 7, 8, 2};
+    QTest::newRow("reversed range") << "8-6" << check + "'8-6':无法转换成序号" << QList<int>{};
+    QTest::newRow("range over a member") << "4-6" << check + "'4-6':学生已存在" << QList<int>{};
+    QTest::newRow("range out of range") << "39-41" << check + "'39-41':序号范围错误" << QList<int>{};
 }
 
 void EngineDialogsTest::studentChooser()
@@ -664,6 +672,62 @@ void EngineDialogsTest::groupMembersAndGroups()
     QCOMPARE(added->SanInfo().GetAsString(false), QStringLiteral("2,30,31"));
     QVERIFY(inst->Students()->at(29)->Sans().at(std::size_t(groupsBefore)).Agree);
     QVERIFY(!inst->Students()->at(11)->Sans().at(std::size_t(groupsBefore)).Agree);
+}
+
+void EngineDialogsTest::keepTogetherGroups()
+{
+    World w;
+    TInst *inst = w.openSample(8);  // 320 students: 40 to a class
+    // Three students without a preset, so that only the size can be refused.
+    QStringList free;
+    for (const auto &s : *inst->Students()) {
+        if (s->BWK() != bwkForced && free.size() < 3)
+            free << QString::number(s->SN1());
+    }
+    auto addGroup = [&](TFMJus &jus, const QString &typed) {
+        whenNamedDialog(QStringLiteral("TFMSan"), [&](QDialog *g) {
+            auto *group = qobject_cast<TFMSan *>(g);
+            QCOMPARE(group->windowTitle(), QStringLiteral("同班组成员"));
+            whenNamedDialog(QStringLiteral("TFMStudentsSector"), [&](QDialog *s) {
+                auto *sector = qobject_cast<TFMStudentsSector *>(s);
+                typeText(sector->Edit(), typed);
+                QTest::mouseClick(sector->OkButton(), Qt::LeftButton);
+            });
+            click(group, "btnAdd");
+            click(group, "btnOK");
+        });
+        click(&jus, "btnNew");
+    };
+    {
+        TFMJus jus(inst, &w.main);
+        jus.show();
+        addGroup(jus, free.join(QLatin1Char(',')));
+        QCOMPARE(jus.List()->count(), 1);
+        QCOMPARE(jus.Items().front()->GetAsString(false), free.join(QLatin1Char(',')));
+        // More members than a class holds: refused by name, the list unchanged.
+        addGroup(jus, QStringLiteral("100-140"));
+        QCOMPARE(w.messages.texts().last(), QStringLiteral("同班组2有41人, 多于每班人数40, 无法同班"));
+        QCOMPARE(jus.List()->count(), 1);
+        // A student in two groups.
+        addGroup(jus, free.first() + QStringLiteral(",200"));
+        QVERIFY(w.messages.texts().last().contains(QStringLiteral("同在同班组1和同班组2")));
+        QCOMPARE(jus.List()->count(), 1);
+        QCOMPARE(inst->Jus()->Count(), 0);  // nothing reaches the task before Apply
+        click(&jus, "btnApply");
+        QCOMPARE(inst->Jus()->Count(), 1);
+        QCOMPARE(inst->Jus()->at(0)->JuInfo().GetAsString(false), free.join(QLatin1Char(',')));
+    }
+    {
+        // Opened again it shows the task's group; deleting it and OK leaves none.
+        TFMJus jus(inst, &w.main);
+        jus.show();
+        QCOMPARE(jus.List()->count(), 1);
+        jus.List()->item(0)->setSelected(true);
+        click(&jus, "btnDelete");
+        QCOMPARE(jus.List()->count(), 0);
+        click(&jus, "btnOK");
+        QCOMPARE(inst->Jus()->Count(), 0);
+    }
 }
 
 void EngineDialogsTest::homonymGroups()

@@ -132,6 +132,7 @@ TEST(FieldTyping, refusesSomeNames)
         {1, u"分类", u"字段名称非法！"},
         {1, u"读音", u"字段名称非法！"},
         {1, u"备注", u"字段名称非法！"},
+        {1, u"同班组", u""},  // a group column is kept as a note, often under this title
         {1, u"语文成绩", u""},
     };
     for (const auto &c : cases) {
@@ -142,5 +143,6 @@ TEST(FieldTyping, refusesSomeNames)
     EXPECT_EQ(typing.at(0).StudentFieldName, q(u"姓名"));
     EXPECT_EQ(typing.at(1).StudentFieldName, q(u"语文成绩"));
     EXPECT_EQ(FieldTyping::pickListWords(),
-              QStringList({q(u"姓名"), q(u"预设班级"), q(u"分值"), q(u"分类"), q(u"备注"), QString()}));
+              QStringList({q(u"姓名"), q(u"预设班级"), q(u"分值"), q(u"分类"), q(u"备注"), q(u"同班组"), q(u"互斥组"),
+                           QString()}));
 }

@@ -4,6 +4,9 @@
 #include "ImportTestSupport.h"
 #include "engine/TMextremeSide.h"
 #include "import/NewTaskBuilder.h"
+#include "model/RandomSource.h"
+#include "model/TBan.h"
+#include "model/TJu.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
 
@@ -407,4 +410,62 @@ TEST(NewTaskBuilder, soundAlikeNamesBecomeKeepApartGroupsWhenAsked)
         else
             EXPECT_EQ(w.builder.homonymSanCount(), 0);
     }
+}
+
+TEST(NewTaskBuilder, groupColumnsGiveOneGroupPerSharedValue)
+{
+    auto membersOf = [](const TSanInfo &info) {
+        std::vector<int> out;
+        for (const TStudent *s : info.Members())
+            out.push_back(s->Index());
+        return out;
+    };
+    Wizard w(fb::test::defaultRuleBook(), 2);
+    ASSERT_TRUE(w.import(importFixture(QStringLiteral("groups.xlsx")))) << w.failure.toStdString();
+    // The default rules know both titles; the columns stay as notes under their titles.
+    EXPECT_EQ(w.builder.typing().at(3).Kind, std::optional(sfk同班组));
+    EXPECT_EQ(w.builder.typing().at(4).Kind, std::optional(sfk互斥组));
+    ASSERT_TRUE(w.builder.createTask({}));
+    ASSERT_EQ(w.inst.Notes()->Count(), 2);
+    EXPECT_EQ(w.inst.Notes()->at(0)->Name(), q(u"双胞胎"));
+    EXPECT_EQ(w.inst.Notes()->at(1)->Name(), q(u"分开"));
+
+    // 双胞胎: A = 甲 乙, B = 丙 丁; C has 己 alone and a blank makes no group.
+    ASSERT_EQ(w.inst.Jus()->Count(), 2);
+    EXPECT_EQ(membersOf(w.inst.Jus()->at(0)->JuInfo()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(membersOf(w.inst.Jus()->at(1)->JuInfo()), (std::vector<int>{2, 3}));
+    EXPECT_EQ(w.builder.columnJuCount(), 2);
+    // 分开: p = 乙 丁, q = 丙 戊.
+    ASSERT_EQ(w.inst.Sans()->Count(), 2);
+    EXPECT_EQ(membersOf(w.inst.Sans()->at(0)->SanInfo()), (std::vector<int>{1, 3}));
+    EXPECT_EQ(membersOf(w.inst.Sans()->at(1)->SanInfo()), (std::vector<int>{2, 4}));
+    EXPECT_EQ(w.builder.columnSanCount(), 2);
+    EXPECT_TRUE(w.builder.notices().contains(q(u"列“双胞胎”的值“C”只有己一人，未成组")))
+        << w.builder.notices().join('\n').toStdString();
+
+    // Divided, both kinds hold: the twins together, the p and q pairs apart.
+    auto random = RandomSource::seeded(3);
+    ASSERT_TRUE(w.inst.Execute(-1, random, NullProgress::instance(), CancelToken()));
+    auto classOf = [&](int i) { return w.inst.Students()->at(i)->SettledBan()->Index(); };
+    EXPECT_EQ(classOf(0), classOf(1));
+    EXPECT_EQ(classOf(2), classOf(3));
+    EXPECT_NE(classOf(1), classOf(3));
+    EXPECT_NE(classOf(2), classOf(4));
+}
+
+TEST(NewTaskBuilder, groupKindsAreTypingChoices)
+{
+    Wizard w;
+    ASSERT_TRUE(w.import(importFixture(QStringLiteral("title_example.xlsx"))));
+    EXPECT_TRUE(FieldTyping::pickListWords().contains(q(u"同班组")));
+    EXPECT_TRUE(FieldTyping::pickListWords().contains(q(u"互斥组")));
+    w.builder.clearData();
+    // 性别 re-typed as a keep-together column: the two 男 students form one group.
+    w.builder.typing().setKind(1, sfk同班组);
+    ASSERT_TRUE(w.builder.typing().setName(1, q(u"同班组")));
+    ASSERT_TRUE(w.builder.importData(NullProgress::instance(), CancelToken()));
+    ASSERT_TRUE(w.builder.createTask({}));
+    ASSERT_EQ(w.inst.Jus()->Count(), 1);
+    EXPECT_EQ(w.inst.Jus()->at(0)->NOA(), 2);
+    EXPECT_EQ(w.inst.DSubjects()->Count(), 0);
 }

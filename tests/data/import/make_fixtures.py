@@ -120,3 +120,17 @@ xls("old_format.xls", "Sheet1", [
 xlsx("titles_only.xlsx", [("Sheet1", [
     ["姓名", "语文", "数学"],
 ])])
+
+# Group columns by title: 双胞胎 (keep-together) and 分开 (keep-apart); the value C has one
+# student only, a blank value none.
+xlsx("groups.xlsx", [("名单", [
+    ["姓名", "性别", "语文", "双胞胎", "分开"],
+    ["甲", "男", 80, "A", None],
+    ["乙", "男", 82, "A", "p"],
+    ["丙", "女", 70, "B", "q"],
+    ["丁", "女", 75, "B", "p"],
+    ["戊", "男", 90, None, "q"],
+    ["己", "女", 60, "C", None],
+    ["庚", "男", 65, None, None],
+    ["辛", "女", 85, " ", None],
+])])
