@@ -104,6 +104,8 @@ void installEngineDialogs(TFormMain &mainForm)
     QObject::connect(main, &TFormMain::jusDialogRequested, main, [main](TInst *inst) {
         TFMJus dialog(inst, main);
         dialog.exec();
+        if (dialog.Applied())
+            main->SaveInst(inst);
     });
     QObject::connect(main, &TFormMain::weightsDialogRequested, main, [main](TInst *inst) {
         TFMPC0EBook dialog(inst, main);

@@ -109,6 +109,7 @@ bool TFMJus::applyPlan()
     m_inst->Jus()->ClearItems();
     for (const auto &item : m_items)
         m_inst->Jus()->Add(*item);
+    m_applied = true;
     return true;
 }
 

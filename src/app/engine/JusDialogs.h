@@ -29,6 +29,8 @@ public:
     QPushButton *Button(const QString &objectName) const;
     // The planned groups, in list order.
     const std::vector<std::unique_ptr<TJuInfo>> &Items() const { return m_items; }
+    // Apply or OK handed groups to the task (the caller then saves it).
+    bool Applied() const { return m_applied; }
 
 private:
     void newGroup();
@@ -42,6 +44,7 @@ private:
     TInst *m_inst;
     std::vector<std::unique_ptr<TJuInfo>> m_items;
     QListWidget *m_lv;
+    bool m_applied = false;
 };
 
 } // namespace fb::app

@@ -9,6 +9,7 @@
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TMexpara.h"
+#include "model/TJu.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
 #include "model/TStudentFieldInfo.h"
@@ -34,7 +35,7 @@ constexpr qsizetype kDigestSize = 32;
 
 // The kinds of student groups, as stored. A new kind gets the next number and one case in
 // addGroup below.
-enum GroupKind : std::uint8_t { gkKeepApart = 0 };
+enum GroupKind : std::uint8_t { gkKeepApart = 0, gkKeepTogether = 1 };
 
 class Writer {
 public:
@@ -307,6 +308,13 @@ Status addGroup(TInst &inst, const StoredGroup &group)
         for (int m : group.members)
             info.Add(inst.Students()->at(m));
         inst.Sans()->Add(info);
+        return Status::ok();
+    }
+    case gkKeepTogether: {
+        TJuInfo info;
+        for (int m : group.members)
+            info.Add(inst.Students()->at(m));
+        inst.Jus()->Add(info);
         return Status::ok();
     }
     }
@@ -584,13 +592,17 @@ QByteArray encodeTask(const TInst &inst)
             }
         }
     }
-    w.count(inst.Sans()->Count());
-    for (const auto &g : *inst.Sans()) {
-        w.u8(gkKeepApart);
-        w.count(g->Members().Count());
-        for (const TStudent *member : g->Members())
+    const auto writeGroup = [&w](GroupKind kind, const TStudentList &members) {
+        w.u8(kind);
+        w.count(members.Count());
+        for (const TStudent *member : members)
             w.i32(member->Index());
-    }
+    };
+    w.count(inst.Sans()->Count() + inst.Jus()->Count());
+    for (const auto &g : *inst.Sans())
+        writeGroup(gkKeepApart, g->Members());
+    for (const auto &g : *inst.Jus())
+        writeGroup(gkKeepTogether, g->Members());
     for (const auto &b : *inst.Bans()) {
         w.count(b->Students().Count());
         for (const TStudent *s : b->Students())

@@ -8,6 +8,7 @@
 #include "model/TDSubject.h"
 #include "model/TMSubject.h"
 #include "model/TInst.h"
+#include "model/TJu.h"
 #include "model/TStudent.h"
 #include "model/TStudentFieldInfo.h"
 #include "model/TaskFile.h"
@@ -58,11 +59,16 @@ std::unique_ptr<TInst> dividedTask(TPVStyle style)
     auto inst = variedTask(11, 120, 5, style, quickSettings());
     inst->SetTaskBrief(QStringLiteral("2026级新生.Sheet1"));
     EXPECT_TRUE(inst->PC0EBook()->SetValues(1.5, 2.0, 0.75, 1.25, 3.0, 0.5, true).isOk());
+    TJuInfo twins;
+    for (int i = 100; i < 120 && twins.Count() < 2; ++i)
+        if (inst->Students()->at(i)->BWK() == bwkUnmeaning)
+            twins.Add(inst->Students()->at(i));
+    inst->Jus()->Add(twins);
     divide(*inst);
     TStudent *a = inst->Students()->at(0);
     TStudent *b = nullptr;
     for (const auto &s : *inst->Students())
-        if (s->SettledBan() != a->SettledBan() && s->BWK() == bwkUnmeaning)
+        if (s->SettledBan() != a->SettledBan() && s->BWK() == bwkUnmeaning && inst->Jus()->GroupsOf(s.get()).empty())
             b = s.get();
     a->ExchangeWithAnother(b);
     return inst;
@@ -115,6 +121,8 @@ TEST(TaskSnapshotTest, ADividedTaskComesBackWithItsClassesAndEvaluationToTheLast
         EXPECT_EQ(b.TaskBrief(), inst->TaskBrief());
         EXPECT_EQ(b.Settings().OTCK, 20000);
         EXPECT_EQ(b.PC0EBook()->DivisionItem(), 3.0);
+        ASSERT_EQ(b.Jus()->Count(), 1);
+        EXPECT_EQ(b.Jus()->at(0)->Members().at(1)->Index(), inst->Jus()->at(0)->Members().at(1)->Index());
         // Everything else the snapshot holds: encoding the rebuilt task gives the same bytes.
         EXPECT_EQ(encodeTask(b), bytes);
 
