@@ -94,7 +94,7 @@ void installEngineDialogs(TFormMain &mainForm)
         dialog.exec();
     });
     QObject::connect(main, &TFormMain::weightsDialogRequested, main, [main](TInst *inst) {
-        TFMPC0EBook dialog(inst, main);
+        TFMPC0EBook dialog(inst, main->Context(), main);
         dialog.exec();
     });
     if (QAction *mex = main->MenuAction(QStringLiteral("miMEX"))) {
