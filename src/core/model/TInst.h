@@ -61,7 +61,7 @@ public:
     TMSubject *_总分MSubject() const noexcept { return m_zkMSubject; }
     void Set_总分MSubject(TMSubject *subject) { m_zkMSubject = subject; }
 
-    // The account values this task was created with.
+    // The account values this task was created with (the spread aim's as SetSpreadAim left them).
     const EngineSettings &Settings() const noexcept { return m_settings; }
     const TCKBook &CKBook() const noexcept { return m_ckBook; }
 
