@@ -120,7 +120,7 @@ Result<Profile> openProfile(const ProfileOptions &options)
     if (auto profile = rememberedLogin())
         return *profile;
     const QString password = randomPassword();
-    // Each password hash takes a good part of a second of processor time: a profile made by
+    // Each password hash takes about a fifth of a second of processor time: a profile made by
     // an earlier run (every run with --db sqlite:FILE) only gets its new password, without a
     // hash made first for an insert bound to fail.
     const bool exists = server.storedUserCode(kLocalProfileCode).isOk();
