@@ -38,6 +38,8 @@ const NewAccountValues &newAccountDefaults()
         v.ck.LMexpara_班积SD增一基数 = engine.CK_LMexpara_班积SD增一基数;
         v.ck.DivisionItem_班积SD增一基数 = engine.CK_DivisionItem_班积SD增一基数;
         v.ck.San_班积SD增一基数 = engine.CK_San_班积SD增一基数;
+        v.ck.Mspread_班SD = engine.CK_Mspread_班SD;
+        v.ck.PC0E_Mspread = engine.PC0E_Mspread;
 
         // Warnings off, but cordons the settings dialog accepts as they stand.
         v.markWarning = {false, 0.5, false, 1.5};

@@ -21,6 +21,8 @@ Result<EngineSettings> engineSettingsFrom(const UserInfo &user, const CKBookValu
     s.CK_LMexpara_班积SD增一基数 = ck.LMexpara_班积SD增一基数;
     s.CK_DivisionItem_班积SD增一基数 = ck.DivisionItem_班积SD增一基数;
     s.CK_San_班积SD增一基数 = ck.San_班积SD增一基数;
+    s.CK_Mspread_班SD = ck.Mspread_班SD;
+    s.PC0E_Mspread = ck.PC0E_Mspread;
     if (!TryStringToPBStyle(ck.PBStyle, s.PBStyle))
         return Result<EngineSettings>::error(QStringLiteral("PBStyle \"%1\" 无效").arg(ck.PBStyle));
     s.AutoGenHMexparas = user.AutoGenHMexparas;

@@ -170,21 +170,25 @@ Result<QByteArray> loadOrCreateKey(const QString &path, bool mayCreate)
         const QString folder = QFileInfo(path).absolutePath();
         if (!QDir().mkpath(folder))
             return Result<QByteArray>::error(QStringLiteral("cannot create the folder %1").arg(folder));
-        const int out = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (out < 0) {
-            if (errno == EEXIST)
-                continue; // made meanwhile by another process: read it
+        // Written beside it and linked into place whole, so a process starting meanwhile never
+        // reads a half-written key.
+        const QByteArray partial = native + ".new." + QByteArray::number(qint64(::getpid()));
+        ::unlink(partial.constData());
+        const int out = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (out < 0)
             return Result<QByteArray>::error(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        }
         QByteArray key(kKeyBytes, '\0');
         randombytes_buf(key.data(), size_t(key.size()));
         const bool written = ::write(out, key.constData(), size_t(key.size())) == key.size() && ::fsync(out) == 0;
         ::close(out);
-        if (!written) {
-            ::unlink(native.constData());
-            return Result<QByteArray>::error(QStringLiteral("cannot write %1").arg(path));
-        }
-        return key;
+        const bool linked = written && ::link(partial.constData(), native.constData()) == 0;
+        const int linkError = errno;
+        ::unlink(partial.constData());
+        if (linked)
+            return key;
+        if (written && linkError == EEXIST)
+            continue; // made meanwhile by another process: read it
+        return Result<QByteArray>::error(QStringLiteral("cannot write %1").arg(path));
     }
     return Result<QByteArray>::error(QStringLiteral("%1 cannot be read").arg(path));
 }

@@ -25,6 +25,7 @@ inline const QString k预设班级VisibleOffFailed = QStringLiteral("关闭预�
 // Per-user settings
 inline const QString kCKLoadFailed = QStringLiteral("加载CK时出现异常!");
 inline const QString kUserSettingMEXSaveFailed = QStringLiteral("保存失败！");
+inline const QString kSpreadAimSaveFailed = QStringLiteral("保存失败！");
 inline const QString kRuleBookLoadFailed = QStringLiteral("Error:TheFNMRuleBook");
 inline const QString kRuleBookSaveFailed = QStringLiteral("提交规则列表失败！");
 inline const QString kMarkWarningLoadFailed = QStringLiteral("Error:TheMarkWarningSetting");

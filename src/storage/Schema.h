@@ -11,7 +11,7 @@ namespace fb::storage {
 class DbSession;
 
 // The schema version this build writes; sql/<engine>/NNN-*.sql holds one script per version.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // The version recorded in the store; 0 for an empty database.
 Result<int> schemaVersion(DbSession &session);

@@ -1,5 +1,6 @@
 #include "storage/Server.h"
 
+#include "model/EngineSettings.h"
 #include "storage/Messages.h"
 #include "storage/Passwords.h"
 #include "storage/SeedFiles.h"
@@ -234,6 +235,17 @@ Status Server::TrySaveUserSettingMEX(const QString &userCode, const UserSettingM
                              QStringLiteral("\"PBStyle\" = ?, \"AutoGenHMexparas\" = ?, \"AutoGenLMexparas\" = ?"),
                              {values.PBStyle, values.AutoGenHMexparas, values.AutoGenLMexparas},
                              msg::kUserSettingMEXSaveFailed);
+}
+
+Status Server::TrySaveSpreadAim(const QString &userCode, double tolerance, double weight) const
+{
+    EngineSettings check;
+    check.CK_Mspread_班SD = tolerance;
+    check.PC0E_Mspread = weight;
+    if (Status ok = check.validate(); !ok)
+        return Status::error(msg::withReason(msg::kSpreadAimSaveFailed, ok.message()));
+    return updateUserColumns(userCode, QStringLiteral("\"CK_Mspread_班SD\" = ?, \"PC0E_Mspread\" = ?"),
+                             {tolerance, weight}, msg::kSpreadAimSaveFailed);
 }
 
 Result<MarkWarningValues> Server::LoadMarkWarningSetting(const QString &userCode) const

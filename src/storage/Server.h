@@ -135,6 +135,9 @@ public:
     // --- Per-user settings ---------------------------------------------------------------
     // The tolerances; failure msg::kCKLoadFailed (no single row, a PBStyle other than 分值/名次).
     Result<CKBookValues> TryLoadCKBook(const QString &userCode) const;
+    // The spread aims' tolerance (finite, > 0) and the weight new tasks give them (finite,
+    // ≥ 0); failure msg::kSpreadAimSaveFailed, naming a value that cannot be used.
+    Status TrySaveSpreadAim(const QString &userCode, double tolerance, double weight) const;
     // The extreme-mark defaults, in one transaction; failure msg::kUserSettingMEXSaveFailed.
     Status TrySaveUserSettingMEX(const QString &userCode, const UserSettingMEX &values) const;
     // The abnormal-mark warning; a code without exactly one row gives the defaults (all off,

@@ -48,7 +48,8 @@ struct UserInfo {
     bool operator==(const UserInfo &) const = default;
 };
 
-// The evaluation tolerances (TCKBook), columns "CK_..." and "PBStyle" of "Users".
+// The evaluation tolerances (TCKBook), columns "CK_..." and "PBStyle" of "Users", and the
+// weight the spread aims of new tasks start with.
 struct CKBookValues {
     QString PBStyle;                          // "PBStyle": "分值" or "名次" (anything else fails the load)
     double WishMeet_失望率 = 0.0;              // "CK_WishMeet_失望率"
@@ -57,6 +58,8 @@ struct CKBookValues {
     double LMexpara_班积SD增一基数 = 0.0;       // "CK_LMexpara_班积SD增一基数" (low side)
     double DivisionItem_班积SD增一基数 = 0.0;   // "CK_DivisionItem_班积SD增一基数"
     double San_班积SD增一基数 = 0.0;            // "CK_San_班积SD增一基数"
+    double Mspread_班SD = 0.0;                 // "CK_Mspread_班SD": tolerance of the spread aims
+    double PC0E_Mspread = 0.0;                 // "PC0E_Mspread": their weight in new tasks, 0 = off
 
     bool operator==(const CKBookValues &) const = default;
 };

@@ -29,7 +29,8 @@ const QStringList &ckColumns()
     static const QStringList columns{
         QStringLiteral("PBStyle"), QStringLiteral("CK_WishMeet_失望率"), QStringLiteral("CK_Maverage_班均SD"),
         QStringLiteral("CK_HMexpara_班积SD增一基数"), QStringLiteral("CK_LMexpara_班积SD增一基数"),
-        QStringLiteral("CK_DivisionItem_班积SD增一基数"), QStringLiteral("CK_San_班积SD增一基数")};
+        QStringLiteral("CK_DivisionItem_班积SD增一基数"), QStringLiteral("CK_San_班积SD增一基数"),
+        QStringLiteral("CK_Mspread_班SD"), QStringLiteral("PC0E_Mspread")};
     return columns;
 }
 
@@ -134,6 +135,8 @@ CKBookValues readCK(const QSqlRecord &r)
     ck.LMexpara_班积SD增一基数 = r.value(QStringLiteral("CK_LMexpara_班积SD增一基数")).toDouble();
     ck.DivisionItem_班积SD增一基数 = r.value(QStringLiteral("CK_DivisionItem_班积SD增一基数")).toDouble();
     ck.San_班积SD增一基数 = r.value(QStringLiteral("CK_San_班积SD增一基数")).toDouble();
+    ck.Mspread_班SD = r.value(QStringLiteral("CK_Mspread_班SD")).toDouble();
+    ck.PC0E_Mspread = r.value(QStringLiteral("PC0E_Mspread")).toDouble();
     return ck;
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 // Eight runs at once; on a fresh profile each may be the one that sets it up.
-void runTogether(const QString &home, int runs)
+void runTogether(const QString &home, int runs, const QStringList &extra = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
@@ -24,12 +24,13 @@ void runTogether(const QString &home, int runs)
     // (1), while a refused login ends it with "store or account" (3).
     const QStringList arguments{QStringLiteral("divide"), home + QStringLiteral("/missing.xlsx"),
                                 QStringLiteral("--classes"), QStringLiteral("4")};
+    const QStringList all = arguments + extra;
     std::vector<std::unique_ptr<QProcess>> started;
     for (int i = 0; i < runs; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(home);
-        p->start(QStringLiteral(QUENORFB_EXE), arguments);
+        p->start(QStringLiteral(QUENORFB_EXE), all);
         started.push_back(std::move(p));
     }
     for (auto &p : started) {
@@ -40,6 +41,14 @@ void runTogether(const QString &home, int runs)
     }
 }
 
+QString freshHome(QTemporaryDir &home)
+{
+    for (const char *d : {"config", "data", "run"})
+        QDir(home.path()).mkpath(QString::fromLatin1(d));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return home.path();
+}
+
 TEST(DivideProfile, RunsStartedTogetherOnAFreshProfileAllLogIn)
 {
     // The race is a matter of timing: three fresh profiles, then one already set up.
@@ -47,14 +56,24 @@ TEST(DivideProfile, RunsStartedTogetherOnAFreshProfileAllLogIn)
         SCOPED_TRACE(profile);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        for (const char *d : {"config", "data", "run"})
-            QDir(home.path()).mkpath(QString::fromLatin1(d));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        runTogether(home.path(), 8);
+        runTogether(freshHome(home), 8);
         if (profile == 0)
             runTogether(home.path(), 4);
     }
+}
+
+// With a store file given, each run sets the profile's password anew: the first makes the
+// profile, the later ones find it, and every one logs in.
+TEST(DivideProfile, RunsOnAGivenStoreFileLogInEachTime)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QStringList store{QStringLiteral("--db"), QStringLiteral("sqlite:") + home.filePath(QStringLiteral("store.sqlite"))};
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        runTogether(freshHome(home), 1, store);
+    }
+    runTogether(home.path(), 3, store);
 }
 
 } // namespace

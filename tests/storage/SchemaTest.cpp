@@ -78,6 +78,22 @@ TEST_P(SchemaTest, UpgradeMakesCodesUniqueWithoutRegardToCase)
     EXPECT_FALSE(session->exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\") VALUES ('aBC')")).isOk());
 }
 
+// Accounts of a version-3 store keep their settings and get the spread aim's defaults.
+TEST_P(SchemaTest, AccountsOfAVersionThreeStoreGetTheSpreadAimDefaults)
+{
+    recreateStoreAt(3);
+    exec(QStringLiteral("INSERT INTO \"Users\" (\"UserCode\", \"CK_Maverage_班均SD\") VALUES ('old1', 0.5)"));
+    const Status upgraded = server().createOrUpgradeSchema(builtInSeeds().value());
+    ASSERT_TRUE(upgraded.isOk()) << upgraded.message().toStdString();
+    EXPECT_EQ(server().schemaVersion().value(), kSchemaVersion);
+    auto ck = server().TryLoadCKBook(QStringLiteral("old1"));
+    ASSERT_TRUE(ck.isOk()) << ck.message().toStdString();
+    EXPECT_EQ(ck->Maverage_班均SD, 0.5);
+    EXPECT_EQ(ck->Mspread_班SD, newAccountDefaults().ck.Mspread_班SD);
+    EXPECT_EQ(ck->PC0E_Mspread, newAccountDefaults().ck.PC0E_Mspread);
+    EXPECT_TRUE(server().TrySaveSpreadAim(QStringLiteral("old1"), 0.01, 2).isOk());
+}
+
 TEST_P(SchemaTest, StoreOfANewerProgramIsRefusedUntouched)
 {
     exec(QStringLiteral("UPDATE \"FbSchema\" SET \"Version\" = ?"), {kSchemaVersion + 1});

@@ -132,12 +132,14 @@ TEST_P(ServerRolesTest, TwoTeachersCannotReadOrChangeEachOthersTasksOrAccounts)
     EXPECT_EQ(codes, QStringList{QStringLiteral("T002")});
     EXPECT_FALSE(t002.TrySaveMenuedTracks(QStringLiteral("t001"), {2, 3}).isOk());
     EXPECT_FALSE(t002.TryEnableExecuteBest(QStringLiteral("t001")).isOk());
+    EXPECT_FALSE(t002.TrySaveSpreadAim(QStringLiteral("t001"), 0.05, 3).isOk());
     EXPECT_FALSE(t002.UpdateRulesToDB({}).isOk());
     EXPECT_FALSE(t002.WriteUserLog(QStringLiteral("t001"), {}, {}, QStringLiteral("Login")).isOk());
 
     // The own account works as before: settings, shared lists read, log written.
     EXPECT_TRUE(t002.TrySaveMenuedTracks(QStringLiteral("T002"), {4, 6}).isOk());
-    EXPECT_TRUE(t002.TryLoadCKBook(QStringLiteral("T002")).isOk());
+    EXPECT_TRUE(t002.TrySaveSpreadAim(QStringLiteral("T002"), 0.05, 3).isOk());
+    EXPECT_EQ(t002.TryLoadCKBook(QStringLiteral("T002")).value().PC0E_Mspread, 3.0);
     EXPECT_TRUE(t002.LoadRulesFromDB().isOk());
     EXPECT_TRUE(t002.TryLoad多音字常用音FromDB().isOk());
     EXPECT_TRUE(t002.WriteUserLog(QStringLiteral("T002"), {}, {}, QStringLiteral("Login")).isOk());
@@ -148,6 +150,7 @@ TEST_P(ServerRolesTest, TwoTeachersCannotReadOrChangeEachOthersTasksOrAccounts)
     EXPECT_EQ(scalar(QStringLiteral("SELECT \"MenuedTracks\" FROM \"Users\" WHERE \"UserCode\" = 't001'")).toString(),
               QStringLiteral("4,6,8,10,12"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"UserLogs\" WHERE \"UserCode\" = 't001'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"PC0E_Mspread\" FROM \"Users\" WHERE \"UserCode\" = 't001'")).toDouble(), 1.0);
     auto tasks = server().listTasks();
     ASSERT_TRUE(tasks.isOk()) << tasks.message().toStdString();
     EXPECT_EQ(tasks->size(), 2);

@@ -3,6 +3,7 @@
 
 #include "StoreFixture.h"
 
+#include "storage/CoreAdapters.h"
 #include "storage/Messages.h"
 
 #include <limits>
@@ -17,10 +18,43 @@ TEST_P(SettingsTest, CKBookReadsEveryToleranceColumn)
     exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = '名次', \"CK_WishMeet_失望率\" = 0.125, "
                         "\"CK_Maverage_班均SD\" = 0.75, \"CK_HMexpara_班积SD增一基数\" = 3, "
                         "\"CK_LMexpara_班积SD增一基数\" = 4, \"CK_DivisionItem_班积SD增一基数\" = 5, "
-                        "\"CK_San_班积SD增一基数\" = 6.5 WHERE \"UserCode\" = 't001'"));
+                        "\"CK_San_班积SD增一基数\" = 6.5, \"CK_Mspread_班SD\" = 0.04, \"PC0E_Mspread\" = 2.5 "
+                        "WHERE \"UserCode\" = 't001'"));
     auto ck = server().TryLoadCKBook(QStringLiteral("t001"));
     ASSERT_TRUE(ck.isOk()) << ck.message().toStdString();
-    EXPECT_EQ(*ck, (CKBookValues{QStringLiteral("名次"), 0.125, 0.75, 3, 4, 5, 6.5}));
+    EXPECT_EQ(*ck, (CKBookValues{QStringLiteral("名次"), 0.125, 0.75, 3, 4, 5, 6.5, 0.04, 2.5}));
+}
+
+// The spread aim is the one tolerance an account changes itself (in 优化调节); a new task
+// of the account starts with what was saved.
+TEST_P(SettingsTest, SpreadAimRoundTripReachesTheEngineSettings)
+{
+    const Status saved = server().TrySaveSpreadAim(QStringLiteral("t001"), 0.035, 0.5);
+    ASSERT_TRUE(saved.isOk()) << saved.message().toStdString();
+    const UserInfo user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw")).value();
+    auto settings = loadEngineSettings(server(), user);
+    ASSERT_TRUE(settings.isOk()) << settings.message().toStdString();
+    EXPECT_EQ(settings->CK_Mspread_班SD, 0.035);
+    EXPECT_EQ(settings->PC0E_Mspread, 0.5);
+    // Weight 0 switches the aim off and is kept as such.
+    ASSERT_TRUE(server().TrySaveSpreadAim(QStringLiteral("t001"), 0.035, 0).isOk());
+    EXPECT_EQ(server().TryLoadCKBook(QStringLiteral("t001"))->PC0E_Mspread, 0.0);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *code;
+        double tolerance, weight;
+    } refused[] = {{"t001", 0, 1}, {"t001", -0.02, 1}, {"t001", nan, 1}, {"t001", 0.02, -1},
+                   {"t001", 0.02, std::numeric_limits<double>::infinity()}, {"nobody", 0.02, 1}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(testing::Message() << r.code << " " << r.tolerance << " " << r.weight);
+        const Status status = server().TrySaveSpreadAim(QString::fromUtf8(r.code), r.tolerance, r.weight);
+        ASSERT_FALSE(status.isOk());
+        EXPECT_EQ(firstLine(status.message()), msg::kSpreadAimSaveFailed);
+    }
+    const CKBookValues kept = server().TryLoadCKBook(QStringLiteral("t001")).value();
+    EXPECT_EQ(kept.Mspread_班SD, 0.035);
+    EXPECT_EQ(kept.PC0E_Mspread, 0.0);
 }
 
 TEST_P(SettingsTest, CKBookFailsOnAnUnknownStyleOrUser)

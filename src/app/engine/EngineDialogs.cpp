@@ -108,7 +108,7 @@ void installEngineDialogs(TFormMain &mainForm)
             main->SaveInst(inst);
     });
     QObject::connect(main, &TFormMain::weightsDialogRequested, main, [main](TInst *inst) {
-        TFMPC0EBook dialog(inst, main);
+        TFMPC0EBook dialog(inst, main->Context(), main);
         dialog.exec();
         if (dialog.Applied())
             main->SaveInst(inst);

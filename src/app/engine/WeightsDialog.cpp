@@ -1,9 +1,12 @@
 #include "app/engine/WeightsDialog.h"
 
+#include "app/AppContext.h"
 #include "app/MessageBox.h"
 #include "app/DialogParts.h"
+#include "engine/TEVBook.h"
 #include "engine/TPC0EBook.h"
 #include "model/TInst.h"
+#include "storage/Server.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -28,6 +31,16 @@ QString bareNumber(double value)
 bool usable(double value)
 {
     return std::isfinite(value) && value > 0;
+}
+
+// Tasks made while the account weighed spreads 0 have no spread items to adjust.
+bool hasSpreadAims(const TInst &inst)
+{
+    const TEVBook &book = *inst.EVBook();
+    for (int i = 0; i < book.MSubjectCount(); ++i)
+        if (book.MSubject(i)->Mspread)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -126,16 +139,45 @@ TFMPC0EBook::TFMPC0EBook(TInst *inst, QWidget *parent) : QDialog(parent), m_inst
         return item;
     };
     m_maverage = row("siMaverage", QStringLiteral("平均分均衡"), book.Maverage());
+    const EngineSettings &settings = inst->Settings();
+    m_mspread = row("siMspread", QStringLiteral("分布均衡"), settings.PC0E_Mspread > 0 ? settings.PC0E_Mspread : 1.0);
     m_mextremeH = row("siMextremeH", QStringLiteral("高分方向均衡"), book.MextremeHLSides(meH));
     m_mextremeL = row("siMextremeL", QStringLiteral("低分方向均衡"), book.MextremeHLSides(meL));
     m_divisionItem = row("siDivisionItem", QStringLiteral("分类人数均衡"), book.DivisionItem());
     m_san = row("siSan", QStringLiteral("互斥分散"), book.San());
 
+    // The tolerances: the deviation at which an aim counts as met at standard strength.
+    auto *tolerances = new QGroupBox(QStringLiteral("均衡容差"), this);
+    tolerances->setObjectName(QStringLiteral("gbTolerances"));
+    auto *grid = new QGridLayout(tolerances);
+    auto *maverageCK = new QLineEdit(bareNumber(settings.CK_Maverage_班均SD), tolerances);
+    maverageCK->setObjectName(QStringLiteral("edMaverageCK"));
+    maverageCK->setReadOnly(true);
+    m_mspreadCK = new QLineEdit(bareNumber(settings.CK_Mspread_班SD), tolerances);
+    m_mspreadCK->setObjectName(QStringLiteral("edMspreadCK"));
+    grid->addWidget(new QLabel(QStringLiteral("平均分均衡(各班均分的标准差)"), tolerances), 0, 0);
+    grid->addWidget(maverageCK, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("分布均衡(各班离散程度的标准差)"), tolerances), 1, 0);
+    grid->addWidget(m_mspreadCK, 1, 1);
+    if (!hasSpreadAims(*inst)) {
+        const QString why = QStringLiteral("本任务创建时未启用分布均衡");
+        for (QWidget *w : std::initializer_list<QWidget *>{m_mspread, m_mspreadCK}) {
+            w->setEnabled(false);
+            w->setToolTip(why);
+        }
+    }
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addWidget(group);
+    layout->addWidget(tolerances);
     layout->addLayout(applyOkCancelRow(this, [this] { return applyValues(); }));
     setMinimumWidth(520);
+}
+
+TFMPC0EBook::TFMPC0EBook(TInst *inst, AppContext &account, QWidget *parent) : TFMPC0EBook(inst, parent)
+{
+    m_account = &account;
 }
 
 TSettingItem *TFMPC0EBook::Row(const QString &objectName) const
@@ -146,10 +188,16 @@ TSettingItem *TFMPC0EBook::Row(const QString &objectName) const
 bool TFMPC0EBook::applyValues()
 {
     // A value still being typed counts (OK may come by the Enter key).
-    for (TSettingItem *item : {m_maverage, m_mextremeH, m_mextremeL, m_divisionItem, m_san}) {
+    for (TSettingItem *item : {m_maverage, m_mspread, m_mextremeH, m_mextremeL, m_divisionItem, m_san}) {
         if (!item->TakeTyped())
             return false;
         item->SetEhance(item->Ehance());
+    }
+    bool typed = false;
+    const double tolerance = QLocale::c().toDouble(m_mspreadCK->text().trimmed(), &typed);
+    if (m_mspreadCK->isEnabled() && (!typed || !usable(tolerance))) {
+        MessageBox::critical(this, QStringLiteral("'%1'不是有效的容差(须为大于0的数)").arg(m_mspreadCK->text()));
+        return false;
     }
     const Status set = m_inst->PC0EBook()->SetValues(1.0, m_maverage->Ehance(), m_mextremeH->Ehance(),
                                                      m_mextremeL->Ehance(), m_divisionItem->Ehance(), m_san->Ehance(),
@@ -159,6 +207,25 @@ bool TFMPC0EBook::applyValues()
         return false;
     }
     m_applied = true;
+    return !m_mspreadCK->isEnabled() || applySpreadAim(tolerance);
+}
+
+bool TFMPC0EBook::applySpreadAim(double tolerance)
+{
+    const double weight = m_mspread->Ehance();
+    if (const Status set = m_inst->SetSpreadAim(tolerance, weight); !set) {
+        MessageBox::critical(this, set.message());
+        return false;
+    }
+    if (!m_account || !m_account->CurrentUser())
+        return true;
+    const storage::Server *server = m_account->Server();
+    const Status saved = server ? server->TrySaveSpreadAim(m_account->User().UserCode, tolerance, weight)
+                                : Status::error(QStringLiteral("保存失败！"));
+    if (!saved) {
+        MessageBox::critical(this, saved.message());
+        return false;
+    }
     return true;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// TFMPC0EBook "优化调节": the weights of the five evaluation parts of a task (class averages,
-// high marks, low marks, division values, exclusion groups). Each row shows its value as
-// "标准强度" (1) or "标准强度×" + value, the bare value while it is being edited; "提升>"
-// doubles it, "<降低" halves it, "重置" sets 1. "应用" and "确定" write the five values
-// (and 1 for the wish weight) into the task's weight book, which recomputes the evaluation.
-// The task is not owned.
+// TFMPC0EBook "优化调节": the weights of the evaluation parts of a task (class averages,
+// spreads, high marks, low marks, division values, exclusion groups). Each row shows its
+// value as "标准强度" (1) or "标准强度×" + value, the bare value while it is being edited;
+// "提升>" doubles it, "<降低" halves it, "重置" sets 1. Beside the weights the tolerances of
+// the class averages (shown) and of the spreads (edited). "应用" and "确定" write the five
+// part weights (and 1 for the wish weight) into the task's weight book and the spread aim's
+// weight and tolerance into the task, which recomputes the evaluation; with an account the
+// spread aim is also saved with the account's settings, so new tasks start from it. A task
+// made without spread aims shows their row disabled. Task and context are not owned.
 
 #include "model/Forward.h"
 
@@ -15,6 +18,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace fb::app {
+
+class AppContext;
 
 // One row: a value > 0 with its edit and buttons.
 class TSettingItem : public QWidget {
@@ -54,17 +59,25 @@ class TFMPC0EBook : public QDialog {
     Q_OBJECT
 public:
     explicit TFMPC0EBook(TInst *inst, QWidget *parent = nullptr);
+    TFMPC0EBook(TInst *inst, AppContext &account, QWidget *parent = nullptr);
 
-    // Rows by object name: "siMaverage", "siMextremeH", "siMextremeL", "siDivisionItem", "siSan".
+    // Rows by object name: "siMaverage", "siMspread", "siMextremeH", "siMextremeL",
+    // "siDivisionItem", "siSan".
     TSettingItem *Row(const QString &objectName) const;
     // Whether an apply (应用 or 确定) changed the task while the dialog was open.
     bool Applied() const { return m_applied; }
+    QLineEdit *SpreadToleranceEdit() const { return m_mspreadCK; }
 
 private:
     bool applyValues();
+    // The task's spread aim, then the account's.
+    bool applySpreadAim(double tolerance);
 
     TInst *m_inst;
+    AppContext *m_account = nullptr;
     TSettingItem *m_maverage;
+    TSettingItem *m_mspread;
+    QLineEdit *m_mspreadCK;
     TSettingItem *m_mextremeH;
     TSettingItem *m_mextremeL;
     TSettingItem *m_divisionItem;

@@ -120,11 +120,18 @@ Result<Profile> openProfile(const ProfileOptions &options)
     if (auto profile = rememberedLogin())
         return *profile;
     const QString password = randomPassword();
-    Status made = server.addUser(kLocalProfileCode, password);
-    if (!made) {
-        Status reset = server.resetPassword(kLocalProfileCode, password);
-        if (!reset)
+    // Each password hash takes about a fifth of a second of processor time: a profile made by
+    // an earlier run (every run with --db sqlite:FILE) only gets its new password, without a
+    // hash made first for an insert bound to fail.
+    const bool exists = server.storedUserCode(kLocalProfileCode).isOk();
+    Status made = exists ? server.resetPassword(kLocalProfileCode, password)
+                         : server.addUser(kLocalProfileCode, password);
+    if (!made && !exists) {
+        // Made meanwhile by a run that did not share our lock (another settings folder).
+        if (Status reset = server.resetPassword(kLocalProfileCode, password); !reset)
             return Result<Profile>::error(made.message());
+    } else if (!made) {
+        return Result<Profile>::error(made.message());
     }
     if (options.db.isEmpty()) {
         if (Status saved = settings.SaveRemembered(true, true, password, kLocalProfileCode); !saved)

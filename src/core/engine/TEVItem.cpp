@@ -448,12 +448,16 @@ double TEVMexpara::ratioToSide() const
 
 double TEVMexpara::GetCK() const
 {
-    const double r = ratioToSide();
     if (m_inst->PVStyle() == pvs计数)
-        return countTolerance() / r;
-    const double k = m_mexpara->Index() + 1;
-    const double rk = r / k;
-    return countTolerance() / (rk * rk * rk * rk) / 10.0;
+        return countTolerance() / ratioToSide();
+    // By target value each member weighs its distance over the segment's mean distance, so
+    // the class sums are counted in students as by count. The members of an extreme segment
+    // differ most in weight, and with one or two of them per class those differences cannot
+    // be evened out: such a segment gets the count tolerance itself, not one tightened by
+    // its distance. (A scale falling with the fourth power of the distance gave the most
+    // extreme segment ten-thousandths of a student, which no division meets, and that one
+    // item then outweighed every other aim.)
+    return countTolerance();
 }
 
 double TEVMexpara::weightOf(const TMarkItem &item) const

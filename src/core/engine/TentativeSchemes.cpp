@@ -102,6 +102,10 @@ TMexparaInfo TTentativeScheme::GenMexparaInfo() const
 
 // ---- by count -----------------------------------------------------------------------
 
+namespace {
+constexpr double kLeastCountTolerance = 0.125;
+} // namespace
+
 TTentativeScheme计数::TTentativeScheme计数(TMextremeSide &side)
     : TTentativeScheme(side), m_forcedNOSs(std::size_t(std::max(0, m_trackCount)), 0)
 {
@@ -121,7 +125,15 @@ bool TTentativeScheme计数::IsOk() const
 {
     const int n = m_inStudents.Count();
     const int mostForced = *std::max_element(m_forcedNOSs.begin(), m_forcedNOSs.end());
-    return n % m_trackCount == 0 && n / m_trackCount >= mostForced;
+    if (n / m_trackCount < mostForced)
+        return false;
+    // With many classes a run of tied marks seldom ends on a whole number per class, and a
+    // segmenter waiting for one cuts no segment at all. A few students over or short are
+    // enough when the per-class counts can still be balanced to a spread within an eighth
+    // of a student, the tolerance of the smallest count item; below 63 classes that takes a
+    // whole number.
+    const double share = double(n % m_trackCount) / m_trackCount;
+    return share * (1.0 - share) <= kLeastCountTolerance * kLeastCountTolerance;
 }
 
 bool TTentativeScheme计数::TryBuildBatch(std::vector<TMexparaInfo> &infos)

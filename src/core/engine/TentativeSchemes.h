@@ -6,9 +6,10 @@
 // interval runs from the first taken mark (rank) to the last, both bounds included.
 //
 //  - TTentativeScheme计数 (by count, for tasks balancing by count): a segment ends as soon
-//    as it holds a whole number of students per class, and at least as many per class as
-//    any class has forced students among them. What is left at the end, short of a whole
-//    number per class, stays uncovered.
+//    as it holds a whole number of students per class — or, with many classes, so nearly
+//    one that the SD of the per-class counts can stay within 0.125 — and at least as many
+//    per class as any class has forced students among them. What is left at the end, short
+//    of that, stays uncovered.
 //  - TTentativeScheme拟值 (by target value, "超强逐点均衡"): deals the students into trial
 //    classes — forced ones into their preset class, the others each into a class with the
 //    smallest accumulated share (a mark's distance from the average over the side's mean

@@ -13,6 +13,7 @@
 #include "model/TStudentFieldInfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fb {
 
@@ -104,6 +105,18 @@ void TInst::SetPVS(TPVStyle pvs)
         return;
     m_pvStyle = pvs;
     m_evBook->InvalidateStudentFigures();
+}
+
+Status TInst::SetSpreadAim(double tolerance, double weight)
+{
+    for (double v : {tolerance, weight})
+        if (!std::isfinite(v) || v <= 0.0)
+            return Status::error(QStringLiteral("分布均衡的容差和强度必须是大于0的数(%1)").arg(v));
+    m_settings.CK_Mspread_班SD = tolerance;
+    m_settings.PC0E_Mspread = weight;
+    m_evBook->MarkAllDirty();
+    m_evBook->CalcEvaluation();
+    return Status::ok();
 }
 
 Status TInst::NewStudents(StudentRecordSource &source)

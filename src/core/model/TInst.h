@@ -67,7 +67,7 @@ public:
     TMSubject *_总分MSubject() const noexcept { return m_zkMSubject; }
     void Set_总分MSubject(TMSubject *subject) { m_zkMSubject = subject; }
 
-    // The account values this task was created with.
+    // The account values this task was created with (the spread aim's as SetSpreadAim left them).
     const EngineSettings &Settings() const noexcept { return m_settings; }
     const TCKBook &CKBook() const noexcept { return m_ckBook; }
 
@@ -78,6 +78,9 @@ public:
     void SetTrackCount(int trackCount);
     // Changes how extreme-mark balancing counts; the book re-reads every contribution.
     void SetPVS(TPVStyle pvs);
+    // The spread aims' tolerance and weight (both finite and > 0, else nothing changes); the
+    // evaluation is recomputed. A task made with weight 0 has no spread aims to weigh.
+    Status SetSpreadAim(double tolerance, double weight);
 
     // Builds the students and every per-subject figure from `source`; run once, after the
     // track count, subjects, division subjects and notes exist. Fails with the message of

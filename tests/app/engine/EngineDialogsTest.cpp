@@ -178,6 +178,7 @@ private Q_SLOTS:
     void keepTogetherGroups();
     void homonymGroups();
     void weights();
+    void spreadAimSavedWithTheAccount();
     void userDefaultsSaved_data();
     void userDefaultsSaved();
     void userDefaultsSaveFailure();
@@ -827,6 +828,59 @@ void EngineDialogsTest::weights()
     // A new dialog starts from the task's weights.
     TFMPC0EBook again(inst);
     QCOMPARE(again.Row(QStringLiteral("siMaverage"))->Edit()->text(), QStringLiteral("标准强度×4"));
+}
+
+// The spread aim's weight and tolerance reach the task and the account; a task made without
+// spread aims has nothing to adjust.
+void EngineDialogsTest::spreadAimSavedWithTheAccount()
+{
+    World w;
+    TInstManager manager;
+    TInst *inst = buildSampleTask(manager, 20, 2);
+    TFMPC0EBook dialog(inst, *w.context);
+    dialog.show();
+    QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edMaverageCK"))->text(), QStringLiteral("0.2"));
+    QCOMPARE(dialog.SpreadToleranceEdit()->text(), QStringLiteral("0.02"));
+    TSettingItem *spread = dialog.Row(QStringLiteral("siMspread"));
+    QVERIFY(spread && spread->isEnabled());
+    click(spread, "btnRaise");
+    QCOMPARE(spread->Edit()->text(), QStringLiteral("标准强度×2"));
+
+    const auto stored = [&] { return w.context->Server()->TryLoadCKBook(QStringLiteral("teacher")).value(); };
+    for (const QString &bad : {QStringLiteral("0"), QStringLiteral("-0.1"), QStringLiteral("abc")}) {
+        dialog.SpreadToleranceEdit()->setText(bad);
+        click(&dialog, "btnApply");
+        QCOMPARE(w.messages.texts().size(), 1);
+        w.messages.clear();
+        QCOMPARE(inst->Settings().PC0E_Mspread, 1.0);
+        QCOMPARE(stored().PC0E_Mspread, 1.0);
+    }
+    dialog.SpreadToleranceEdit()->setText(QStringLiteral("0.05"));
+    click(&dialog, "btnOK");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(w.messages.shown().isEmpty());
+    QCOMPARE(inst->Settings().CK_Mspread_班SD, 0.05);
+    QCOMPARE(inst->Settings().PC0E_Mspread, 2.0);
+    QCOMPARE(inst->CKBook().Mspread班SD(), 0.05);
+    QCOMPARE(stored().Mspread_班SD, 0.05);
+    QCOMPARE(stored().PC0E_Mspread, 2.0);
+    // New tasks of the account start from them.
+    const auto settings = w.context->EngineSettingsOfUser();
+    QVERIFY2(settings, qPrintable(settings.message()));
+    QCOMPARE(settings->PC0E_Mspread, 2.0);
+    QCOMPARE(settings->CK_Mspread_班SD, 0.05);
+
+    EngineSettings off;
+    off.PC0E_Mspread = 0;
+    TInst *plain = buildSampleTask(manager, 20, 2, QStringLiteral("不均衡分布"), off);
+    TFMPC0EBook without(plain, *w.context);
+    without.show();
+    QVERIFY(!without.Row(QStringLiteral("siMspread"))->isEnabled());
+    QVERIFY(!without.SpreadToleranceEdit()->isEnabled());
+    click(&without, "btnOK");
+    QCOMPARE(without.result(), int(QDialog::Accepted));
+    QCOMPARE(plain->Settings().PC0E_Mspread, 0.0);
+    QCOMPARE(stored().PC0E_Mspread, 2.0);
 }
 
 // --- The user's defaults ----------------------------------------------------------------------

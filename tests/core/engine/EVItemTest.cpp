@@ -183,15 +183,15 @@ TEST(EVMexpara, CountsSegmentStudentsPerClass)
     EXPECT_DOUBLE_EQ(topEV->GetCK(), (2.0 / 2 / 10 + 1) * 0.125 / (45.0 / 35.0));
     EXPECT_DOUBLE_EQ(allEV->GetCK(), (4.0 / 2 / 10 + 1) * 0.125);
 
-    // By target value the weight is the distance over the segment's mean distance, and the
-    // tolerance falls with the segment's position k.
+    // By target value the weight is the distance over the segment's mean distance; the class
+    // sums are still counted in students, and the tolerance is the count one, untightened.
     inst->TurnToUnexecuted();
     inst->SetPVS(pvs拟值);
     settleAll(*inst, {0, 0, 0, 1, 0, 1, 1, 1});
     // Weights are kept to 2⁻²⁰.
     EXPECT_NEAR(topEV->Settled各班积数Array()[0], 50.0 / 45.0 + 40.0 / 45.0, 1e-6);
-    const double r = 1.0 / 2.0;  // all: r = 35/35 = 1, k = 2
-    EXPECT_DOUBLE_EQ(allEV->GetCK(), (4.0 / 2 / 10 + 1) * 0.125 / (r * r * r * r) / 10);
+    EXPECT_DOUBLE_EQ(topEV->GetCK(), (2.0 / 2 / 10 + 1) * 0.125);
+    EXPECT_DOUBLE_EQ(allEV->GetCK(), (4.0 / 2 / 10 + 1) * 0.125);
 }
 
 TEST(EVWishMeet, RateOfWishStudentsOutsideTheirClass)

@@ -150,10 +150,8 @@ inline RecountedItem recount(const TInst &inst, const TEVItem &item)
         }
         r.key = populationSd(perClass);
         const double ratio = segment.MextremeAVG() / side.MextremeAVG();
-        const double k = segment.Index() + 1;
         const double base = side.MextremeKind() == meL ? ck.CK_LMexpara_班积SD增一基数 : ck.CK_HMexpara_班积SD增一基数;
-        const double tolerance = byValue ? countTolerance(segment.NOA(), base) / std::pow(ratio / k, 4.0) / 10.0
-                                         : countTolerance(segment.NOA(), base) / ratio;
+        const double tolerance = countTolerance(segment.NOA(), base) / (byValue ? 1.0 : ratio);
         r.pc0 = tolerance / w.MextremeHLSides(side.MextremeKind());
         return r;
     }
