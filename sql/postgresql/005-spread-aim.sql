@@ -4,7 +4,7 @@
 -- (0 leaves the aim out). Existing accounts get the values of new ones; each account reads
 -- and changes its own, like its other settings.
 
-ALTER TABLE "Users" ADD COLUMN "CK_Mspread_班SD" double precision NOT NULL DEFAULT 0.02;
+ALTER TABLE "Users" ADD COLUMN "CK_Mspread_班SD" double precision NOT NULL DEFAULT 0.015;
 ALTER TABLE "Users" ADD COLUMN "PC0E_Mspread" double precision NOT NULL DEFAULT 1;
 
 DO $$

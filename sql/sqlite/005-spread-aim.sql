@@ -3,7 +3,7 @@
 -- mean squared standardised distance from the subject average) and its weight in new tasks
 -- (0 leaves the aim out). Existing accounts get the values of new ones.
 
-ALTER TABLE "Users" ADD COLUMN "CK_Mspread_班SD" REAL NOT NULL DEFAULT 0.02;
+ALTER TABLE "Users" ADD COLUMN "CK_Mspread_班SD" REAL NOT NULL DEFAULT 0.015;
 ALTER TABLE "Users" ADD COLUMN "PC0E_Mspread" REAL NOT NULL DEFAULT 1;
 
 UPDATE "FbSchema" SET "Version" = 5;

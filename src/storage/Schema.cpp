@@ -18,16 +18,12 @@ QString scriptFolder(DbEngine engine)
                                       : QStringLiteral(":/fb/storage/sql/postgresql");
 }
 
-// The script of `version` for the session's engine ("NNN-name.sql"); an empty text when the
-// program has none of that number. Versions are numbered as the features that need them are
-// planned, so a build may pass over a number; the target version itself must have its script.
-Result<QString> scriptText(DbEngine engine, int version, int upToVersion)
+// The script of `version` for the session's engine ("NNN-name.sql").
+Result<QString> scriptText(DbEngine engine, int version)
 {
     const QDir folder(scriptFolder(engine));
     const QString prefix = QStringLiteral("%1-").arg(version, 3, 10, QLatin1Char('0'));
     const QStringList found = folder.entryList({prefix + QStringLiteral("*.sql")}, QDir::Files);
-    if (found.isEmpty() && version < upToVersion)
-        return QString();
     if (found.size() != 1)
         return Result<QString>::error(
             QStringLiteral("schema script %1*.sql missing from the program").arg(prefix));
@@ -137,11 +133,9 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds, int upTo
         return Status::ok();
     const bool created = *current == 0;
     for (int v = *current + 1; v <= upToVersion; ++v) {
-        auto script = scriptText(session.engine(), v, upToVersion);
+        auto script = scriptText(session.engine(), v);
         if (!script)
             return fail(script.message());
-        if (script->isEmpty())
-            continue;
         const QStringList statements = splitSqlStatements(*script);
         for (const QString &statement : statements) {
             // Prepared statements cannot carry DDL with $$ bodies on every driver: run as is.

@@ -840,7 +840,7 @@ void EngineDialogsTest::spreadAimSavedWithTheAccount()
     TFMPC0EBook dialog(inst, *w.context);
     dialog.show();
     QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edMaverageCK"))->text(), QStringLiteral("0.2"));
-    QCOMPARE(dialog.SpreadToleranceEdit()->text(), QStringLiteral("0.02"));
+    QCOMPARE(dialog.SpreadToleranceEdit()->text(), QStringLiteral("0.015"));
     TSettingItem *spread = dialog.Row(QStringLiteral("siMspread"));
     QVERIFY(spread && spread->isEnabled());
     click(spread, "btnRaise");
