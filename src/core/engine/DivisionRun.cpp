@@ -207,6 +207,10 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
         if (!keepTogether.isBound(*s))
             movable.Add(s);
     }
+    // Blocks move once before the search takes its per-class counts, which a block move
+    // made behind its back would leave stale.
+    if (m_evBook->Count() > 0 && !keepTogether.empty())
+        report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
     // Building the strata and near orders is a stage of its own for progress and cancel.
     ThrottledProgress stage(progress, runTitle(), 1);
     ExchangeSearch search(*this, movable, keepApart);
@@ -223,14 +227,13 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
     // refused: there is nothing to try.
     if (m_evBook->Count() > 0) {
         Stopwatch tripTime;
-        if (!keepTogether.empty())
-            report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
         // One draw seeds the search, so a seeded run repeats exactly.
         SearchRandom searchRandom(std::uint64_t(std::uint32_t(random.RandomBelow(0x7FFFFFFF))) << 20
                                   ^ std::uint64_t(random.RandomBelow(0x7FFFFFFF)));
         if (!search.run(轮回上限, double(m_settings.OTCK), searchRandom, progress, runTitle(), cancel, report))
             report.cancelled = true;
         else if (!keepTogether.empty())
+            // The search is done with its counts: blocks may move again.
             report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
         report.secondsTrips = tripTime.seconds();
     }

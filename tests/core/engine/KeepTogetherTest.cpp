@@ -1,6 +1,8 @@
 // Keep-together groups as hard rules of the division run: never separated, moved only as
 // blocks, refused by name when no division can honour them.
 
+#include "IntakeGenerator.h"
+#include "Quality.h"
 #include "engine/KeepApart.h"
 #include "engine/KeepTogether.h"
 #include "engine/TEVBook.h"
@@ -276,6 +278,32 @@ TEST(KeepTogether, BalanceHoldsOnALargeIntakeWithTwins)
     const auto [baseMean, baseBoys] = spreads(false);
     std::printf("total mean spread %.3f (without twins %.3f), boys spread %d (%d)\n", meanSpread, baseMean,
                 boySpread, baseBoys);
+    // Twins cost the means a little and the categories nothing: every balanced value ends
+    // within one student per class, with or without them.
     EXPECT_LE(meanSpread, std::max(1.0, 1.5 * baseMean));
-    EXPECT_LE(boySpread, std::max(2, baseBoys + 1));
+    EXPECT_LE(boySpread, 1);
+    EXPECT_LE(baseBoys, 1);
+}
+
+TEST(KeepTogether, TwinsLeaveTheBenchIntakeAsEvenAsWithout)
+{
+    // The bench's 1000 × 20 intake, with and without 30 pairs of twins. Block moves once
+    // happened after the search had taken its per-class counts, which then went stale:
+    // categories and segments ended two or three apart and the evaluation fell sevenfold.
+    const EngineSettings settings;
+    const auto measured = [&](int pairs) {
+        bench::IntakeShape shape;
+        shape.togetherPairs = pairs;
+        auto inst = bench::generateIntake(shape, settings);
+        run(*inst, settings.轮回上限(), 5);
+        return bench::measure(*inst);
+    };
+    const bench::Quality twins = measured(30);
+    const bench::Quality alone = measured(0);
+    EXPECT_EQ(twins.togetherBroken, 0);
+    EXPECT_EQ(twins.groupsBroken, 0);
+    EXPECT_LE(twins.worstCategorySpread, 1);
+    EXPECT_LE(twins.worstSegmentSpread, 1);
+    EXPECT_LE(twins.worstSubjectSdZ, 1.5 * alone.worstSubjectSdZ);
+    EXPECT_LE(twins.worstSubjectSdOfSdsZ, 1.5 * alone.worstSubjectSdOfSdsZ);
 }
