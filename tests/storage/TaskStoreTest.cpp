@@ -259,7 +259,15 @@ TEST_P(TaskStoreTest, TasksOfAStoreOfThePreviousSchemaStillListAndSayWhyTheyCann
         exec(QStringLiteral("INSERT INTO \"User(t001).Inst(20240901080000).Students\" (\"Xingming\", \"Mark\") "
                             "VALUES ('张三', 600), ('李四', NULL)"));
     } else {
+        // Today's account code writes the account columns later versions added: they stand
+        // in while the account is made, and go again before the upgrade brings them back.
+        const QStringList later = {QStringLiteral("CK_Mspread_班SD"), QStringLiteral("PC0E_Mspread")};
+        for (const QString &column : later)
+            exec(QStringLiteral("ALTER TABLE \"Users\" ADD COLUMN \"%1\" double precision NOT NULL DEFAULT 1")
+                     .arg(column));
         addUser(QStringLiteral("t001"), QStringLiteral("pw"));
+        for (const QString &column : later)
+            exec(QStringLiteral("ALTER TABLE \"Users\" DROP COLUMN \"%1\"").arg(column));
         auto user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw"));
         ASSERT_TRUE(user.isOk()) << user.message().toStdString();
         const RegistrationOutcome outcome = server().as(QStringLiteral("t001"), QStringLiteral("pw")).TrySaveNewInstToDB(
