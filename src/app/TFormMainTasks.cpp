@@ -13,6 +13,7 @@
 #include <QAction>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -98,24 +99,31 @@ std::optional<QList<SavedInstRow>> savedRowsToChoose(TFormMain &main)
     return out;
 }
 
+// The saved tasks and the one the user picked from them for `purpose` (`preselected` marked
+// first when given); null when there is nothing to pick or the user cancels.
+std::optional<std::pair<QList<SavedInstRow>, QString>> chooseSavedInst(TFormMain &main,
+                                                                       TFormSavedInsts::Purpose purpose,
+                                                                       const QString &preselected = {})
+{
+    std::optional<QList<SavedInstRow>> rows = savedRowsToChoose(main);
+    if (!rows)
+        return std::nullopt;
+    TFormSavedInsts dialog(purpose, *rows, &main);
+    if (!preselected.isEmpty())
+        dialog.Choose(preselected);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenInstID().isEmpty())
+        return std::nullopt;
+    return std::pair{std::move(*rows), dialog.ChosenInstID()};
+}
+
 } // namespace
 
 void TFormMain::OpenSavedInst()
 {
     if (commandsBlocked() || !m_context->LoggedIn())
         return;
-    const std::optional<QList<SavedInstRow>> rows = savedRowsToChoose(*this);
-    if (!rows)
-        return;
-    QString chosen;
-    {
-        TFormSavedInsts dialog(TFormSavedInsts::ToOpen, *rows, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        chosen = dialog.ChosenInstID();
-    }
-    if (!chosen.isEmpty())
-        OpenSavedInst(chosen);
+    if (const auto chosen = chooseSavedInst(*this, TFormSavedInsts::ToOpen))
+        OpenSavedInst(chosen->second);
 }
 
 TInstTab *TFormMain::OpenSavedInst(const QString &instId)
@@ -137,21 +145,13 @@ void TFormMain::DeleteSavedInst()
 {
     if (commandsBlocked() || !m_context->LoggedIn())
         return;
-    const std::optional<QList<SavedInstRow>> rows = savedRowsToChoose(*this);
-    if (!rows)
+    const auto picked = chooseSavedInst(*this, TFormSavedInsts::ToDelete, ActiveInst() ? ActiveInst()->ID() : QString());
+    if (!picked)
         return;
-    QString chosen;
-    {
-        TFormSavedInsts dialog(TFormSavedInsts::ToDelete, *rows, this);
-        if (ActiveInst())
-            dialog.Choose(ActiveInst()->ID());
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        chosen = dialog.ChosenInstID();
-    }
-    const auto row = std::find_if(rows->cbegin(), rows->cend(),
+    const auto &[rows, chosen] = *picked;
+    const auto row = std::find_if(rows.cbegin(), rows.cend(),
                                   [&chosen](const SavedInstRow &r) { return r.InstID == chosen; });
-    if (row == rows->cend())
+    if (row == rows.cend())
         return;
     TInstTab *open = InstTabOf(chosen);
     QString question = QStringLiteral("确定要删除任务“%1”吗？删除后无法恢复。").arg(row->TaskBrief);

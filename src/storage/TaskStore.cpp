@@ -48,16 +48,17 @@ QDateTime timeOf(const QVariant &value)
     return t.isValid() ? t.toUTC() : QDateTime();
 }
 
-Result<bool> taskRegistered(DbSession &session, const QString &userCode, const QString &instId)
+// Ok when the user's task list holds `instId`; otherwise why not.
+Status requireRegistered(DbSession &session, const QString &userCode, const QString &instId)
 {
     if (!session.hasTable(userInstsTable(userCode)))
-        return false;
+        return Status::error(noSuchTask(instId));
     auto q = session.exec(QStringLiteral("SELECT 1 FROM ") + session.quoted(userInstsTable(userCode)) +
                               QStringLiteral(" WHERE \"InstID\" = ?"),
                           {instId});
     if (!q)
         return q.status();
-    return q->next();
+    return q->next() ? Status::ok() : Status::error(noSuchTask(instId));
 }
 
 Status saveIn(DbSession &session, const QString &userCode, const QString &instId, const TInst &inst)
@@ -68,11 +69,8 @@ Status saveIn(DbSession &session, const QString &userCode, const QString &instId
     Transaction transaction(session);
     if (!transaction.started())
         return Status::error(transaction.error());
-    auto known = taskRegistered(session, userCode, instId);
-    if (!known)
-        return known.status();
-    if (!*known)
-        return Status::error(noSuchTask(instId));
+    if (Status known = requireRegistered(session, userCode, instId); !known)
+        return known;
     const QString saved = session.quoted(userSavedInstsTable(userCode));
     if (session.engine() == DbEngine::SQLite) {
         if (auto made = session.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + saved + kSavedColumnsSQLite);
@@ -102,11 +100,8 @@ Status saveIn(DbSession &session, const QString &userCode, const QString &instId
 
 Result<std::unique_ptr<TInst>> openIn(DbSession &session, const QString &userCode, const QString &instId)
 {
-    auto known = taskRegistered(session, userCode, instId);
-    if (!known)
-        return known.status();
-    if (!*known)
-        return Status::error(noSuchTask(instId));
+    if (Status known = requireRegistered(session, userCode, instId); !known)
+        return known;
     const QString saved = userSavedInstsTable(userCode);
     if (!session.hasTable(saved))
         return Status::error(msg::kTaskNeverSaved);
@@ -129,11 +124,8 @@ Status deleteIn(DbSession &session, const QString &userCode, const QString &inst
     Transaction transaction(session);
     if (!transaction.started())
         return Status::error(transaction.error());
-    auto known = taskRegistered(session, userCode, instId);
-    if (!known)
-        return known.status();
-    if (!*known)
-        return Status::error(noSuchTask(instId));
+    if (Status known = requireRegistered(session, userCode, instId); !known)
+        return known;
     if (session.hasTable(userSavedInstsTable(userCode))) {
         if (auto q = session.exec(QStringLiteral("DELETE FROM ") + session.quoted(userSavedInstsTable(userCode)) +
                                       QStringLiteral(" WHERE \"InstID\" = ?"),
