@@ -59,8 +59,10 @@ Quality measure(TInst &inst)
             q.worstSubjectSdOfSdsZ = std::max(q.worstSubjectSdOfSdsZ, StdDevOf(sds) / sd);
         }
         q.worstSubjectSd = std::max(q.worstSubjectSd, StdDevOf(means));
-        if (subject->MSubjectKind() == mskDK)
+        if (subject->MSubjectKind() == mskDK) {
             q.worstEnteredSubjectSd = std::max(q.worstEnteredSubjectSd, StdDevOf(means));
+            q.worstEnteredSubjectSdOfSds = std::max(q.worstEnteredSubjectSdOfSds, StdDevOf(sds));
+        }
         const auto [lo, hi] = std::minmax_element(means.begin(), means.end());
         q.worstSubjectRange = std::max(q.worstSubjectRange, *hi - *lo);
     }

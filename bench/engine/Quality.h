@@ -23,6 +23,7 @@ struct Quality {
     int wishStudents = 0;           // students preferring a class
     int wishesMet = 0;              // … placed in it
     double worstEnteredSubjectSd = 0.0;  // as worstSubjectSd, entered subjects only (not the total)
+    double worstEnteredSubjectSdOfSds = 0.0;  // as worstSubjectSdOfSds, entered subjects only
     // As worstSubjectSd and worstSubjectSdOfSds, each subject's figure divided by the SD of its
     // marks across students: every subject, the total too, in its own scale.
     double worstSubjectSdZ = 0.0;

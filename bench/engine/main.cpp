@@ -333,6 +333,8 @@ int main(int argc, char *argv[])
             j[QStringLiteral("serpentine_together_groups_broken")] = s.togetherBroken;
             j[QStringLiteral("worst_entered_subject_sd")] = q.worstEnteredSubjectSd;
             j[QStringLiteral("serpentine_worst_entered_subject_sd")] = s.worstEnteredSubjectSd;
+            j[QStringLiteral("worst_entered_subject_sd_of_sds")] = q.worstEnteredSubjectSdOfSds;
+            j[QStringLiteral("serpentine_worst_entered_subject_sd_of_sds")] = s.worstEnteredSubjectSdOfSds;
             j[QStringLiteral("wish_students")] = q.wishStudents;
             j[QStringLiteral("wishes_met")] = q.wishesMet;
             j[QStringLiteral("serpentine_wishes_met")] = s.wishesMet;
@@ -390,6 +392,8 @@ int main(int argc, char *argv[])
         std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of SDs", q.worstSubjectSdOfSds, s.worstSubjectSdOfSds);
         std::printf("%-28s %12.4f %12.4f\n", "worst SD without the total", q.worstEnteredSubjectSd,
                     s.worstEnteredSubjectSd);
+        std::printf("%-28s %12.4f %12.4f\n", "SD of SDs without the total", q.worstEnteredSubjectSdOfSds,
+                    s.worstEnteredSubjectSdOfSds);
         std::printf("%-28s %12.5f %12.5f\n", "worst SD of means / mark SD", q.worstSubjectSdZ, s.worstSubjectSdZ);
         std::printf("%-28s %12.5f %12.5f\n", "worst SD of SDs / mark SD", q.worstSubjectSdOfSdsZ,
                     s.worstSubjectSdOfSdsZ);

@@ -1,6 +1,7 @@
 #include "engine/ExchangeSearch.h"
 
 #include "engine/DivisionRunReport.h"
+#include "engine/ExchangeScreen.h"
 #include "engine/KeepApart.h"
 #include "engine/TMextremeSide.h"
 #include "engine/TEVBook.h"
@@ -109,8 +110,11 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
     const TStudents &all = *inst.Students();
     m_classes = inst.TrackCount();
     m_positionOf.assign(std::size_t(all.Count()), -1);
-    for (int i = 0; i < n; ++i)
+    m_classOf.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
         m_positionOf[std::size_t(m_free[std::size_t(i)]->Index())] = i;
+        m_classOf[std::size_t(i)] = m_free[std::size_t(i)]->SettledBan()->Index();
+    }
     std::vector<std::vector<int>> setsOf(static_cast<std::size_t>(n));
     int sets = 0;
     auto addMember = [&](const TStudent &s, int set) {
@@ -228,8 +232,14 @@ void ExchangeSearch::keep(TStudent &a, TStudent &b)
 {
     const int banA = a.SettledBan()->Index();
     const int banB = b.SettledBan()->Index();
-    countMove(m_positionOf[std::size_t(a.Index())], banA, banB);
-    countMove(m_positionOf[std::size_t(b.Index())], banB, banA);
+    const int i = m_positionOf[std::size_t(a.Index())];
+    const int j = m_positionOf[std::size_t(b.Index())];
+    countMove(i, banA, banB);
+    countMove(j, banB, banA);
+    m_classOf[std::size_t(i)] = banB;
+    m_classOf[std::size_t(j)] = banA;
+    if (m_screen)
+        m_screen->exchanged(i, banA, j, banB);
     a.CommitExchangeToldToBook(&b);
     m_evaluation = m_inst.EVBook()->Evaluation();
 }
@@ -409,6 +419,7 @@ void ExchangeSearch::restoreSnapshot()
     for (std::size_t i = 0; i < m_free.size(); ++i) {
         if (const int now = m_free[i]->SettledBan()->Index(); now != m_best[i]) {
             countMove(int(i), now, m_best[i]);
+            m_classOf[i] = m_best[i];
             m_free[i]->MoveTo(m_inst.Bans()->at(m_best[i]));
         }
     }
@@ -467,44 +478,129 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
             restoreSnapshot();
     }
 
-    // Plain sweeps over the near partners.
+    // Trips of plain sweeps: the steered one, then the near partners. The screen is told of
+    // every exchange kept from here on, and reweighed at each trip.
+    ExchangeScreen screen(m_inst, m_free);
+    struct Telling {
+        ExchangeSearch &search;
+        ~Telling() { search.m_screen = nullptr; }
+    } telling{*this};
+    if (!screen.empty()) {
+        screen.recount();
+        m_screen = &screen;
+    }
     std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     for (int k = 1; tripLimit < 1 || k < tripLimit; ++k) {
-        ThrottledProgress bar(progress, title, n);
+        const bool steered = m_screen != nullptr;
+        ThrottledProgress bar(progress, title, steered ? 2LL * n : n);
         ++report.trips;
         for (int x = n - 1; x > 0; --x)
             std::swap(order[std::size_t(x)], order[std::size_t(random.below(x + 1))]);
         long long kept = 0;
-        for (int x = 0; x < n; ++x) {
-            if (cancel.isCancelled()) {
-                report.exchanges += kept;
+        if (steered) {
+            if (k > 1)
+                screen.reweigh();
+            kept = steeredSweep(order, screen, bar, 0, cancel, report);
+            if (kept < 0)
                 return false;
-            }
-            const int i = order[std::size_t(x)];
-            for (int r = 0; r < 2 * kNear; ++r) {
-                const int j = m_near[std::size_t(i) * 2 * kNear + std::size_t(r)];
-                if (j < 0)
-                    break;
-                TStudent &a = *m_free[std::size_t(i)];
-                TStudent &b = *m_free[std::size_t(j)];
-                if (!allowed(a, b))
-                    continue;
-                ++report.triedPairs;
-                if (tryExchange(a, b) > 0.0) {
-                    keep(a, b);
-                    ++kept;
-                } else {
-                    undo(a, b);
-                }
-            }
-            bar.advance(x + 1);
         }
-        report.exchanges += kept;
+        const long long nearKept = nearSweep(order, bar, steered ? n : 0, cancel, report);
+        if (nearKept < 0)
+            return false;
+        kept += nearKept;
         if (kept == 0)
             break;
     }
     return true;
+}
+
+long long ExchangeSearch::steeredSweep(const std::vector<int> &order, ExchangeScreen &screen, ThrottledProgress &bar,
+                                       long long done, const CancelToken &cancel, DivisionRunReport &report)
+{
+    const int n = int(m_free.size());
+    long long kept = 0;
+    std::pair<double, int> ranked[kWeigh];
+    for (int x = 0; x < n; ++x) {
+        if (cancel.isCancelled()) {
+            report.exchanges += kept;
+            return -1;
+        }
+        const int i = order[std::size_t(x)];
+        if (!screen.steerable(i)) {
+            bar.advance(done + x + 1);
+            continue;
+        }
+        const int c = m_classOf[std::size_t(i)];
+        const int stratum = m_stratumOf[std::size_t(i)];
+        const int place = m_place[std::size_t(i)];
+        const int lo = std::max(m_stratumStart[std::size_t(stratum)], place - kReach);
+        const int hi = std::min(m_stratumStart[std::size_t(stratum) + 1], place + kReach + 1);
+        // The kWeigh lowest estimates below 0, lowest first.
+        int taken = 0;
+        for (int p = lo; p < hi; ++p) {
+            const int j = m_byStratum[std::size_t(p)];
+            const int d = m_classOf[std::size_t(j)];
+            if (d == c || !screen.steerable(j))
+                continue;
+            const double e = screen.estimate(i, c, j, d);
+            if (e >= 0.0 || (taken == kWeigh && e >= ranked[kWeigh - 1].first))
+                continue;
+            int r = taken < kWeigh ? taken++ : kWeigh - 1;
+            for (; r > 0 && ranked[r - 1].first > e; --r)
+                ranked[r] = ranked[r - 1];
+            ranked[r] = {e, j};
+        }
+        TStudent &a = *m_free[std::size_t(i)];
+        for (int r = 0; r < taken; ++r) {
+            TStudent &b = *m_free[std::size_t(ranked[r].second)];
+            if (!allowed(a, b))
+                continue;
+            ++report.triedPairs;
+            if (tryExchange(a, b) > 0.0) {
+                keep(a, b);
+                ++kept;
+                break;
+            }
+            undo(a, b);
+        }
+        bar.advance(done + x + 1);
+    }
+    report.exchanges += kept;
+    return kept;
+}
+
+long long ExchangeSearch::nearSweep(const std::vector<int> &order, ThrottledProgress &bar, long long done,
+                                    const CancelToken &cancel, DivisionRunReport &report)
+{
+    const int n = int(m_free.size());
+    long long kept = 0;
+    for (int x = 0; x < n; ++x) {
+        if (cancel.isCancelled()) {
+            report.exchanges += kept;
+            return -1;
+        }
+        const int i = order[std::size_t(x)];
+        for (int r = 0; r < 2 * kNear; ++r) {
+            const int j = m_near[std::size_t(i) * 2 * kNear + std::size_t(r)];
+            if (j < 0)
+                break;
+            TStudent &a = *m_free[std::size_t(i)];
+            TStudent &b = *m_free[std::size_t(j)];
+            if (!allowed(a, b))
+                continue;
+            ++report.triedPairs;
+            if (tryExchange(a, b) > 0.0) {
+                keep(a, b);
+                ++kept;
+            } else {
+                undo(a, b);
+            }
+        }
+        bar.advance(done + x + 1);
+    }
+    report.exchanges += kept;
+    return kept;
 }
 
 } // namespace fb

@@ -18,9 +18,13 @@
 // per class are evened out. Then a perturbation phase (simulated annealing: a worse exchange is kept with
 // probability exp(Δ / T), T falling geometrically from the typical loss of a random
 // exchange to a thousandth of it) leaves the pairwise optima the first placement lands in;
-// the best division it met is kept. Then plain sweeps: every free student against each of
-// its near partners, an exchange kept only when it raises the evaluation, until a sweep
-// keeps nothing or the trip limit is reached.
+// the best division it met is kept. Then trips of plain sweeps, each exchange kept only when
+// it raises the evaluation, until a trip keeps nothing or the trip limit is reached: first
+// every free student against the kReach students on each side of it in its stratum's order,
+// ranked by a quick estimate of the class-mean aims (ExchangeScreen) so that the book
+// weighs only the kWeigh most promising; then every free student against each of its near
+// partners. Near partners alone move class means by small steps in few directions; the
+// ranked window finds the partner whose difference mends what its two classes lack.
 //
 // The change of the evaluation for a candidate is found by telling the book alone (every
 // item updates from its running sums in constant time) and taking it back when refused;
@@ -39,7 +43,9 @@
 
 namespace fb {
 
+class ExchangeScreen;
 class KeepApart;
+class ThrottledProgress;
 struct DivisionRunReport;
 
 // A small, fast generator for the search (splitmix64), seeded once from the run's source.
@@ -70,6 +76,10 @@ public:
     static constexpr int kWindow = 40;
     // Exchange tries per free student in the perturbation phase for each 20,000 of OTCK.
     static constexpr double kOtckPerTry = 20000.0;
+    // Students on each side in the stratum's order ranked as partners in a steered sweep,
+    // and how many of the best ranked the book weighs.
+    static constexpr int kReach = 300;
+    static constexpr int kWeigh = 4;
 
     ExchangeSearch(TInst &inst, const TStudentList &freeStudents, const KeepApart &keepApart);
 
@@ -100,6 +110,12 @@ private:
     // A partner for the student at position `i` of the free list: a near one, or (when
     // `wide`) any of its stratum; -1 when its stratum has no one else.
     int partner(int i, bool wide, SearchRandom &random) const;
+    // One steered sweep in the given order; returns the exchanges kept, −1 when cancelled.
+    long long steeredSweep(const std::vector<int> &order, ExchangeScreen &screen, ThrottledProgress &bar,
+                           long long done, const CancelToken &cancel, DivisionRunReport &report);
+    // One sweep over the near partners; returns the exchanges kept, −1 when cancelled.
+    long long nearSweep(const std::vector<int> &order, ThrottledProgress &bar, long long done,
+                        const CancelToken &cancel, DivisionRunReport &report);
     // Evens out every counted set the placement left spread by more than one student per
     // class, each step by the best allowed exchange between a class holding the most of it
     // and one holding the fewest; stops when none is left or no exchange is allowed. The
@@ -117,6 +133,8 @@ private:
     std::vector<int> m_stratumOf;     // per free-list position
     std::vector<int> m_place;         // per free-list position: its place in m_byStratum
     std::vector<int> m_near;          // per free-list position 2 × kNear partners, nearest first, −1: none
+    std::vector<int> m_classOf;       // per free-list position: its class's index
+    ExchangeScreen *m_screen = nullptr;  // told of kept exchanges during the sweeps
     // Counted sets: the balanced division values and the evaluated segments.
     int m_classes = 0;
     int m_valueSets = 0;              // the balanced values come first among the sets

@@ -1,0 +1,152 @@
+#include "engine/ExchangeScreen.h"
+
+#include "engine/TEVBook.h"
+#include "model/TBan.h"
+#include "model/TInst.h"
+#include "model/TStudent.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fb {
+
+ExchangeScreen::ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free) : m_inst(inst), m_free(free)
+{
+    // Category counts and groups are kept by the search's own rules, and the wish item
+    // moves only with wish students: the book alone weighs those.
+    for (const auto &item : inst.EVBook()->Items()) {
+        const bool means = item->isClassMeans();
+        if (item->Settled涉评人数() > 0 && (means || item->kind() == TEVItem::Kind::Mexpara)) {
+            m_items.push_back(item.get());
+            m_means.push_back(means ? 1 : 0);
+        }
+    }
+    m_features = int(m_items.size());
+    m_classes = std::max(0, inst.TrackCount());
+    const std::size_t n = free.size();
+    const auto features = std::size_t(m_features);
+    m_x.assign(n * features, 0.0);
+    m_counted.assign(n * features, 0);
+    m_wish.assign(n, 0);
+    const TEVItem *wish = inst.EVBook()->WishMeet();
+    for (std::size_t i = 0; i < n; ++i) {
+        m_wish[i] = wish && wish->contributionOf(*free[i]).involved ? 1 : 0;
+        for (std::size_t f = 0; f < features; ++f) {
+            const EVContribution c = m_items[f]->contributionOf(*free[i]);
+            m_counted[i * features + f] = c.involved ? 1 : 0;
+            m_x[i * features + f] = c.weighted ? fromEVUnits(c.value) : 0.0;
+        }
+    }
+    const auto cells = std::size_t(m_classes) * features;
+    m_sum.assign(cells, 0.0);
+    m_count.assign(cells, 0);
+    m_gradient.assign(cells, 0.0);
+    m_curvature.assign(cells, 0.0);
+    m_average.assign(features, 0.0);
+    m_weight.assign(features, 0.0);
+}
+
+double ExchangeScreen::entry(int c, int f) const
+{
+    const std::size_t at = std::size_t(c) * std::size_t(m_features) + std::size_t(f);
+    if (!m_means[std::size_t(f)])
+        return m_sum[at];
+    // A class without a counted student sits at the average: it neither helps nor hurts.
+    return m_count[at] > 0 ? m_sum[at] / m_count[at] : m_average[std::size_t(f)];
+}
+
+void ExchangeScreen::recount()
+{
+    if (empty() || m_classes == 0)
+        return;
+    const auto features = std::size_t(m_features);
+    std::fill(m_sum.begin(), m_sum.end(), 0.0);
+    std::fill(m_count.begin(), m_count.end(), 0);
+    for (const auto &s : *m_inst.Students()) {
+        const TBan *ban = s->SettledBan();
+        if (!ban)
+            continue;
+        const std::size_t row = std::size_t(ban->Index()) * features;
+        for (std::size_t f = 0; f < features; ++f) {
+            const EVContribution x = m_items[f]->contributionOf(*s);
+            if (!x.involved)
+                continue;
+            ++m_count[row + f];
+            if (x.weighted)
+                m_sum[row + f] += fromEVUnits(x.value);
+        }
+    }
+    reweigh();
+}
+
+void ExchangeScreen::reweigh()
+{
+    if (empty() || m_classes == 0)
+        return;
+    const auto features = std::size_t(m_features);
+    for (int f = 0; f < m_features; ++f) {
+        double total = 0.0;
+        int classes = 0;
+        for (int c = 0; c < m_classes; ++c) {
+            if (!m_means[std::size_t(f)] || m_count[std::size_t(c) * features + std::size_t(f)] > 0) {
+                total += entry(c, f);
+                ++classes;
+            }
+        }
+        m_average[std::size_t(f)] = classes > 0 ? total / classes : 0.0;
+        double squares = 0.0;
+        for (int c = 0; c < m_classes; ++c)
+            squares += (entry(c, f) - m_average[std::size_t(f)]) * (entry(c, f) - m_average[std::size_t(f)]);
+        const double sd = std::sqrt(squares / m_classes);
+        const double tolerance = m_items[std::size_t(f)]->PC0();
+        m_weight[std::size_t(f)] = std::max(sd, 0.1 * tolerance) / (tolerance * tolerance * tolerance);
+    }
+    // Students a class-mean item does not count sit at its average, so that moving them
+    // changes nothing there.
+    for (std::size_t i = 0; i < m_free.size(); ++i) {
+        for (std::size_t f = 0; f < features; ++f) {
+            if (!m_counted[i * features + f] && m_means[f])
+                m_x[i * features + f] = m_average[f];
+        }
+    }
+    for (int c = 0; c < m_classes; ++c)
+        refreshClass(c);
+}
+
+void ExchangeScreen::exchanged(int i, int c, int j, int d)
+{
+    if (empty())
+        return;
+    moveSums(i, c, d);
+    moveSums(j, d, c);
+    refreshClass(c);
+    refreshClass(d);
+}
+
+void ExchangeScreen::moveSums(int position, int from, int to)
+{
+    const auto features = std::size_t(m_features);
+    for (std::size_t f = 0; f < features; ++f) {
+        const std::size_t at = std::size_t(position) * features + f;
+        if (!m_counted[at])
+            continue;
+        m_sum[std::size_t(from) * features + f] -= m_x[at];
+        m_sum[std::size_t(to) * features + f] += m_x[at];
+        --m_count[std::size_t(from) * features + f];
+        ++m_count[std::size_t(to) * features + f];
+    }
+}
+
+void ExchangeScreen::refreshClass(int c)
+{
+    const auto features = std::size_t(m_features);
+    for (std::size_t f = 0; f < features; ++f) {
+        const std::size_t at = std::size_t(c) * features + f;
+        const int k = m_count[at];
+        const double step = m_means[f] ? (k > 0 ? 1.0 / k : 0.0) : 1.0;
+        m_gradient[at] = 2.0 * m_weight[f] * (entry(c, int(f)) - m_average[f]) * step;
+        m_curvature[at] = m_weight[f] * step * step;
+    }
+}
+
+} // namespace fb

@@ -1,0 +1,85 @@
+#pragma once
+// A quick estimate of what an exchange of two students does to the aims they weigh on most
+// (the class means and spreads of every mark subject, and the evaluated segments' members
+// per class), used to choose, among hundreds of possible partners of a student, the few
+// worth weighing in the evaluation book.
+//
+// Each item's per-class entries (class means, or member counts of a segment) are kept in
+// plain doubles beside the book. Around the current division the book's score of an item,
+// (SD of its entries ÷ PC0)³, changes as w·Σ (entry − average)² does, with w = SD ÷ PC0³
+// (floored at a tenth of PC0, so an item already even is not left free to run away). An
+// exchange bringing student b into class c and student a into class d changes class c's
+// entry by v·s_c and class d's by −v·s_d, where v = x_b − x_a is the students' difference
+// in the item and s the step of one student (1 ÷ counted students for a class mean, 1 for a
+// count); so, over the items,
+//     estimate = Σ v·(g_c − g_d) + v²·(h_c + h_d),  g = 2·w·(entry − average)·s,  h = w·s².
+// A negative estimate promises a better division; the book decides. A student not counted
+// by a class-mean item (no mark) is taken to sit at its average, and its moves leave that
+// item's figures alone.
+
+#include "model/Forward.h"
+
+#include <vector>
+
+namespace fb {
+
+class TEVItem;
+
+class ExchangeScreen {
+public:
+    // `free`: the students the search may exchange, by free-list position.
+    ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free);
+
+    // No item to estimate.
+    bool empty() const noexcept { return m_features == 0; }
+    // Wish students are left to the other phases: the estimate does not see their wish,
+    // which outweighs any class mean.
+    bool steerable(int i) const noexcept { return !m_wish[std::size_t(i)]; }
+    // Figures from the classes the students are in now, then reweigh.
+    void recount();
+    // Averages and weights from the figures as they are now (after exchanges it was told of).
+    void reweigh();
+    // Estimated change of the items' loss (negative: better) when the free students at
+    // positions i (in class c) and j (in class d) change places.
+    double estimate(int i, int c, int j, int d) const noexcept
+    {
+        const auto features = std::size_t(m_features);
+        const double *xa = m_x.data() + std::size_t(i) * features;
+        const double *xb = m_x.data() + std::size_t(j) * features;
+        const double *gc = m_gradient.data() + std::size_t(c) * features;
+        const double *gd = m_gradient.data() + std::size_t(d) * features;
+        const double *hc = m_curvature.data() + std::size_t(c) * features;
+        const double *hd = m_curvature.data() + std::size_t(d) * features;
+        double change = 0.0;
+        for (std::size_t f = 0; f < features; ++f) {
+            const double v = xb[f] - xa[f];
+            change += v * (gc[f] - gd[f] + v * (hc[f] + hd[f]));
+        }
+        return change;
+    }
+    // The students at positions i and j changed places: i from class c to d, j from d to c.
+    void exchanged(int i, int c, int j, int d);
+
+private:
+    void moveSums(int position, int from, int to);
+    void refreshClass(int c);
+    double entry(int c, int f) const;
+
+    TInst &m_inst;
+    const std::vector<TStudent *> &m_free;
+    int m_features = 0;
+    int m_classes = 0;
+    std::vector<TEVItem *> m_items;   // per feature
+    std::vector<char> m_means;        // per feature: entries are class means (else sums)
+    std::vector<double> m_x;          // per free position × feature
+    std::vector<char> m_counted;      // per free position × feature
+    std::vector<char> m_wish;         // per free position
+    std::vector<double> m_sum;        // per class × feature: sum over counted students
+    std::vector<int> m_count;         // per class × feature: counted students
+    std::vector<double> m_average;    // per feature: average of the entries
+    std::vector<double> m_weight;     // per feature
+    std::vector<double> m_gradient;   // per class × feature
+    std::vector<double> m_curvature;  // per class × feature
+};
+
+} // namespace fb

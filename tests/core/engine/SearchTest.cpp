@@ -1,0 +1,203 @@
+// The search's quick estimate of an exchange against the evaluation book, and what the
+// steered sweeps it ranks partners for bring to large classes.
+#include "IntakeGenerator.h"
+#include "Quality.h"
+#include "engine/ExchangeScreen.h"
+#include "engine/TEVBook.h"
+#include "model/RandomSource.h"
+#include "model/TBan.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TStudent.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+
+using namespace fb;
+
+namespace {
+
+std::unique_ptr<TInst> intake(int students, int classes, int otck)
+{
+    bench::IntakeShape shape;
+    shape.students = students;
+    shape.classes = classes;
+    EngineSettings settings;
+    settings.OTCK = otck;
+    return bench::generateIntake(shape, settings);
+}
+
+void divide(TInst &inst, std::uint32_t seed = 1)
+{
+    const EngineSettings &settings = inst.Settings();
+    auto random = RandomSource::seeded(seed);
+    CancelToken never;
+    const Result<DivisionRunReport> r = inst.Execute(settings.轮回上限(), random, NullProgress::instance(), never);
+    if (!r)
+        throw FbError(r.message());
+}
+
+bool sameValues(const TInst &inst, const TStudent &a, const TStudent &b)
+{
+    for (int d = 0; d < inst.DSubjects()->Count(); ++d) {
+        if (a.DSubjects()[std::size_t(d)].DivisionedItem != b.DSubjects()[std::size_t(d)].DivisionedItem)
+            return false;
+    }
+    return true;
+}
+
+// Spearman's rank correlation.
+double rankCorrelation(const std::vector<double> &x, const std::vector<double> &y)
+{
+    const auto ranks = [](const std::vector<double> &v) {
+        std::vector<int> order(v.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return v[std::size_t(a)] < v[std::size_t(b)]; });
+        std::vector<double> r(v.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            r[std::size_t(order[k])] = double(k);
+        return r;
+    };
+    const std::vector<double> rx = ranks(x), ry = ranks(y);
+    const double n = double(x.size());
+    double d2 = 0.0;
+    for (std::size_t k = 0; k < rx.size(); ++k)
+        d2 += (rx[k] - ry[k]) * (rx[k] - ry[k]);
+    return 1.0 - 6.0 * d2 / (n * (n * n - 1.0));
+}
+
+} // namespace
+
+TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
+{
+    // Around a division the book's change for an exchange is −1.5 ÷ classes × the estimate,
+    // to first order. Exchanges of students of the same categories, wish students left out,
+    // as the steered sweeps try them: after the first placement alone (far from even) and after
+    // a whole run (near a local optimum, where the second-order term decides).
+    struct Case {
+        const char *name;
+        int otck;
+    };
+    const Case cases[] = {
+        {"first placement", 0},
+        {"whole run", 2000000},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto inst = intake(600, 12, k.otck);
+        divide(*inst);
+        TEVBook &book = *inst->EVBook();
+        std::vector<TStudent *> free;
+        for (const auto &s : *inst->Students()) {
+            if (s->BWK() != bwkForced)
+                free.push_back(s.get());
+        }
+        ExchangeScreen screen(*inst, free);
+        ASSERT_FALSE(screen.empty());
+        screen.recount();
+
+        std::mt19937 pick(7);
+        std::uniform_int_distribution<std::size_t> any(0, free.size() - 1);
+        // A random pair of like students in different classes.
+        const auto likePair = [&]() {
+            for (;;) {
+                const std::size_t i = any(pick), j = any(pick);
+                const TStudent &a = *free[i];
+                const TStudent &b = *free[j];
+                if (a.SettledBan() != b.SettledBan() && screen.steerable(int(i)) && screen.steerable(int(j))
+                    && sameValues(*inst, a, b))
+                    return std::pair<int, int>(int(i), int(j));
+            }
+        };
+        book.CalcEvaluation();
+
+        std::vector<double> predicted, real;
+        int signsAgree = 0, clear = 0;
+        while (predicted.size() < 400) {
+            const auto [i, j] = likePair();
+            TStudent &a = *free[std::size_t(i)];
+            TStudent &b = *free[std::size_t(j)];
+            const int c = a.SettledBan()->Index(), d = b.SettledBan()->Index();
+            const double before = book.Evaluation();
+            book.DoOnExchangeStudents(a, c, b, d);
+            book.CalcEvaluation();
+            const double change = book.Evaluation() - before;
+            book.DoOnExchangeStudents(a, d, b, c);
+            book.CalcEvaluation();
+            ASSERT_EQ(book.Evaluation(), before);
+            const double estimate = -1.5 / inst->TrackCount() * screen.estimate(i, c, j, d);
+            predicted.push_back(estimate);
+            real.push_back(change);
+            if (std::abs(change) > 0.02) {
+                ++clear;
+                signsAgree += (estimate > 0.0) == (change > 0.0) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(rankCorrelation(predicted, real), 0.9);
+        ASSERT_GT(clear, 40);
+        EXPECT_GE(signsAgree, clear * 95 / 100) << signsAgree << " of " << clear;
+    }
+}
+
+TEST(ExchangeScreen, FollowsTheClassesThroughTheExchangesItIsToldOf)
+{
+    // Told of exchanges one by one and reweighed, the screen estimates as one recounted
+    // afresh from the classes.
+    auto inst = intake(300, 6, 0);
+    divide(*inst);
+    std::vector<TStudent *> free;
+    for (const auto &s : *inst->Students()) {
+        if (s->BWK() != bwkForced)
+            free.push_back(s.get());
+    }
+    ExchangeScreen told(*inst, free);
+    told.recount();
+    std::mt19937 pick(3);
+    std::uniform_int_distribution<std::size_t> any(0, free.size() - 1);
+    for (int k = 0; k < 80;) {
+        const std::size_t i = any(pick), j = any(pick);
+        TStudent &a = *free[i];
+        TStudent &b = *free[j];
+        if (a.SettledBan() == b.SettledBan())
+            continue;
+        const int c = a.SettledBan()->Index(), d = b.SettledBan()->Index();
+        a.ExchangeWithAnother(&b);
+        told.exchanged(int(i), c, int(j), d);
+        ++k;
+    }
+    told.reweigh();
+    ExchangeScreen fresh(*inst, free);
+    fresh.recount();
+    for (int k = 0; k < 300; ++k) {
+        const std::size_t i = any(pick), j = any(pick);
+        const int c = free[i]->SettledBan()->Index(), d = free[j]->SettledBan()->Index();
+        if (c == d)
+            continue;
+        const double expected = fresh.estimate(int(i), c, int(j), d);
+        EXPECT_NEAR(told.estimate(int(i), c, int(j), d), expected, 1e-9 * (1.0 + std::abs(expected)));
+    }
+}
+
+TEST(DivisionRun, SteeredSweepsEvenClassesOfAHundred)
+{
+    // 4000 students in 40 classes: the annealing's random near partners alone leave the worst
+    // subject's class means at about a 23rd of serpentine dealing's spread (in the subject's
+    // own scale), and the class SDs at a 29th; the steered sweeps bring them past a 27th and a
+    // 32nd.
+    const int otck = EngineSettings{}.OTCK;
+    auto inst = intake(4000, 40, otck);
+    divide(*inst);
+    const bench::Quality q = bench::measure(*inst);
+    auto serpentine = intake(4000, 40, otck);
+    bench::dealSerpentine(*serpentine, *serpentine->_总分MSubject());
+    const bench::Quality s = bench::measure(*serpentine);
+    EXPECT_GT(s.worstSubjectSdZ / q.worstSubjectSdZ, 26.0);
+    EXPECT_GT(s.worstSubjectSdOfSdsZ / q.worstSubjectSdOfSdsZ, 31.0);
+    EXPECT_LE(q.worstCategorySpread, 1);
+    EXPECT_LE(q.worstSegmentSpread, 1);
+    EXPECT_EQ(q.groupsBroken, 0);
+}
