@@ -7,12 +7,15 @@
 #include "engine/Restlessness.h"
 #include "engine/TEVBook.h"
 #include "engine/TSwitch2GroupList.h"
+#include "engine/TMextremeSide.h"
 #include "engine/ThrottledProgress.h"
 #include "model/Numeric.h"
 #include "model/RandomSource.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TMexpara.h"
 #include "model/TStudent.h"
 
 #include <algorithm>
@@ -58,6 +61,47 @@ void keepFewestOfValues(const TStudent &student, const TDSubjects &dSubjects, st
             least = std::min(least, counts[std::size_t(ban->Index())]);
         std::erase_if(candidates, [&](const TBan *ban) { return counts[std::size_t(ban->Index())] > least; });
     }
+}
+
+// The balanced division values and evaluated segments whose per-class counts ended more than
+// one student apart (presets, groups or wishes left the run no allowed exchange), named so
+// that the teacher sees them rather than a normal summary.
+QStringList unevenCounts(const TInst &inst)
+{
+    QStringList out;
+    const int classes = inst.TrackCount();
+    const auto describe = [&](const QString &name, const std::vector<int> &counts) {
+        const auto [lo, hi] = std::minmax_element(counts.begin(), counts.end());
+        if (*hi - *lo > 1)
+            out << QStringLiteral("“%1”未能均分：各班人数最多相差%2人").arg(name).arg(*hi - *lo);
+    };
+    for (const auto &d : *inst.DSubjects()) {
+        for (const auto &value : *d->DivisionItems()) {
+            if (!value->NeedEV() || !value->EVIfAny())
+                continue;
+            std::vector<int> counts(std::size_t(classes), 0);
+            for (const auto &s : *inst.Students()) {
+                if (s->SettledBan() && s->DSubjects()[std::size_t(d->Index())].DivisionedItem == value.get())
+                    ++counts[std::size_t(s->SettledBan()->Index())];
+            }
+            describe(d->Name() + QLatin1Char('=') + value->Division(), counts);
+        }
+    }
+    for (const auto &subject : *inst.MSubjects()) {
+        for (TMextremeKind side : kMextremeSides) {
+            for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
+                if (!segment->NeedEV() || !segment->EV())
+                    continue;
+                std::vector<int> counts(std::size_t(classes), 0);
+                for (const TStudent *s : segment->Students()) {
+                    if (s->SettledBan())
+                        ++counts[std::size_t(s->SettledBan()->Index())];
+                }
+                describe(subject->Name() + QLatin1Char(':') + segment->Title(), counts);
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -114,7 +158,8 @@ Result<DivisionRunReport> TInst::Execute(int 轮回上限, RandomSource &random,
     // Keep the book's evaluation current also when no free student was placed.
     m_evBook->CalcEvaluation();
     // Members the run could not keep apart (presets, more members than classes, a cancel).
-    report.warnings << KeepApart(*this).describeBroken() << KeepTogether(*this).describeBroken();
+    report.warnings << KeepApart(*this).describeBroken() << KeepTogether(*this).describeBroken()
+                    << unevenCounts(*this);
     report.evaluation = m_evBook->Evaluation();
     m_executed = true;
     progress.finish();

@@ -9,6 +9,7 @@
 #include "model/TDSubject.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
+#include "support/TaskBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -200,4 +201,30 @@ TEST(DivisionRun, SteeredSweepsEvenClassesOfAHundred)
     EXPECT_LE(q.worstCategorySpread, 1);
     EXPECT_LE(q.worstSegmentSpread, 1);
     EXPECT_EQ(q.groupsBroken, 0);
+}
+
+TEST(DivisionRun, NamesTheCountsItCouldNotEven)
+{
+    // Four boarders preset to class 1 of 2: no exchange can even them out, and the run says
+    // so by name; with the presets free, nothing is reported.
+    for (const bool preset : {true, false}) {
+        SCOPED_TRACE(preset);
+        test::TaskBuilder b;
+        b.tracks(2).subject("语文").division("住宿");
+        for (int i = 0; i < 8; ++i) {
+            const bool boarder = i < 4;
+            b.student(QStringLiteral("s%1").arg(i), {QString::number(60 + 3 * i)},
+                      {boarder ? QStringLiteral("住校") : QStringLiteral("走读")},
+                      boarder && preset ? QStringLiteral("限定") : QString(), boarder && preset ? QStringLiteral("1") : QString());
+        }
+        auto inst = b.build();
+        auto random = RandomSource::seeded(1);
+        CancelToken never;
+        const Result<DivisionRunReport> r = inst->Execute(-1, random, NullProgress::instance(), never);
+        ASSERT_TRUE(r) << r.message().toStdString();
+        if (preset)
+            EXPECT_TRUE(r->warnings.contains(QStringLiteral("“住宿=住校”未能均分：各班人数最多相差4人"))) << r->warnings.join('\n').toStdString();
+        else
+            EXPECT_TRUE(r->warnings.isEmpty()) << r->warnings.join('\n').toStdString();
+    }
 }
