@@ -44,6 +44,10 @@ ExchangeScreen::ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free)
     m_curvature.assign(cells, 0.0);
     m_average.assign(features, 0.0);
     m_weight.assign(features, 0.0);
+    m_entrySum.assign(features, 0.0);
+    m_entrySquares.assign(features, 0.0);
+    m_inverseTolerance.assign(features, 0.0);
+    m_cube.assign(features, 0.0);
 }
 
 double ExchangeScreen::entry(int c, int f) const
@@ -100,6 +104,14 @@ void ExchangeScreen::reweigh()
         const double sd = std::sqrt(squares / m_classes);
         const double tolerance = m_items[std::size_t(f)]->PC0();
         m_weight[std::size_t(f)] = std::max(sd, 0.1 * tolerance) / (tolerance * tolerance * tolerance);
+        m_inverseTolerance[std::size_t(f)] = 1.0 / tolerance;
+        m_entrySum[std::size_t(f)] = 0.0;
+        m_entrySquares[std::size_t(f)] = 0.0;
+        for (int c = 0; c < m_classes; ++c) {
+            m_entrySum[std::size_t(f)] += entry(c, f);
+            m_entrySquares[std::size_t(f)] += entry(c, f) * entry(c, f);
+        }
+        refreshScore(f);
     }
     // Students a class-mean item does not count sit at its average, so that moving them
     // changes nothing there.
@@ -113,12 +125,64 @@ void ExchangeScreen::reweigh()
         refreshClass(c);
 }
 
+double ExchangeScreen::cube(int f, double entrySum, double entrySquares) const noexcept
+{
+    const double k = m_classes;
+    const double variance = std::max(0.0, entrySquares / k - (entrySum / k) * (entrySum / k));
+    const double r = std::sqrt(variance) * m_inverseTolerance[std::size_t(f)];
+    return r * r * r;
+}
+
+void ExchangeScreen::refreshScore(int f)
+{
+    m_cube[std::size_t(f)] = cube(f, m_entrySum[std::size_t(f)], m_entrySquares[std::size_t(f)]);
+}
+
+double ExchangeScreen::change(int i, int c, int j, int d) const noexcept
+{
+    const auto features = std::size_t(m_features);
+    double gain = 0.0;
+    for (std::size_t f = 0; f < features; ++f) {
+        const std::size_t at = std::size_t(i) * features + f;
+        const std::size_t bt = std::size_t(j) * features + f;
+        const int ca = m_counted[at], cb = m_counted[bt];
+        const double xa = ca ? m_x[at] : 0.0, xb = cb ? m_x[bt] : 0.0;
+        if (ca == cb && xa == xb)
+            continue;
+        const std::size_t rc = std::size_t(c) * features + f, rd = std::size_t(d) * features + f;
+        const double oldC = entryOf(int(f), m_sum[rc], m_count[rc]);
+        const double oldD = entryOf(int(f), m_sum[rd], m_count[rd]);
+        const double newC = entryOf(int(f), m_sum[rc] - xa + xb, m_count[rc] - ca + cb);
+        const double newD = entryOf(int(f), m_sum[rd] - xb + xa, m_count[rd] - cb + ca);
+        const double sum = m_entrySum[f] - oldC - oldD + newC + newD;
+        const double squares = m_entrySquares[f] - oldC * oldC - oldD * oldD + newC * newC + newD * newD;
+        gain += m_cube[f] - cube(int(f), sum, squares);
+    }
+    return gain;
+}
+
 void ExchangeScreen::exchanged(int i, int c, int j, int d)
 {
     if (empty())
         return;
+    const auto features = std::size_t(m_features);
+    for (std::size_t f = 0; f < features; ++f) {
+        for (const int e : {c, d}) {
+            const double old = entry(e, int(f));
+            m_entrySum[f] -= old;
+            m_entrySquares[f] -= old * old;
+        }
+    }
     moveSums(i, c, d);
     moveSums(j, d, c);
+    for (std::size_t f = 0; f < features; ++f) {
+        for (const int e : {c, d}) {
+            const double now = entry(e, int(f));
+            m_entrySum[f] += now;
+            m_entrySquares[f] += now * now;
+        }
+        refreshScore(int(f));
+    }
     refreshClass(c);
     refreshClass(d);
 }

@@ -57,6 +57,11 @@ public:
         }
         return change;
     }
+    // The change of these items' part of the evaluation (positive: better), Σ (r³ − r'³) with
+    // r = SD of the entries ÷ PC0, computed in closed form from the figures. For an exchange
+    // of two students of the same categories, neither of them a wish student, it is the
+    // book's change but for rounding (category counts stay; keep-apart counts only fall).
+    double change(int i, int c, int j, int d) const noexcept;
     // The students at positions i and j changed places: i from class c to d, j from d to c.
     void exchanged(int i, int c, int j, int d);
 
@@ -64,6 +69,15 @@ private:
     void moveSums(int position, int from, int to);
     void refreshClass(int c);
     double entry(int c, int f) const;
+    // Entry of class c in feature f with the sum and count given.
+    double entryOf(int f, double sum, int count) const noexcept
+    {
+        if (!m_means[std::size_t(f)])
+            return sum;
+        return count > 0 ? sum / count : m_average[std::size_t(f)];
+    }
+    double cube(int f, double entrySum, double entrySquares) const noexcept;
+    void refreshScore(int f);
 
     TInst &m_inst;
     const std::vector<TStudent *> &m_free;
@@ -80,6 +94,10 @@ private:
     std::vector<double> m_weight;     // per feature
     std::vector<double> m_gradient;   // per class × feature
     std::vector<double> m_curvature;  // per class × feature
+    std::vector<double> m_entrySum;   // per feature: Σ entries
+    std::vector<double> m_entrySquares;  // per feature: Σ entries²
+    std::vector<double> m_inverseTolerance;  // per feature: 1 ÷ PC0
+    std::vector<double> m_cube;       // per feature: (SD of the entries ÷ PC0)³
 };
 
 } // namespace fb

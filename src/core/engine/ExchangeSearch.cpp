@@ -424,6 +424,8 @@ void ExchangeSearch::restoreSnapshot()
         }
     }
     m_evaluation = m_inst.EVBook()->Evaluation();
+    if (m_screen)
+        m_screen->recount();
 }
 
 bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, ProgressSink &progress,
@@ -434,6 +436,19 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
         return true;
     m_evaluation = m_inst.EVBook()->Evaluation();
     evenCountedSets();
+
+    // The screen is told of every exchange kept from here on. It decides the perturbation
+    // phase's exchanges of like students in closed form (the book is told only of those
+    // kept), and ranks partners in the steered sweeps.
+    ExchangeScreen screen(m_inst, m_free);
+    struct Telling {
+        ExchangeSearch &search;
+        ~Telling() { search.m_screen = nullptr; }
+    } telling{*this};
+    if (!screen.empty()) {
+        screen.recount();
+        m_screen = &screen;
+    }
 
     // Perturbation phase (trip 0).
     const long long tries = std::llround(double(n) * otck / kOtckPerTry);
@@ -459,11 +474,16 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
                 TStudent &b = *m_free[std::size_t(j)];
                 if (allowed(a, b)) {
                     ++report.triedPairs;
-                    const double delta = tryExchange(a, b);
+                    const bool quick = m_screen && m_stratumOf[std::size_t(i)] == m_stratumOf[std::size_t(j)]
+                        && screen.steerable(i) && screen.steerable(j);
+                    const double delta = quick ? screen.change(i, m_classOf[std::size_t(i)], j, m_classOf[std::size_t(j)])
+                                               : tryExchange(a, b);
                     if (delta > 0.0 || (temperature > 0.0 && random.unit() < std::exp(delta / temperature))) {
+                        if (quick)
+                            tryExchange(a, b);
                         keep(a, b);
                         ++report.exchanges;
-                    } else {
+                    } else if (!quick) {
                         undo(a, b);
                     }
                 }
@@ -471,6 +491,9 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
             if ((t + 1) % checkpoint == 0) {
                 if (m_evaluation > m_bestEvaluation)
                     snapshot();
+                // Squares told one exchange at a time drift by rounding: summed afresh now and then.
+                if (m_screen && (t + 1) % (8 * checkpoint) == 0)
+                    screen.reweigh();
                 bar.advance(t + 1);
             }
         }
@@ -478,17 +501,8 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
             restoreSnapshot();
     }
 
-    // Trips of plain sweeps: the steered one, then the near partners. The screen is told of
-    // every exchange kept from here on, and reweighed at each trip.
-    ExchangeScreen screen(m_inst, m_free);
-    struct Telling {
-        ExchangeSearch &search;
-        ~Telling() { search.m_screen = nullptr; }
-    } telling{*this};
-    if (!screen.empty()) {
-        screen.recount();
-        m_screen = &screen;
-    }
+    // Trips of plain sweeps: the steered one, then the near partners, the screen reweighed
+    // at each.
     std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     for (int k = 1; tripLimit < 1 || k < tripLimit; ++k) {
