@@ -474,16 +474,15 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
                 TStudent &b = *m_free[std::size_t(j)];
                 if (allowed(a, b)) {
                     ++report.triedPairs;
-                    const bool quick = m_screen && m_stratumOf[std::size_t(i)] == m_stratumOf[std::size_t(j)]
-                        && screen.steerable(i) && screen.steerable(j);
-                    const double delta = quick ? screen.change(i, m_classOf[std::size_t(i)], j, m_classOf[std::size_t(j)])
-                                               : tryExchange(a, b);
+                    const bool closed = quick(i, j);
+                    const double delta = closed ? screen.change(i, m_classOf[std::size_t(i)], j, m_classOf[std::size_t(j)])
+                                                : tryExchange(a, b);
                     if (delta > 0.0 || (temperature > 0.0 && random.unit() < std::exp(delta / temperature))) {
-                        if (quick)
+                        if (closed)
                             tryExchange(a, b);
                         keep(a, b);
                         ++report.exchanges;
-                    } else if (!quick) {
+                    } else if (!closed) {
                         undo(a, b);
                     }
                 }
@@ -565,23 +564,46 @@ long long ExchangeSearch::steeredSweep(const std::vector<int> &order, ExchangeSc
                 ranked[r] = ranked[r - 1];
             ranked[r] = {e, j};
         }
-        TStudent &a = *m_free[std::size_t(i)];
         for (int r = 0; r < taken; ++r) {
-            TStudent &b = *m_free[std::size_t(ranked[r].second)];
-            if (!allowed(a, b))
-                continue;
-            ++report.triedPairs;
-            if (tryExchange(a, b) > 0.0) {
-                keep(a, b);
+            if (keepIfBetter(i, ranked[r].second, report)) {
                 ++kept;
                 break;
             }
-            undo(a, b);
         }
         bar.advance(done + x + 1);
     }
     report.exchanges += kept;
     return kept;
+}
+
+bool ExchangeSearch::quick(int i, int j) const
+{
+    return m_screen && m_stratumOf[std::size_t(i)] == m_stratumOf[std::size_t(j)] && m_screen->steerable(i)
+        && m_screen->steerable(j);
+}
+
+bool ExchangeSearch::keepIfBetter(int i, int j, DivisionRunReport &report)
+{
+    const int c = m_classOf[std::size_t(i)];
+    const int d = m_classOf[std::size_t(j)];
+    if (c == d)
+        return false;
+    // Like students are weighed in closed form first; the book decides what that lets through.
+    if (quick(i, j) && m_screen->change(i, c, j, d) <= 0.0) {
+        ++report.triedPairs;
+        return false;
+    }
+    TStudent &a = *m_free[std::size_t(i)];
+    TStudent &b = *m_free[std::size_t(j)];
+    if (!allowed(a, b))
+        return false;
+    ++report.triedPairs;
+    if (tryExchange(a, b) > 0.0) {
+        keep(a, b);
+        return true;
+    }
+    undo(a, b);
+    return false;
 }
 
 long long ExchangeSearch::nearSweep(const std::vector<int> &order, ThrottledProgress &bar, long long done,
@@ -599,17 +621,8 @@ long long ExchangeSearch::nearSweep(const std::vector<int> &order, ThrottledProg
             const int j = m_near[std::size_t(i) * 2 * kNear + std::size_t(r)];
             if (j < 0)
                 break;
-            TStudent &a = *m_free[std::size_t(i)];
-            TStudent &b = *m_free[std::size_t(j)];
-            if (!allowed(a, b))
-                continue;
-            ++report.triedPairs;
-            if (tryExchange(a, b) > 0.0) {
-                keep(a, b);
+            if (keepIfBetter(i, j, report))
                 ++kept;
-            } else {
-                undo(a, b);
-            }
         }
         bar.advance(done + x + 1);
     }

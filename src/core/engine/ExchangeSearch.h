@@ -99,6 +99,11 @@ private:
     double tryExchange(TStudent &a, TStudent &b);
     void undo(TStudent &a, TStudent &b);
     void keep(TStudent &a, TStudent &b);
+    // The free students at positions i and j are alike for the screen: same stratum, neither
+    // a wish student (and a screen is in use).
+    bool quick(int i, int j) const;
+    // Exchanges the two when that raises the evaluation.
+    bool keepIfBetter(int i, int j, DivisionRunReport &report);
     bool allowed(const TStudent &a, const TStudent &b, int upTo = INT_MAX) const;
     // No counted set (balanced value or segment) one of the two holds and the other does not
     // may end spread more than one student per class, or than it already is.
