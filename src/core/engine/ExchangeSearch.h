@@ -15,22 +15,27 @@
 // the class means by small steps.
 //
 // Phases. First the values and segments the placement left spread by more than one student
-// per class are evened out. Then a perturbation phase (simulated annealing: a worse exchange is kept with
-// probability exp(Δ / T), T falling geometrically from the typical loss of a random
-// exchange to a thousandth of it) leaves the pairwise optima the first placement lands in;
-// the best division it met is kept. Then trips of plain sweeps, each exchange kept only when
-// it raises the evaluation, until a trip keeps nothing or the trip limit is reached: first
-// every free student against the kReach students on each side of it in its stratum's order,
-// ranked by a quick estimate of the class-mean aims (ExchangeScreen) so that the book
-// weighs only the kWeigh most promising; then every free student against each of its near
-// partners. Near partners alone move class means by small steps in few directions; the
-// ranked window finds the partner whose difference mends what its two classes lack.
+// per class are evened out. Then a perturbation phase (simulated annealing: a worse exchange
+// is kept with probability exp(Δ / T), T falling geometrically from the typical loss of a
+// random exchange to a thousandth of it) leaves the pairwise optima the first placement lands
+// in; the best division it met is kept. Then trips of plain sweeps, each exchange kept only
+// when it raises the evaluation, until a trip keeps nothing or the trip limit is reached:
+// first every free student against the kReach students on each side of it in its stratum's
+// order, ranked by a quick estimate of the class-mean and segment aims (ExchangeScreen) so
+// that only the kWeigh most promising are weighed; then every free student against each of
+// its near partners. Near partners alone move class means by small steps in few directions;
+// the ranked window finds the partner whose difference mends what its two classes lack, which
+// matters most for many large classes.
 //
-// The change of the evaluation for a candidate is found by telling the book alone (every
-// item updates from its running sums in constant time) and taking it back when refused;
-// class lists change only for kept exchanges. Exchanges that would bring two members of a
-// keep-apart group together are never tried. Every random choice comes from one generator
-// seeded from the run's RandomSource, so a seeded run repeats exactly.
+// Weighing an exchange. For two students of the same stratum, neither a wish student, the
+// screen gives the change of the evaluation in closed form from its per-class figures (the
+// other items cannot change: category counts stay, keep-apart members are never brought
+// together); the book is told only of exchanges that this accepts, and decides in the sweeps.
+// Other candidates are told to the book alone (every item updates from its running sums in
+// constant time) and taken back when refused. Class lists change only for kept exchanges.
+// Exchanges that would bring two members of a keep-apart group together are never tried.
+// Every random choice comes from one generator seeded from the run's RandomSource, so a seeded
+// run repeats exactly.
 
 #include "common/Progress.h"
 #include "model/Forward.h"
