@@ -307,14 +307,56 @@ void ExchangeSearch::separateGroups()
     }
 }
 
+template <class From, class To>
+std::pair<int, int> ExchangeSearch::bestMove(int set, int relaxed, From fromClass, To toClass)
+{
+    const int n = int(m_free.size());
+    // Members in the classes `fromClass` names, non-members in those `toClass` names; a wish
+    // met stays met (the search seldom finds its way back). Large classes are first sampled
+    // evenly so that a step stays cheap, and tried whole when the sample allows no exchange.
+    std::vector<int> from, to;
+    for (int i = 0; i < n; ++i) {
+        const TStudent &s = *m_free[std::size_t(i)];
+        const int ban = m_classOf[std::size_t(i)];
+        if (s.BWK() == bwkWish && s.WantBanSN1() == ban + 1)
+            continue;
+        const bool member = std::binary_search(m_sets.begin() + m_setStart[std::size_t(i)],
+                                               m_sets.begin() + m_setStart[std::size_t(i) + 1], set);
+        if (member && fromClass(ban))
+            from.push_back(i);
+        else if (!member && toClass(ban))
+            to.push_back(i);
+    }
+    int bestI = -1, bestJ = -1;
+    for (const std::size_t sample : {std::size_t(48), std::max(from.size(), to.size())}) {
+        double best = -std::numeric_limits<double>::infinity();
+        for (std::size_t x = 0; x < std::min(sample, from.size()); ++x) {
+            const int i = from[x * from.size() / std::min(sample, from.size())];
+            TStudent &a = *m_free[std::size_t(i)];
+            for (std::size_t y = 0; y < std::min(sample, to.size()); ++y) {
+                const int j = to[y * to.size() / std::min(sample, to.size())];
+                TStudent &b = *m_free[std::size_t(j)];
+                if (!allowed(a, b, relaxed))
+                    continue;
+                const double delta = tryExchange(a, b);
+                undo(a, b);
+                if (delta > best) {
+                    best = delta;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        }
+        if (bestI >= 0 || sample >= std::max(from.size(), to.size()))
+            break;
+    }
+    return {bestI, bestJ};
+}
+
 void ExchangeSearch::evenCountedSets()
 {
     const int n = int(m_free.size());
     const int sets = m_classes > 0 ? int(m_setCounts.size()) / m_classes : 0;
-    auto holds = [&](int i, int set) {
-        return std::binary_search(m_sets.begin() + m_setStart[std::size_t(i)],
-                                  m_sets.begin() + m_setStart[std::size_t(i) + 1], set);
-    };
     // Each step moves a member from a class holding the most to one holding the fewest and
     // spreads no other set beyond one student per class.
     std::vector<char> givenUp(std::size_t(sets), 0);
@@ -328,47 +370,41 @@ void ExchangeSearch::evenCountedSets()
             if (*hi - *lo > worstSpread) {
                 worstSpread = *hi - *lo;
                 worst = set;
-                most = int(hi - counts);
-                fewest = int(lo - counts);
+                most = *hi;
+                fewest = *lo;
             }
         }
         if (worst < 0)
             return;
         // A balanced value is evened even at the price of a segment; a segment only without.
         const int relaxed = worst < m_valueSets ? m_valueSets : INT_MAX;
-        // Members in the fuller class, non-members in the emptier one; large classes are
-        // first sampled evenly so that a step stays cheap, and tried whole when the sample
-        // allows no exchange.
-        std::vector<int> from, to;
-        for (int i = 0; i < n; ++i) {
-            const int ban = m_free[std::size_t(i)]->SettledBan()->Index();
-            if (ban == most && holds(i, worst))
-                from.push_back(i);
-            else if (ban == fewest && !holds(i, worst))
-                to.push_back(i);
-        }
-        int bestI = -1, bestJ = -1;
-        for (const std::size_t sample : {std::size_t(48), std::max(from.size(), to.size())}) {
-            double best = -std::numeric_limits<double>::infinity();
-            for (std::size_t x = 0; x < std::min(sample, from.size()); ++x) {
-                const int i = from[x * from.size() / std::min(sample, from.size())];
+        // Members in a class holding the most, non-members in one holding the fewest (any
+        // such pair: one of them may allow what another does not).
+        const int *counts = m_setCounts.data() + std::size_t(worst) * std::size_t(m_classes);
+        auto [bestI, bestJ] = bestMove(worst, relaxed, [&](int c) { return counts[c] == most; },
+                                       [&](int c) { return counts[c] == fewest; });
+        if (bestI < 0) {
+            // Through a third class: a member passes from a fullest class to it, and one of its
+            // own members on to an emptiest class; the first step is taken back when no second
+            // is allowed.
+            for (int via = 0; via < m_classes && bestI < 0; ++via) {
+                if (counts[via] == most || counts[via] == fewest)
+                    continue;
+                const auto [i, j] = bestMove(worst, relaxed, [&](int c) { return counts[c] == most; },
+                                             [&](int c) { return c == via; });
+                if (i < 0)
+                    continue;
                 TStudent &a = *m_free[std::size_t(i)];
-                for (std::size_t y = 0; y < std::min(sample, to.size()); ++y) {
-                    const int j = to[y * to.size() / std::min(sample, to.size())];
-                    TStudent &b = *m_free[std::size_t(j)];
-                    if (!allowed(a, b, relaxed))
-                        continue;
-                    const double delta = tryExchange(a, b);
-                    undo(a, b);
-                    if (delta > best) {
-                        best = delta;
-                        bestI = i;
-                        bestJ = j;
-                    }
+                TStudent &b = *m_free[std::size_t(j)];
+                tryExchange(a, b);
+                keep(a, b);
+                std::tie(bestI, bestJ) = bestMove(worst, relaxed, [&](int c) { return c == via; },
+                                                  [&](int c) { return counts[c] == fewest; });
+                if (bestI < 0) {
+                    tryExchange(a, b);
+                    keep(a, b);
                 }
             }
-            if (bestI >= 0 || sample >= std::max(from.size(), to.size()))
-                break;
         }
         if (bestI < 0) {
             givenUp[std::size_t(worst)] = 1;
@@ -379,6 +415,38 @@ void ExchangeSearch::evenCountedSets()
         tryExchange(a, b);
         keep(a, b);
     }
+}
+
+bool ExchangeSearch::meetWishes()
+{
+    bool moved = false;
+    const int n = int(m_free.size());
+    for (int i = 0; i < n; ++i) {
+        TStudent &a = *m_free[std::size_t(i)];
+        const int wished = a.WantBanSN1() - 1;
+        if (a.BWK() != bwkWish || wished < 0 || wished >= m_classes || m_classOf[std::size_t(i)] == wished)
+            continue;
+        int bestJ = -1;
+        double best = 0.0;
+        for (int j = 0; j < n; ++j) {
+            TStudent &b = *m_free[std::size_t(j)];
+            if (m_classOf[std::size_t(j)] != wished || !allowed(a, b, m_valueSets))
+                continue;
+            const double delta = tryExchange(a, b);
+            undo(a, b);
+            if (delta > best) {
+                best = delta;
+                bestJ = j;
+            }
+        }
+        if (bestJ >= 0) {
+            TStudent &b = *m_free[std::size_t(bestJ)];
+            tryExchange(a, b);
+            keep(a, b);
+            moved = true;
+        }
+    }
+    return moved;
 }
 
 double ExchangeSearch::startTemperature(SearchRandom &random)
@@ -435,7 +503,11 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     if (otck <= 0.0 || n < 2)
         return true;
     m_evaluation = m_inst.EVBook()->Evaluation();
+    // Bringing a wish student to its class may spread a segment again: the evening step
+    // mends that around the wishes met.
     evenCountedSets();
+    if (meetWishes())
+        evenCountedSets();
 
     // The screen is told of every exchange kept from here on. It decides the perturbation
     // phase's exchanges of like students in closed form (the book is told only of those

@@ -44,6 +44,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace fb {
@@ -131,6 +132,16 @@ private:
     // and one holding the fewest; stops when none is left or no exchange is allowed. The
     // balanced values come first: evening one of them may spread a segment, not the reverse.
     void evenCountedSets();
+    // The best allowed exchange of a member of `set` in a class `fromClass` accepts with a
+    // non-member in a class `toClass` accepts; {−1, −1} when none is allowed.
+    template <class From, class To>
+    std::pair<int, int> bestMove(int set, int relaxed, From fromClass, To toClass);
+    // Brings each wish student the placement could not put in its preset class (a class
+    // holding presets is not among the smallest while the wish students are placed) there, by
+    // the best exchange with a student of that class that raises the evaluation. Balanced
+    // values stay within one student per class; a segment may give way to the wish, which
+    // the near partners alone would seldom reach. Returns whether any moved.
+    bool meetWishes();
     double startTemperature(SearchRandom &random);
     void snapshot();
     void restoreSnapshot();

@@ -140,6 +140,7 @@ TEST(KeepApart, NoGroupBrokenInVariedTasks)
         // tasks have none.
         const DivisionRunReport report = run(*inst, -1, seed);
         EXPECT_TRUE(KeepApart(*inst).brokenGroups().empty());
-        EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join('\n').toStdString();
+        // Segments a met wish leaves two apart are named too; no group is.
+        EXPECT_TRUE(report.warnings.filter(QStringLiteral("互斥")).isEmpty()) << report.warnings.join('\n').toStdString();
     }
 }

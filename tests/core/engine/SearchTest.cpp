@@ -236,3 +236,28 @@ TEST(DivisionRun, NamesTheCountsItCouldNotEven)
             EXPECT_TRUE(r->warnings.isEmpty()) << r->warnings.join('\n').toStdString();
     }
 }
+
+TEST(DivisionRun, AWishStudentPlacedElsewhereIsBroughtToItsClass)
+{
+    // Two presets make class 1 the fuller one while the wish student, first by restlessness,
+    // is placed: it lands elsewhere. The search brings it to class 1 before anything else,
+    // even with no perturbation phase to speak of and no sweep.
+    EngineSettings settings;
+    settings.OTCK = 20000;
+    test::TaskBuilder b(settings);
+    b.tracks(3).subject("语文").division("性别");
+    b.student(QStringLiteral("预设甲"), {QStringLiteral("70")}, {QStringLiteral("男")}, QStringLiteral("限定"), QStringLiteral("1"));
+    b.student(QStringLiteral("预设乙"), {QStringLiteral("72")}, {QStringLiteral("女")}, QStringLiteral("限定"), QStringLiteral("1"));
+    b.student(QStringLiteral("愿"), {QStringLiteral("99")}, {QStringLiteral("男")}, QStringLiteral("优先"), QStringLiteral("1"));
+    for (int i = 0; i < 30; ++i)
+        b.student(QStringLiteral("s%1").arg(i), {QString::number(55 + i)}, {i % 2 ? QStringLiteral("女") : QStringLiteral("男")});
+    auto inst = b.build();
+    auto random = RandomSource::seeded(1);
+    CancelToken never;
+    const Result<DivisionRunReport> r = inst->Execute(1, random, NullProgress::instance(), never);
+    ASSERT_TRUE(r) << r.message().toStdString();
+    const TStudent &wish = *inst->Students()->at(2);
+    ASSERT_EQ(wish.BWK(), bwkWish);
+    EXPECT_EQ(wish.SettledBan()->Index(), 0);
+    EXPECT_EQ(inst->EVBook()->WishMeet()->Settled失望人数(), 0);
+}
