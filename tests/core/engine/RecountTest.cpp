@@ -104,6 +104,34 @@ TEST(Recount, RunsEndAgreeing)
     }
 }
 
+TEST(DivisionRun, UnlimitedRunEndsOnlyAfterATripThatKeepsNothing)
+{
+    // With the same seed a run limited to T trips repeats the first T trips of a longer run.
+    // So when an unlimited run takes T trips, its last trip kept nothing exactly when a run
+    // limited to T − 1 trips ends in the same division; and more room changes nothing.
+    // A short perturbation phase leaves the sweeps work to do.
+    EngineSettings settings;
+    settings.OTCK = 20000;
+    auto task = [&](std::uint32_t seed) { return variedTask(seed, 120, 5, pvs计数, settings); };
+    int mostTrips = 0;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        auto unlimited = task(seed);
+        const DivisionRunReport r = run(*unlimited, -1, seed);
+        ASSERT_GE(r.trips, 2);
+        mostTrips = std::max(mostTrips, r.trips);
+        auto shorter = task(seed);
+        run(*shorter, r.trips - 1, seed);
+        EXPECT_EQ(classesOf(*shorter), classesOf(*unlimited));
+        auto roomier = task(seed);
+        const DivisionRunReport more = run(*roomier, r.trips + 10, seed);
+        EXPECT_EQ(more.trips, r.trips);
+        EXPECT_EQ(classesOf(*roomier), classesOf(*unlimited));
+    }
+    // The intakes need more than one trip after the first to settle.
+    EXPECT_GE(mostTrips, 3);
+}
+
 TEST(FirstPlacement, EachStudentJoinsTheBestOfTheSmallestClasses)
 {
     // Restlessness orders 100 and 60 (20 from the average) before 90 and 70 (10). 100 and
@@ -189,6 +217,98 @@ TEST(Restlessness, MarksSegmentsAndWishesEachWithTheirScale)
         EXPECT_DOUBLE_EQ(inst->Students()->at(1)->CalcRS(book), mark(80) + memberB);
         EXPECT_DOUBLE_EQ(inst->Students()->at(2)->CalcRS(book), mark(70) + outside);
         EXPECT_DOUBLE_EQ(inst->Students()->at(3)->CalcRS(book), wish + mark(60) + outside);
+    }
+}
+
+namespace {
+
+// A student's restlessness from the definition, in plain doubles: per aim what its presence
+// costs an even spread, over the aim's tolerance (from the aims' recount).
+double recountRestlessness(const TInst &inst, const TStudent &student)
+{
+    using fb::test::recount;
+    const double tc = inst.TrackCount();
+    const double all = inst.Students()->Count();
+    double rs = 0.0;
+    int wishes = 0;
+    for (const auto &s : *inst.Students())
+        wishes += s->BWK() == bwkWish ? 1 : 0;
+    if (student.BWK() == bwkWish)
+        rs += (1.0 - 1.0 / tc) / wishes / recount(inst, *inst.EVBook()->WishMeet()).pc0;
+
+    for (const auto &subject : *inst.MSubjects()) {
+        const int k = subject->Index();
+        const TMarkItem *mark = student.MSubjects()[std::size_t(k)].MarkItem;
+        if (!mark)
+            continue;
+        double sum = 0.0;
+        int marked = 0;
+        for (const auto &s : *inst.Students()) {
+            if (const TMarkItem *m = s->MSubjects()[std::size_t(k)].MarkItem) {
+                sum += m->Mark();
+                ++marked;
+            }
+        }
+        const double average = sum / marked;
+        rs += std::fabs(mark->Mark() - average) / (marked / tc) * 2.0 / recount(inst, *subject->EV()->Maverage).pc0;
+        for (TMextremeKind side : {meH, meL}) {
+            for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
+                const TStudentList &members = segment->Students();
+                if (members.isEmpty())
+                    continue;
+                const double share = double(members.Count()) / marked;
+                double value = share;  // outside the segment
+                if (members.Contains(&student)) {
+                    double meanDistance = 0.0;
+                    for (const TStudent *m : members)
+                        meanDistance += m->MSubjects()[std::size_t(k)].MarkItem->Mark() - average;
+                    meanDistance /= members.Count();
+                    value = inst.PVStyle() == pvs拟值 ? std::fabs((mark->Mark() - average) / meanDistance - share)
+                                                      : 1.0 - share;
+                }
+                rs += value * 2.0 / tc / recount(inst, *segment->EV()).pc0;
+            }
+        }
+    }
+
+    const double balancedFrom = std::ceil(tc * inst.Settings().DivisionThreshold);
+    for (const auto &dSubject : *inst.DSubjects()) {
+        const TDivisionItem *value = student.DSubjects()[std::size_t(dSubject->Index())].DivisionedItem;
+        if (!value)
+            continue;
+        int holders = 0;
+        for (const auto &s : *inst.Students())
+            holders += s->DSubjects()[std::size_t(dSubject->Index())].DivisionedItem == value ? 1 : 0;
+        if (holders >= balancedFrom)
+            rs += (1.0 - holders / all) * 2.0 / tc / recount(inst, *value->EVIfAny()).pc0;
+    }
+
+    for (const auto &group : *inst.Sans()) {
+        if (group->Members().Contains(&student))
+            rs += (1.0 - group->NOA() / all) * 2.0 / tc / recount(inst, *group->EV()).pc0;
+    }
+    return rs;
+}
+
+} // namespace
+
+TEST(Restlessness, EveryStudentAgreesWithTheRecount)
+{
+    // Several wish students, segments of 5 and 12 students on both sides of every subject
+    // (shares far from ½), missing marks, groups, values held too rarely to be balanced.
+    for (TPVStyle style : {pvs计数, pvs拟值}) {
+        SCOPED_TRACE(style == pvs拟值 ? "by value" : "by count");
+        EngineSettings settings;
+        settings.DivisionThreshold = 4.0;  // 住校 (about a third of 40) is held too rarely
+        auto inst = variedTask(3, 40, 4, style, settings);
+        ASSERT_GT(inst->NOSWish(), 1);
+        const TDivisionItems &lodging = *inst->DSubjects()->at(1)->DivisionItems();
+        ASSERT_TRUE(std::any_of(lodging.begin(), lodging.end(), [](const auto &v) { return !v->NeedEV(); }));
+        const TRSBook book = TRSBook::Build(*inst);
+        for (const auto &s : *inst->Students()) {
+            const double expected = recountRestlessness(*inst, *s);
+            EXPECT_NEAR(s->CalcRS(book), expected, 1e-9 * std::max(1.0, expected)) << s->Xingming().toStdString();
+        }
     }
 }
 
