@@ -54,6 +54,25 @@ std::unique_ptr<TInst> sparseTask(TPVStyle style)
     return inst;
 }
 
+// 数学 is marked only from the third student on, and that student is outside the top
+// segment: settled in order, the segment's item gets its first student from a settle that
+// changes none of its figures, yet from then on it counts.
+std::unique_ptr<TInst> lateMarksTask()
+{
+    // Wide class-mean tolerances and no spread aim keep the evaluation within the
+    // recount's precision.
+    EngineSettings settings;
+    settings.CK_Maverage_班均SD = 10.0;
+    settings.PC0E_Mspread = 0.0;
+    auto inst = TaskBuilder(settings).tracks(2).subject("语文").subject("数学")
+                    .student("s0", {"80", ""}).student("s1", {"70", ""}).student("s2", {"60", "50"})
+                    .student("s3", {"90", "95"}).student("s4", {"85", "65"}).student("s5", {"75", ""})
+                    .build();
+    inst->MSubjects()->at(1)->MextremeSide(meH)->Mexparas()->Add(
+        TMexparaInfo{false, "前1人", TMPInterval::ByOrder(1, true, 1, true)});
+    return inst;
+}
+
 } // namespace
 
 TEST(Recount, EveryPlacementMoveAndExchangeAgrees)
@@ -68,6 +87,7 @@ TEST(Recount, EveryPlacementMoveAndExchangeAgrees)
         {"sparse marks, zeros, by value", [] { return sparseTask(pvs拟值); }, 12},
         {"varied, by count", [] { return variedTask(7, 60, 5, pvs计数); }, 60},
         {"varied, by value", [] { return variedTask(7, 60, 5, pvs拟值); }, 60},
+        {"a segment's first student changes none of its figures", [] { return lateMarksTask(); }, 6},
     };
     for (const Case &c : cases) {
         for (bool full : {false, true}) {
