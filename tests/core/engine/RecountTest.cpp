@@ -152,6 +152,52 @@ TEST(DivisionRun, UnlimitedRunEndsOnlyAfterATripThatKeepsNothing)
     EXPECT_GE(mostTrips, 3);
 }
 
+namespace {
+
+// How far apart the classes are in their number of each segment's students, segment by
+// segment, counted from the class lists.
+std::vector<int> segmentSpreads(const TInst &inst)
+{
+    std::vector<int> spreads;
+    for (const auto &subject : *inst.MSubjects()) {
+        for (TMextremeKind side : {meH, meL}) {
+            for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
+                std::vector<int> counts(std::size_t(inst.TrackCount()), 0);
+                for (const TStudent *s : segment->Students())
+                    ++counts[std::size_t(s->SettledBan()->Index())];
+                const auto [lo, hi] = std::minmax_element(counts.begin(), counts.end());
+                spreads.push_back(*hi - *lo);
+            }
+        }
+    }
+    return spreads;
+}
+
+} // namespace
+
+TEST(DivisionRun, TheSearchNeverSpreadsASegmentFurther)
+{
+    // The same seed gives the same first placement with or without the search. Whatever an
+    // exchange gains elsewhere, no segment ends spread by more than one student per class,
+    // or by more than the placement left it.
+    EngineSettings placementOnly;
+    placementOnly.OTCK = 0;
+    for (TPVStyle style : {pvs计数, pvs拟值}) {
+        for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(std::to_string(seed) + (style == pvs拟值 ? ", by value" : ", by count"));
+            auto placed = variedTask(seed, 90, 7, style, placementOnly);
+            run(*placed, -1, seed);
+            auto searched = variedTask(seed, 90, 7, style);
+            run(*searched, -1, seed);
+            const std::vector<int> before = segmentSpreads(*placed);
+            const std::vector<int> after = segmentSpreads(*searched);
+            ASSERT_EQ(before.size(), after.size());
+            for (std::size_t k = 0; k < after.size(); ++k)
+                EXPECT_LE(after[k], std::max(1, before[k])) << "segment " << k;
+        }
+    }
+}
+
 TEST(FirstPlacement, EachStudentJoinsTheBestOfTheSmallestClasses)
 {
     // Restlessness orders 100 and 60 (20 from the average) before 90 and 70 (10). 100 and
