@@ -25,19 +25,6 @@ struct RecountedDifference {
     std::map<std::string, int> contributions;  // per aspect: how many aims contributed
 };
 
-double averageMark(const TInst &inst, int subject)
-{
-    double sum = 0.0;
-    int n = 0;
-    for (const auto &s : *inst.Students()) {
-        if (const TMarkItem *mark = s->MSubjects()[std::size_t(subject)].MarkItem) {
-            sum += mark->Mark();
-            ++n;
-        }
-    }
-    return sum / n;
-}
-
 RecountedDifference recountDifference(const TInst &inst, const TStudent &a, const TStudent &b)
 {
     const double tc = inst.TrackCount();
@@ -52,7 +39,7 @@ RecountedDifference recountDifference(const TInst &inst, const TStudent &a, cons
 
     for (const auto &subject : *inst.MSubjects()) {
         const int k = subject->Index();
-        const double average = averageMark(inst, k);
+        const double average = fb::test::markAverage(inst, *subject);
         const TMarkItem *ma = a.MSubjects()[std::size_t(k)].MarkItem;
         const TMarkItem *mb = b.MSubjects()[std::size_t(k)].MarkItem;
         if (ma || mb) {
@@ -64,10 +51,7 @@ RecountedDifference recountDifference(const TInst &inst, const TStudent &a, cons
             for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
                 if (segment->Students().isEmpty())
                     continue;
-                double meanDistance = 0.0;
-                for (const TStudent *s : segment->Students())
-                    meanDistance += s->MSubjects()[std::size_t(k)].MarkItem->Mark() - average;
-                meanDistance /= segment->Students().Count();
+                const double meanDistance = fb::test::segmentMeanDistance(inst, *segment);
                 auto weight = [&](const TMarkItem *mark) {
                     return byValue ? (mark->Mark() - average) / meanDistance : 1.0;
                 };
@@ -84,14 +68,10 @@ RecountedDifference recountDifference(const TInst &inst, const TStudent &a, cons
         }
     }
 
-    const double balancedFrom = std::ceil(tc * inst.Settings().DivisionThreshold);
     for (const auto &dSubject : *inst.DSubjects()) {
         const int k = dSubject->Index();
         for (const auto &value : *dSubject->DivisionItems()) {
-            int holders = 0;
-            for (const auto &s : *inst.Students())
-                holders += s->DSubjects()[std::size_t(k)].DivisionedItem == value.get() ? 1 : 0;
-            if (holders < balancedFrom)
+            if (!fb::test::balancedValue(inst, *value))
                 continue;
             const bool ha = a.DSubjects()[std::size_t(k)].DivisionedItem == value.get();
             const bool hb = b.DSubjects()[std::size_t(k)].DivisionedItem == value.get();

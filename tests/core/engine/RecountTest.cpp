@@ -307,15 +307,10 @@ double recountRestlessness(const TInst &inst, const TStudent &student)
         const TMarkItem *mark = student.MSubjects()[std::size_t(k)].MarkItem;
         if (!mark)
             continue;
-        double sum = 0.0;
         int marked = 0;
-        for (const auto &s : *inst.Students()) {
-            if (const TMarkItem *m = s->MSubjects()[std::size_t(k)].MarkItem) {
-                sum += m->Mark();
-                ++marked;
-            }
-        }
-        const double average = sum / marked;
+        for (const auto &s : *inst.Students())
+            marked += s->MSubjects()[std::size_t(k)].MarkItem ? 1 : 0;
+        const double average = fb::test::markAverage(inst, *subject);
         rs += std::fabs(mark->Mark() - average) / (marked / tc) * 2.0 / recount(inst, *subject->EV()->Maverage).pc0;
         for (TMextremeKind side : {meH, meL}) {
             for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
@@ -325,10 +320,7 @@ double recountRestlessness(const TInst &inst, const TStudent &student)
                 const double share = double(members.Count()) / marked;
                 double value = share;  // outside the segment
                 if (members.Contains(&student)) {
-                    double meanDistance = 0.0;
-                    for (const TStudent *m : members)
-                        meanDistance += m->MSubjects()[std::size_t(k)].MarkItem->Mark() - average;
-                    meanDistance /= members.Count();
+                    const double meanDistance = fb::test::segmentMeanDistance(inst, *segment);
                     value = inst.PVStyle() == pvs拟值 ? std::fabs((mark->Mark() - average) / meanDistance - share)
                                                       : 1.0 - share;
                 }
@@ -337,16 +329,14 @@ double recountRestlessness(const TInst &inst, const TStudent &student)
         }
     }
 
-    const double balancedFrom = std::ceil(tc * inst.Settings().DivisionThreshold);
     for (const auto &dSubject : *inst.DSubjects()) {
         const TDivisionItem *value = student.DSubjects()[std::size_t(dSubject->Index())].DivisionedItem;
-        if (!value)
+        if (!value || !fb::test::balancedValue(inst, *value))
             continue;
         int holders = 0;
         for (const auto &s : *inst.Students())
             holders += s->DSubjects()[std::size_t(dSubject->Index())].DivisionedItem == value ? 1 : 0;
-        if (holders >= balancedFrom)
-            rs += (1.0 - holders / all) * 2.0 / tc / recount(inst, *value->EVIfAny()).pc0;
+        rs += (1.0 - holders / all) * 2.0 / tc / recount(inst, *value->EVIfAny()).pc0;
     }
 
     for (const auto &group : *inst.Sans()) {
