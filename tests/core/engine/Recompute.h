@@ -56,6 +56,40 @@ inline double markSd(const TInst &inst, const TMSubject &subject)
     return populationSd(marks);
 }
 
+// Average mark of a subject over the students with a mark.
+inline double markAverage(const TInst &inst, const TMSubject &subject)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (const auto &s : *inst.Students()) {
+        if (const TMarkItem *mark = s->MSubjects()[std::size_t(subject.Index())].MarkItem) {
+            sum += mark->Mark();
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// Mean distance of a segment's students from their subject's average.
+inline double segmentMeanDistance(const TInst &inst, const TMexpara &segment)
+{
+    const TMSubject &subject = *inst.MSubjects()->at(segment.MSubjectIndex());
+    const double average = markAverage(inst, subject);
+    double sum = 0.0;
+    for (const TStudent *s : segment.Students())
+        sum += s->MSubjects()[std::size_t(subject.Index())].MarkItem->Mark() - average;
+    return sum / segment.Students().Count();
+}
+
+// Whether a division value is held by enough students to be balanced.
+inline bool balancedValue(const TInst &inst, const TDivisionItem &value)
+{
+    int holders = 0;
+    for (const auto &s : *inst.Students())
+        holders += s->DSubjects()[std::size_t(value.DSubject()->Index())].DivisionedItem == &value ? 1 : 0;
+    return holders >= std::ceil(inst.TrackCount() * inst.Settings().DivisionThreshold);
+}
+
 // The class-mean tolerance of a subject: the set one scaled by the subject's SD over the
 // mean SD of the entered subjects (unscaled without any such SD).
 inline double meanTolerance(const TInst &inst, const TMSubject &subject)

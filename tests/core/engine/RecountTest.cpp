@@ -54,6 +54,25 @@ std::unique_ptr<TInst> sparseTask(TPVStyle style)
     return inst;
 }
 
+// 数学 is marked only from the third student on, and that student is outside the top
+// segment: settled in order, the segment's item gets its first student from a settle that
+// changes none of its figures, yet from then on it counts.
+std::unique_ptr<TInst> lateMarksTask()
+{
+    // Wide class-mean tolerances and no spread aim keep the evaluation within the
+    // recount's precision.
+    EngineSettings settings;
+    settings.CK_Maverage_班均SD = 10.0;
+    settings.PC0E_Mspread = 0.0;
+    auto inst = TaskBuilder(settings).tracks(2).subject("语文").subject("数学")
+                    .student("s0", {"80", ""}).student("s1", {"70", ""}).student("s2", {"60", "50"})
+                    .student("s3", {"90", "95"}).student("s4", {"85", "65"}).student("s5", {"75", ""})
+                    .build();
+    inst->MSubjects()->at(1)->MextremeSide(meH)->Mexparas()->Add(
+        TMexparaInfo{false, "前1人", TMPInterval::ByOrder(1, true, 1, true)});
+    return inst;
+}
+
 } // namespace
 
 TEST(Recount, EveryPlacementMoveAndExchangeAgrees)
@@ -68,6 +87,7 @@ TEST(Recount, EveryPlacementMoveAndExchangeAgrees)
         {"sparse marks, zeros, by value", [] { return sparseTask(pvs拟值); }, 12},
         {"varied, by count", [] { return variedTask(7, 60, 5, pvs计数); }, 60},
         {"varied, by value", [] { return variedTask(7, 60, 5, pvs拟值); }, 60},
+        {"a segment's first student changes none of its figures", [] { return lateMarksTask(); }, 6},
     };
     for (const Case &c : cases) {
         for (bool full : {false, true}) {
@@ -101,6 +121,80 @@ TEST(Recount, RunsEndAgreeing)
         const DivisionRunReport report = run(*inst, -1, 4);
         EXPECT_TRUE(bookMatchesRecount(*inst));
         EXPECT_EQ(report.evaluation, inst->EVBook()->Evaluation());
+    }
+}
+
+TEST(DivisionRun, UnlimitedRunEndsOnlyAfterATripThatKeepsNothing)
+{
+    // With the same seed a run limited to T trips repeats the first T trips of a longer run.
+    // So when an unlimited run takes T trips, its last trip kept nothing exactly when a run
+    // limited to T − 1 trips ends in the same division; and more room changes nothing.
+    // A short perturbation phase leaves the sweeps work to do.
+    EngineSettings settings;
+    settings.OTCK = 20000;
+    auto task = [&](std::uint32_t seed) { return variedTask(seed, 120, 5, pvs计数, settings); };
+    int mostTrips = 0;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        auto unlimited = task(seed);
+        const DivisionRunReport r = run(*unlimited, -1, seed);
+        ASSERT_GE(r.trips, 2);
+        mostTrips = std::max(mostTrips, r.trips);
+        auto shorter = task(seed);
+        run(*shorter, r.trips - 1, seed);
+        EXPECT_EQ(classesOf(*shorter), classesOf(*unlimited));
+        auto roomier = task(seed);
+        const DivisionRunReport more = run(*roomier, r.trips + 10, seed);
+        EXPECT_EQ(more.trips, r.trips);
+        EXPECT_EQ(classesOf(*roomier), classesOf(*unlimited));
+    }
+    // The intakes need more than one trip after the first to settle.
+    EXPECT_GE(mostTrips, 3);
+}
+
+namespace {
+
+// How far apart the classes are in their number of each segment's students, segment by
+// segment, counted from the class lists.
+std::vector<int> segmentSpreads(const TInst &inst)
+{
+    std::vector<int> spreads;
+    for (const auto &subject : *inst.MSubjects()) {
+        for (TMextremeKind side : {meH, meL}) {
+            for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
+                std::vector<int> counts(std::size_t(inst.TrackCount()), 0);
+                for (const TStudent *s : segment->Students())
+                    ++counts[std::size_t(s->SettledBan()->Index())];
+                const auto [lo, hi] = std::minmax_element(counts.begin(), counts.end());
+                spreads.push_back(*hi - *lo);
+            }
+        }
+    }
+    return spreads;
+}
+
+} // namespace
+
+TEST(DivisionRun, TheSearchNeverSpreadsASegmentFurther)
+{
+    // The same seed gives the same first placement with or without the search. Whatever an
+    // exchange gains elsewhere, no segment ends spread by more than one student per class,
+    // or by more than the placement left it.
+    EngineSettings placementOnly;
+    placementOnly.OTCK = 0;
+    for (TPVStyle style : {pvs计数, pvs拟值}) {
+        for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(std::to_string(seed) + (style == pvs拟值 ? ", by value" : ", by count"));
+            auto placed = variedTask(seed, 90, 7, style, placementOnly);
+            run(*placed, -1, seed);
+            auto searched = variedTask(seed, 90, 7, style);
+            run(*searched, -1, seed);
+            const std::vector<int> before = segmentSpreads(*placed);
+            const std::vector<int> after = segmentSpreads(*searched);
+            ASSERT_EQ(before.size(), after.size());
+            for (std::size_t k = 0; k < after.size(); ++k)
+                EXPECT_LE(after[k], std::max(1, before[k])) << "segment " << k;
+        }
     }
 }
 
@@ -189,6 +283,88 @@ TEST(Restlessness, MarksSegmentsAndWishesEachWithTheirScale)
         EXPECT_DOUBLE_EQ(inst->Students()->at(1)->CalcRS(book), mark(80) + memberB);
         EXPECT_DOUBLE_EQ(inst->Students()->at(2)->CalcRS(book), mark(70) + outside);
         EXPECT_DOUBLE_EQ(inst->Students()->at(3)->CalcRS(book), wish + mark(60) + outside);
+    }
+}
+
+namespace {
+
+// A student's restlessness from the definition, in plain doubles: per aim what its presence
+// costs an even spread, over the aim's tolerance (from the aims' recount).
+double recountRestlessness(const TInst &inst, const TStudent &student)
+{
+    using fb::test::recount;
+    const double tc = inst.TrackCount();
+    const double all = inst.Students()->Count();
+    double rs = 0.0;
+    int wishes = 0;
+    for (const auto &s : *inst.Students())
+        wishes += s->BWK() == bwkWish ? 1 : 0;
+    if (student.BWK() == bwkWish)
+        rs += (1.0 - 1.0 / tc) / wishes / recount(inst, *inst.EVBook()->WishMeet()).pc0;
+
+    for (const auto &subject : *inst.MSubjects()) {
+        const int k = subject->Index();
+        const TMarkItem *mark = student.MSubjects()[std::size_t(k)].MarkItem;
+        if (!mark)
+            continue;
+        int marked = 0;
+        for (const auto &s : *inst.Students())
+            marked += s->MSubjects()[std::size_t(k)].MarkItem ? 1 : 0;
+        const double average = fb::test::markAverage(inst, *subject);
+        rs += std::fabs(mark->Mark() - average) / (marked / tc) * 2.0 / recount(inst, *subject->EV()->Maverage).pc0;
+        for (TMextremeKind side : {meH, meL}) {
+            for (const auto &segment : *subject->MextremeSide(side)->Mexparas()) {
+                const TStudentList &members = segment->Students();
+                if (members.isEmpty())
+                    continue;
+                const double share = double(members.Count()) / marked;
+                double value = share;  // outside the segment
+                if (members.Contains(&student)) {
+                    const double meanDistance = fb::test::segmentMeanDistance(inst, *segment);
+                    value = inst.PVStyle() == pvs拟值 ? std::fabs((mark->Mark() - average) / meanDistance - share)
+                                                      : 1.0 - share;
+                }
+                rs += value * 2.0 / tc / recount(inst, *segment->EV()).pc0;
+            }
+        }
+    }
+
+    for (const auto &dSubject : *inst.DSubjects()) {
+        const TDivisionItem *value = student.DSubjects()[std::size_t(dSubject->Index())].DivisionedItem;
+        if (!value || !fb::test::balancedValue(inst, *value))
+            continue;
+        int holders = 0;
+        for (const auto &s : *inst.Students())
+            holders += s->DSubjects()[std::size_t(dSubject->Index())].DivisionedItem == value ? 1 : 0;
+        rs += (1.0 - holders / all) * 2.0 / tc / recount(inst, *value->EVIfAny()).pc0;
+    }
+
+    for (const auto &group : *inst.Sans()) {
+        if (group->Members().Contains(&student))
+            rs += (1.0 - group->NOA() / all) * 2.0 / tc / recount(inst, *group->EV()).pc0;
+    }
+    return rs;
+}
+
+} // namespace
+
+TEST(Restlessness, EveryStudentAgreesWithTheRecount)
+{
+    // Several wish students, segments of 5 and 12 students on both sides of every subject
+    // (shares far from ½), missing marks, groups, values held too rarely to be balanced.
+    for (TPVStyle style : {pvs计数, pvs拟值}) {
+        SCOPED_TRACE(style == pvs拟值 ? "by value" : "by count");
+        EngineSettings settings;
+        settings.DivisionThreshold = 4.0;  // 住校 (about a third of 40) is held too rarely
+        auto inst = variedTask(3, 40, 4, style, settings);
+        ASSERT_GT(inst->NOSWish(), 1);
+        const TDivisionItems &lodging = *inst->DSubjects()->at(1)->DivisionItems();
+        ASSERT_TRUE(std::any_of(lodging.begin(), lodging.end(), [](const auto &v) { return !v->NeedEV(); }));
+        const TRSBook book = TRSBook::Build(*inst);
+        for (const auto &s : *inst->Students()) {
+            const double expected = recountRestlessness(*inst, *s);
+            EXPECT_NEAR(s->CalcRS(book), expected, 1e-9 * std::max(1.0, expected)) << s->Xingming().toStdString();
+        }
     }
 }
 
