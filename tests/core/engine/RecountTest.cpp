@@ -179,7 +179,8 @@ TEST(DivisionRun, TheSearchNeverSpreadsASegmentFurther)
 {
     // The same seed gives the same first placement with or without the search. Whatever an
     // exchange gains elsewhere, no segment ends spread by more than one student per class,
-    // or by more than the placement left it.
+    // or by more than the placement left it — but for a wish student brought to its class,
+    // which a segment gives way to.
     EngineSettings placementOnly;
     placementOnly.OTCK = 0;
     for (TPVStyle style : {pvs计数, pvs拟值}) {
@@ -192,8 +193,14 @@ TEST(DivisionRun, TheSearchNeverSpreadsASegmentFurther)
             const std::vector<int> before = segmentSpreads(*placed);
             const std::vector<int> after = segmentSpreads(*searched);
             ASSERT_EQ(before.size(), after.size());
-            for (std::size_t k = 0; k < after.size(); ++k)
-                EXPECT_LE(after[k], std::max(1, before[k])) << "segment " << k;
+            const auto disappointed = [](TInst &inst) {
+                const TEVWishMeet *wish = inst.EVBook()->WishMeet();
+                return wish ? wish->Settled失望人数() : 0;
+            };
+            const bool wishMet = disappointed(*searched) < disappointed(*placed);
+            for (std::size_t k = 0; k < after.size(); ++k) {
+                EXPECT_LE(after[k], wishMet ? 2 : std::max(1, before[k])) << "segment " << k;
+            }
         }
     }
 }
