@@ -161,6 +161,18 @@ bool ExchangeSearch::allowed(const TStudent &a, const TStudent &b, int upTo) con
         && keepsCountsEven(a, b, upTo);
 }
 
+bool ExchangeSearch::beats(TStudent &a, TStudent &b, int upTo, double &best)
+{
+    if (!allowed(a, b, upTo))
+        return false;
+    const double delta = tryExchange(a, b);
+    undo(a, b);
+    if (delta <= best)
+        return false;
+    best = delta;
+    return true;
+}
+
 bool ExchangeSearch::keepsCountsEven(const TStudent &a, const TStudent &b, int upTo) const
 {
     // Sets both hold stay as they are; each set only one holds moves one member.
@@ -287,14 +299,8 @@ void ExchangeSearch::separateGroups()
         for (const bool anyStratum : {false, true}) {
             for (int j = 0; j < n; ++j) {
                 TStudent &b = *m_free[std::size_t(j)];
-                if ((m_stratumOf[std::size_t(j)] == stratum) == anyStratum || !allowed(a, b))
-                    continue;
-                const double delta = tryExchange(a, b);
-                undo(a, b);
-                if (delta > best) {
-                    best = delta;
+                if ((m_stratumOf[std::size_t(j)] == stratum) != anyStratum && beats(a, b, INT_MAX, best))
                     bestJ = j;
-                }
             }
             if (bestJ >= 0)
                 break;
@@ -336,12 +342,7 @@ std::pair<int, int> ExchangeSearch::bestMove(int set, int relaxed, From fromClas
             for (std::size_t y = 0; y < std::min(sample, to.size()); ++y) {
                 const int j = to[y * to.size() / std::min(sample, to.size())];
                 TStudent &b = *m_free[std::size_t(j)];
-                if (!allowed(a, b, relaxed))
-                    continue;
-                const double delta = tryExchange(a, b);
-                undo(a, b);
-                if (delta > best) {
-                    best = delta;
+                if (beats(a, b, relaxed, best)) {
                     bestI = i;
                     bestJ = j;
                 }
@@ -430,14 +431,8 @@ bool ExchangeSearch::meetWishes()
         double best = 0.0;
         for (int j = 0; j < n; ++j) {
             TStudent &b = *m_free[std::size_t(j)];
-            if (m_classOf[std::size_t(j)] != wished || !allowed(a, b, m_valueSets))
-                continue;
-            const double delta = tryExchange(a, b);
-            undo(a, b);
-            if (delta > best) {
-                best = delta;
+            if (m_classOf[std::size_t(j)] == wished && beats(a, b, m_valueSets, best))
                 bestJ = j;
-            }
         }
         if (bestJ >= 0) {
             TStudent &b = *m_free[std::size_t(bestJ)];

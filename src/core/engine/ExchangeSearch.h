@@ -111,6 +111,9 @@ private:
     // Exchanges the two when that raises the evaluation.
     bool keepIfBetter(int i, int j, DivisionRunReport &report);
     bool allowed(const TStudent &a, const TStudent &b, int upTo = INT_MAX) const;
+    // Whether exchanging the two is allowed (sets below `upTo` checked) and raises the
+    // evaluation by more than `best`, which it then becomes; the book is left as it was.
+    bool beats(TStudent &a, TStudent &b, int upTo, double &best);
     // No counted set (balanced value or segment) one of the two holds and the other does not
     // may end spread more than one student per class, or than it already is.
     // Only the sets below `upTo` are checked.
