@@ -387,10 +387,12 @@ void ExchangeSearch::evenCountedSets()
         if (bestI < 0) {
             // Through a third class: a member passes from a fullest class to it, and one of its
             // own members on to an emptiest class; the first step is taken back when no second
-            // is allowed.
-            for (int via = 0; via < m_classes && bestI < 0; ++via) {
+            // is allowed. A few such classes at most, so that a set no chain can even costs
+            // little with many classes.
+            for (int via = 0, tried = 0; via < m_classes && bestI < 0 && tried < kVias; ++via) {
                 if (counts[via] == most || counts[via] == fewest)
                     continue;
+                ++tried;
                 const auto [i, j] = bestMove(worst, relaxed, [&](int c) { return counts[c] == most; },
                                              [&](int c) { return c == via; });
                 if (i < 0)

@@ -86,6 +86,8 @@ public:
     // and how many of the best ranked the book weighs.
     static constexpr int kReach = 300;
     static constexpr int kWeigh = 4;
+    // Third classes the evening step tries for a set no direct exchange can even.
+    static constexpr int kVias = 16;
 
     ExchangeSearch(TInst &inst, const TStudentList &freeStudents, const KeepApart &keepApart);
 
