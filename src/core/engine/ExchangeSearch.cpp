@@ -362,7 +362,7 @@ void ExchangeSearch::evenCountedSets()
     // spreads no other set beyond one student per class.
     std::vector<char> givenUp(std::size_t(sets), 0);
     for (int step = 0; step < n; ++step) {
-        int worst = -1, most = -1, fewest = -1, worstSpread = 1;
+        int worst = -1, most = -1, fewest = -1, mostClass = -1, fewestClass = -1, worstSpread = 1;
         for (int set = 0; set < sets; ++set) {
             if (givenUp[std::size_t(set)] || (worst >= 0 && worst < m_valueSets && set >= m_valueSets))
                 continue;
@@ -373,17 +373,22 @@ void ExchangeSearch::evenCountedSets()
                 worst = set;
                 most = *hi;
                 fewest = *lo;
+                mostClass = int(hi - counts);
+                fewestClass = int(lo - counts);
             }
         }
         if (worst < 0)
             return;
         // A balanced value is evened even at the price of a segment; a segment only without.
         const int relaxed = worst < m_valueSets ? m_valueSets : INT_MAX;
-        // Members in a class holding the most, non-members in one holding the fewest (any
-        // such pair: one of them may allow what another does not).
+        // Members in a class holding the most, non-members in one holding the fewest: one
+        // such pair first, then any (one may allow what another does not).
         const int *counts = m_setCounts.data() + std::size_t(worst) * std::size_t(m_classes);
-        auto [bestI, bestJ] = bestMove(worst, relaxed, [&](int c) { return counts[c] == most; },
-                                       [&](int c) { return counts[c] == fewest; });
+        auto [bestI, bestJ] = bestMove(worst, relaxed, [&](int c) { return c == mostClass; },
+                                       [&](int c) { return c == fewestClass; });
+        if (bestI < 0)
+            std::tie(bestI, bestJ) = bestMove(worst, relaxed, [&](int c) { return counts[c] == most; },
+                                              [&](int c) { return counts[c] == fewest; });
         if (bestI < 0) {
             // Through a third class: a member passes from a fullest class to it, and one of its
             // own members on to an emptiest class; the first step is taken back when no second
