@@ -15,9 +15,9 @@ namespace fb {
 // category and every top/bottom segment to within one student per class, keeps the
 // keep-apart groups apart, meets most class wishes, and brings the worst subject's SD of
 // class means and SD of class SDs (each in units of the subject's own SD) to about a twelfth
-// and a sixteenth of serpentine dealing's at 1000 students in 20 classes, a 23rd and a 29th
-// at 3000 in 40, a 31st at 10000 in 100 and a 55th at 20000 in 100, in under a tenth of a
-// second of processor time for 1000 students and about nine seconds for 20000.
+// and an eighteenth of serpentine dealing's at 1000 students in 20 classes, a 24th and a 26th
+// at 3000 in 40, a 32nd at 10000 in 100 and a 50th at 20000 in 100, in under a tenth of a
+// second of processor time for 1000 students and about six seconds for 20000.
 struct EngineSettings {
     // Tolerances of the evaluation items. An item whose deviation equals its tolerance
     // (divided by its weight) scores 0, a perfect one scores 1.
