@@ -103,6 +103,21 @@ void settleAll(TInst &inst, const std::vector<int> &classOf)
     inst.EVBook()->CalcEvaluation();
 }
 
+Result<DivisionRunReport> tryRun(TInst &inst, int tripLimit, std::uint32_t seed)
+{
+    auto random = RandomSource::seeded(seed);
+    CancelToken never;
+    return inst.Execute(tripLimit, random, NullProgress::instance(), never);
+}
+
+DivisionRunReport run(TInst &inst, int tripLimit, std::uint32_t seed)
+{
+    Result<DivisionRunReport> r = tryRun(inst, tripLimit, seed);
+    if (!r)
+        throw FbError(r.message());
+    return *r;
+}
+
 std::vector<int> classesOf(const TInst &inst)
 {
     std::vector<int> out;

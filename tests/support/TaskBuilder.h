@@ -59,6 +59,11 @@ void settleAll(TInst &inst, const std::vector<int> &classOf);
 // The 0-based class of every student in task order; −1 for a student without a class.
 std::vector<int> classesOf(const TInst &inst);
 
+// A division run with a seeded random source, no progress and no cancel.
+Result<DivisionRunReport> tryRun(TInst &inst, int tripLimit, std::uint32_t seed = 1);
+// The same; throws fb::FbError with the message when the run refuses the task.
+DivisionRunReport run(TInst &inst, int tripLimit, std::uint32_t seed = 1);
+
 // A varied task: fractional marks, a total, a missing mark now and then, two division
 // subjects, wish students, segments on both sides of every subject and groups.
 // Deterministic in `seed`.

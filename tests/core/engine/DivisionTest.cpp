@@ -20,6 +20,7 @@
 using namespace fb;
 using fb::test::TaskBuilder;
 using fb::test::classesOf;
+using fb::test::run;
 using fb::test::settleAll;
 using fb::test::variedTask;
 
@@ -36,16 +37,6 @@ std::vector<QStringList> classLists(const TInst &inst)
         out.push_back(names);
     }
     return out;
-}
-
-DivisionRunReport run(TInst &inst, int tripLimit, std::uint32_t seed = 1)
-{
-    auto random = RandomSource::seeded(seed);
-    CancelToken never;
-    Result<DivisionRunReport> r = inst.Execute(tripLimit, random, NullProgress::instance(), never);
-    if (!r)
-        throw FbError(r.message());
-    return *r;
 }
 
 std::unique_ptr<TInst> plainStudents(int n, int tracks, EngineSettings settings = {})

@@ -24,25 +24,12 @@
 using namespace fb;
 using fb::test::TaskBuilder;
 using fb::test::classesOf;
+using fb::test::run;
+using fb::test::tryRun;
 using fb::test::settleAll;
 using fb::test::variedTask;
 
 namespace {
-
-Result<DivisionRunReport> tryRun(TInst &inst, int tripLimit, std::uint32_t seed = 1)
-{
-    auto random = RandomSource::seeded(seed);
-    CancelToken never;
-    return inst.Execute(tripLimit, random, NullProgress::instance(), never);
-}
-
-DivisionRunReport run(TInst &inst, int tripLimit, std::uint32_t seed = 1)
-{
-    Result<DivisionRunReport> r = tryRun(inst, tripLimit, seed);
-    if (!r)
-        throw FbError(r.message());
-    return *r;
-}
 
 void addJu(TInst &inst, const std::vector<int> &members)
 {

@@ -17,20 +17,11 @@ using namespace fb;
 using fb::test::TaskBuilder;
 using fb::test::bookMatchesRecount;
 using fb::test::classesOf;
+using fb::test::run;
 using fb::test::settleAll;
 using fb::test::variedTask;
 
 namespace {
-
-DivisionRunReport run(TInst &inst, int tripLimit, std::uint32_t seed = 1)
-{
-    auto random = RandomSource::seeded(seed);
-    CancelToken never;
-    Result<DivisionRunReport> r = inst.Execute(tripLimit, random, NullProgress::instance(), never);
-    if (!r)
-        throw FbError(r.message());
-    return *r;
-}
 
 // Few students, many of them without a mark and some with a mark of 0, in many classes: moves
 // empty classes of marked students and move students who add nothing to a class sum.

@@ -33,14 +33,10 @@ std::unique_ptr<TInst> intake(int students, int classes, int otck)
     return bench::generateIntake(shape, settings);
 }
 
-void divide(TInst &inst, std::uint32_t seed = 1)
+// A run with the task's own settings, as a teacher's default run.
+void divide(TInst &inst)
 {
-    const EngineSettings &settings = inst.Settings();
-    auto random = RandomSource::seeded(seed);
-    CancelToken never;
-    const Result<DivisionRunReport> r = inst.Execute(settings.轮回上限(), random, NullProgress::instance(), never);
-    if (!r)
-        throw FbError(r.message());
+    test::run(inst, inst.Settings().轮回上限());
 }
 
 bool sameValues(const TInst &inst, const TStudent &a, const TStudent &b)
@@ -226,9 +222,7 @@ TEST(DivisionRun, NamesTheCountsItCouldNotEven)
                       boarder && preset ? QStringLiteral("限定") : QString(), boarder && preset ? QStringLiteral("1") : QString());
         }
         auto inst = b.build();
-        auto random = RandomSource::seeded(1);
-        CancelToken never;
-        const Result<DivisionRunReport> r = inst->Execute(-1, random, NullProgress::instance(), never);
+        const Result<DivisionRunReport> r = test::tryRun(*inst, -1);
         ASSERT_TRUE(r) << r.message().toStdString();
         if (preset)
             EXPECT_TRUE(r->warnings.contains(QStringLiteral("“住宿=住校”未能均分：各班人数最多相差4人"))) << r->warnings.join('\n').toStdString();
@@ -252,9 +246,7 @@ TEST(DivisionRun, AWishStudentPlacedElsewhereIsBroughtToItsClass)
     for (int i = 0; i < 30; ++i)
         b.student(QStringLiteral("s%1").arg(i), {QString::number(55 + i)}, {i % 2 ? QStringLiteral("女") : QStringLiteral("男")});
     auto inst = b.build();
-    auto random = RandomSource::seeded(1);
-    CancelToken never;
-    const Result<DivisionRunReport> r = inst->Execute(1, random, NullProgress::instance(), never);
+    const Result<DivisionRunReport> r = test::tryRun(*inst, 1);
     ASSERT_TRUE(r) << r.message().toStdString();
     const TStudent &wish = *inst->Students()->at(2);
     ASSERT_EQ(wish.BWK(), bwkWish);
