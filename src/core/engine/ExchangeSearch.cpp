@@ -588,7 +588,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
         if (steered) {
             if (k > 1)
                 screen.reweigh();
-            kept = steeredSweep(order, screen, bar, 0, cancel, report);
+            kept = steeredSweep(order, screen, bar, cancel, report);
             if (kept < 0)
                 return false;
         }
@@ -603,7 +603,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
 }
 
 long long ExchangeSearch::steeredSweep(const std::vector<int> &order, ExchangeScreen &screen, ThrottledProgress &bar,
-                                       long long done, const CancelToken &cancel, DivisionRunReport &report)
+                                       const CancelToken &cancel, DivisionRunReport &report)
 {
     const int n = int(m_free.size());
     long long kept = 0;
@@ -615,7 +615,7 @@ long long ExchangeSearch::steeredSweep(const std::vector<int> &order, ExchangeSc
         }
         const int i = order[std::size_t(x)];
         if (!screen.steerable(i)) {
-            bar.advance(done + x + 1);
+            bar.advance(x + 1);
             continue;
         }
         const int c = m_classOf[std::size_t(i)];
@@ -644,7 +644,7 @@ long long ExchangeSearch::steeredSweep(const std::vector<int> &order, ExchangeSc
                 break;
             }
         }
-        bar.advance(done + x + 1);
+        bar.advance(x + 1);
     }
     report.exchanges += kept;
     return kept;

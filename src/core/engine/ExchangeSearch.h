@@ -128,7 +128,7 @@ private:
     int partner(int i, bool wide, SearchRandom &random) const;
     // One steered sweep in the given order; returns the exchanges kept, −1 when cancelled.
     long long steeredSweep(const std::vector<int> &order, ExchangeScreen &screen, ThrottledProgress &bar,
-                           long long done, const CancelToken &cancel, DivisionRunReport &report);
+                           const CancelToken &cancel, DivisionRunReport &report);
     // One sweep over the near partners; returns the exchanges kept, −1 when cancelled.
     long long nearSweep(const std::vector<int> &order, ThrottledProgress &bar, long long done,
                         const CancelToken &cancel, DivisionRunReport &report);
