@@ -155,6 +155,7 @@ TFMPC0EBook::TFMPC0EBook(TInst *inst, QWidget *parent) : QDialog(parent), m_inst
     maverageCK->setReadOnly(true);
     m_mspreadCK = new QLineEdit(bareNumber(settings.CK_Mspread_班SD), tolerances);
     m_mspreadCK->setObjectName(QStringLiteral("edMspreadCK"));
+    m_mspreadCK->setToolTip(QStringLiteral("按每班100人给出；每班人数少时按 (100÷每班人数) 的立方根放宽，多时收紧"));
     grid->addWidget(new QLabel(QStringLiteral("平均分均衡(各班均分的标准差)"), tolerances), 0, 0);
     grid->addWidget(maverageCK, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("分布均衡(各班离散程度的标准差)"), tolerances), 1, 0);

@@ -525,7 +525,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     }
 
     // Perturbation phase (trip 0).
-    const long long tries = std::llround(double(n) * otck / kOtckPerTry);
+    const long long tries = std::llround(double(std::max(n, kLeastSearched)) * otck / kOtckPerTry);
     {
         ThrottledProgress bar(progress, title, tries);
         ++report.trips;

@@ -82,6 +82,9 @@ public:
     static constexpr int kWindow = 40;
     // Exchange tries per free student in the perturbation phase for each 20,000 of OTCK.
     static constexpr double kOtckPerTry = 20000.0;
+    // A smaller intake gets the tries of this many students: a small intake needs many more
+    // tries per student to come as close (and the whole phase still takes a fraction of a second).
+    static constexpr int kLeastSearched = 10000;
     // Students on each side in the stratum's order ranked as partners in a steered sweep,
     // and how many of the best ranked the book weighs.
     static constexpr int kReach = 300;

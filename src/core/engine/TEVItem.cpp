@@ -352,6 +352,11 @@ EVContribution TEVMaverage::contributionOf(const TStudent &student) const
 
 // ---- TEVMspread ---------------------------------------------------------------------
 
+namespace {
+// Students per class the spread tolerance is given for.
+constexpr double kSpreadClassSize = 100.0;
+} // namespace
+
 TEVMspread::TEVMspread(TInst *inst, TMSubject *mSubject) : TEV班均序列(inst, Kind::Mspread), m_mSubject(mSubject)
 {
 }
@@ -368,7 +373,14 @@ double TEVMspread::GetPC0E() const
 
 double TEVMspread::GetCK() const
 {
-    return m_inst->CKBook().Mspread班SD();
+    // The tolerance is meant for classes of 100 students and grows as the cube root of
+    // 100 ÷ students per class: the fewer students a class has, the more its mix hangs on
+    // single strong or weak students, and held to the same figure the spreads would crowd
+    // out the means (measured: in classes of 50 the means then end a tenth further from even).
+    const int classes = trackCount();
+    const double perClass = classes > 0 ? double(GetNOSInvolved()) / classes : 0.0;
+    const double scale = perClass > 0.0 ? std::cbrt(kSpreadClassSize / perClass) : 1.0;
+    return m_inst->CKBook().Mspread班SD() * scale;
 }
 
 double TEVMspread::classMeanStandIn() const

@@ -14,10 +14,11 @@ namespace fb {
 // 20000 × 100 with six subjects and a total): with them the division spreads every
 // category and every top/bottom segment to within one student per class, keeps the
 // keep-apart groups apart, meets most class wishes, and brings the worst subject's SD of
-// class means and SD of class SDs (each in units of the subject's own SD) to about a twelfth
-// and an eighteenth of serpentine dealing's at 1000 students in 20 classes, a 24th and a 26th
-// at 3000 in 40, a 32nd at 10000 in 100 and a 50th at 20000 in 100, in under a tenth of a
-// second of processor time for 1000 students and about six seconds for 20000.
+// class means and SD of class SDs (each in units of the subject's own SD) to about a 16th
+// and an 18th of serpentine dealing's at 1000 students in 20 classes (averaged over
+// intakes; single ones range from a 12th to a 20th), a 24th and a 26th at 3000 in 40, a
+// 32nd and a 35th at 10000 in 100 and a 50th and a 60th at 20000 in 100, in about a third
+// of a second of processor time for 1000 students and six seconds for 20000.
 struct EngineSettings {
     // Tolerances of the evaluation items. An item whose deviation equals its tolerance
     // (divided by its weight) scores 0, a perfect one scores 1.
@@ -30,7 +31,9 @@ struct EngineSettings {
     double CK_Maverage_班均SD = 0.2;
     // SD over the classes of each class's mean squared standardised distance from the
     // subject average (the class's variance in units of the subject's): how unequal the
-    // classes' mixes of strong and weak students may be.
+    // classes' mixes of strong and weak students may be. Given for classes of 100 students;
+    // a class of m students gets it times ∛(100 ÷ m), looser for small classes, whose mix
+    // hangs on single students, so that there the spreads do not crowd out the means.
     double CK_Mspread_班SD = 0.015;
     // Weight of the spread aims of new tasks; 0 leaves them out.
     double PC0E_Mspread = 1.0;
@@ -48,7 +51,7 @@ struct EngineSettings {
     // A division value is balanced when at least ⌈TrackCount × DivisionThreshold⌉ students hold it.
     double DivisionThreshold = 0.5;
     // Length of the search's perturbation phase: OTCK ÷ 20,000 exchange tries per free
-    // student (0: no search at all).
+    // student, counting at least 10,000 students (0: no search at all).
     int OTCK = 2000000;
     // Trip limit of a run when ExecuteBest is off; runs rarely need more than ten.
     int ExecuteFastTripCountUpperLimit = 10;

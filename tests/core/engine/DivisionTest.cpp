@@ -1,6 +1,7 @@
 // The division run: forced students, first placement, pair-switch trips, budget,
 // cancellation, and the manual-move suggestions.
 
+#include "engine/ExchangeSearch.h"
 #include "engine/Restlessness.h"
 #include "engine/TEVBook.h"
 #include "engine/TSwitch2GroupList.h"
@@ -179,7 +180,7 @@ TEST(DivisionRun, BudgetAndTripLimitBoundTheSearch)
     const Case cases[] = {
         {"OTCK 0 tries nothing", 0, -1},
         {"no trip limit: sweeps until one keeps nothing", 2000000, -1},
-        {"trip limit 1: the perturbation phase alone", 2000000, 1},
+        {"trip limit 1: the perturbation phase alone", 20000, 1},
         {"trip limit 2: one sweep after it", 2000000, 2},
     };
     for (const Case &c : cases) {
@@ -195,9 +196,11 @@ TEST(DivisionRun, BudgetAndTripLimitBoundTheSearch)
             continue;
         }
         EXPECT_GT(report.exchanges, 0);
-        // The perturbation phase tries at most OTCK / 20000 exchanges per free student.
+        // The perturbation phase tries OTCK / 20000 exchanges per free student, counting at
+        // least kLeastSearched students: these 40 get more tries than their own share.
         if (c.tripLimit == 1) {
-            EXPECT_LE(report.triedPairs, 40 * c.otck / 20000);
+            EXPECT_LE(report.triedPairs, ExchangeSearch::kLeastSearched * (c.otck / 20000));
+            EXPECT_GT(report.triedPairs, 40 * (c.otck / 20000));
         }
         if (c.tripLimit > 0) {
             EXPECT_EQ(report.trips, c.tripLimit);

@@ -165,7 +165,14 @@ inline RecountedItem recount(const TInst &inst, const TEVItem &item)
             perClass[std::size_t(c)] = n[std::size_t(c)] > 0 ? perClass[std::size_t(c)] / n[std::size_t(c)]
                                                               : (subject.MarkSd() > 0.0 ? 1.0 : 0.0);
         r.key = populationSd(perClass);
-        r.pc0 = ck.CK_Mspread_班SD / ck.PC0E_Mspread;
+        // Given for classes of 100 marked students, scaled by the cube root of 100 over the
+        // marked students per class.
+        const auto marked = std::count_if(inst.Students()->begin(), inst.Students()->end(), [&](const auto &s) {
+            return s->MSubjects()[std::size_t(subject.Index())].MarkItem != nullptr;
+        });
+        const double markedPerClass = tc > 0 ? double(marked) / tc : 0.0;
+        r.pc0 = ck.CK_Mspread_班SD * (markedPerClass > 0.0 ? std::cbrt(100.0 / markedPerClass) : 1.0)
+            / ck.PC0E_Mspread;
         return r;
     }
     case TEVItem::Kind::Mexpara: {
