@@ -376,7 +376,8 @@ double TEVMspread::GetCK() const
     // The tolerance is meant for classes of 100 students and grows as the cube root of
     // 100 ÷ students per class: the fewer students a class has, the more its mix hangs on
     // single strong or weak students, and held to the same figure the spreads would crowd
-    // out the means (measured: in classes of 50 the means then end a tenth further from even).
+    // out the means (measured: in classes of 50 the means then end about a tenth further from
+    // even).
     const int classes = trackCount();
     const double perClass = classes > 0 ? double(GetNOSInvolved()) / classes : 0.0;
     const double scale = perClass > 0.0 ? std::cbrt(kSpreadClassSize / perClass) : 1.0;
