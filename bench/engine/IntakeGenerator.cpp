@@ -66,6 +66,9 @@ std::unique_ptr<TInst> generateIntake(const IntakeShape &shape, const EngineSett
             const double raw = 72.0 + 14.0 * (0.75 * ability + 0.66 * draw.normal());
             r.marks << QString::number(std::clamp(std::lround(raw), 0L, 100L));
         }
+        // Drawn only when asked for, so that other intakes stay as they were.
+        if (shape.blankMarksPerMille > 0 && draw.uniform() * 1000.0 < shape.blankMarksPerMille)
+            r.marks[draw.below(shape.subjects)].clear();
         r.divisions << (draw.uniform() < 0.5 ? QStringLiteral("男") : QStringLiteral("女"))
                     << (draw.uniform() < 0.3 ? QStringLiteral("住校") : QStringLiteral("走读"));
         const double preset = draw.uniform();

@@ -23,6 +23,9 @@ struct IntakeShape {
     // Keep-together pairs (twins) among the students in no keep-apart group and without a
     // forced preset.
     int togetherPairs = 0;
+    // Students in a thousand with one subject's mark left blank (counted by neither that
+    // subject nor the total).
+    int blankMarksPerMille = 0;
 };
 
 // A new task holding the intake (segments and groups included); the same shape and settings

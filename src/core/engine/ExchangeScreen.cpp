@@ -27,6 +27,9 @@ ExchangeScreen::ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free)
     const auto features = std::size_t(m_features);
     m_x.assign(n * features, 0.0);
     m_counted.assign(n * features, 0);
+    m_value.assign(n * features, 0.0);
+    m_countedBytes = (features + 7) / 8;
+    m_countedBits.assign(n * m_countedBytes, 0);
     m_wish.assign(n, 0);
     const TEVItem *wish = inst.EVBook()->WishMeet();
     for (std::size_t i = 0; i < n; ++i) {
@@ -35,11 +38,17 @@ ExchangeScreen::ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free)
             const EVContribution c = m_items[f]->contributionOf(*free[i]);
             m_counted[i * features + f] = c.involved ? 1 : 0;
             m_x[i * features + f] = c.weighted ? fromEVUnits(c.value) : 0.0;
+            m_value[i * features + f] = c.involved ? m_x[i * features + f] : 0.0;
+            if (c.involved)
+                m_countedBits[i * m_countedBytes + f / 8] |= static_cast<unsigned char>(1u << (f % 8));
         }
     }
     const auto cells = std::size_t(m_classes) * features;
     m_sum.assign(cells, 0.0);
     m_count.assign(cells, 0);
+    m_entry.assign(cells, 0.0);
+    m_step.assign(cells, 0.0);
+    m_inverseClasses = m_classes > 0 ? 1.0 / m_classes : 0.0;
     m_gradient.assign(cells, 0.0);
     m_curvature.assign(cells, 0.0);
     m_average.assign(features, 0.0);
@@ -125,12 +134,23 @@ void ExchangeScreen::reweigh()
         refreshClass(c);
 }
 
+namespace {
+
+// (SD of k entries ÷ PC0)³ from their sum and sum of squares. One formula for the figures
+// kept and for every candidate, so that an item an exchange leaves alone changes by exactly 0.
+inline double cubeOf(double entrySum, double entrySquares, double inverseClasses, double inverseTolerance) noexcept
+{
+    const double mean = entrySum * inverseClasses;
+    const double variance = std::max(0.0, entrySquares * inverseClasses - mean * mean);
+    const double r = std::sqrt(variance) * inverseTolerance;
+    return r * r * r;
+}
+
+} // namespace
+
 double ExchangeScreen::cube(int f, double entrySum, double entrySquares) const noexcept
 {
-    const double k = m_classes;
-    const double variance = std::max(0.0, entrySquares / k - (entrySum / k) * (entrySum / k));
-    const double r = std::sqrt(variance) * m_inverseTolerance[std::size_t(f)];
-    return r * r * r;
+    return cubeOf(entrySum, entrySquares, m_inverseClasses, m_inverseTolerance[std::size_t(f)]);
 }
 
 void ExchangeScreen::refreshScore(int f)
@@ -138,8 +158,45 @@ void ExchangeScreen::refreshScore(int f)
     m_cube[std::size_t(f)] = cube(f, m_entrySum[std::size_t(f)], m_entrySquares[std::size_t(f)]);
 }
 
+double ExchangeScreen::changeAlike(int i, int c, int j, int d) const noexcept
+{
+    const auto features = std::size_t(m_features);
+    const double *xa = m_value.data() + std::size_t(i) * features;
+    const double *xb = m_value.data() + std::size_t(j) * features;
+    const double *ec = m_entry.data() + std::size_t(c) * features;
+    const double *ed = m_entry.data() + std::size_t(d) * features;
+    const double *sc = m_step.data() + std::size_t(c) * features;
+    const double *sd = m_step.data() + std::size_t(d) * features;
+    const double *entrySum = m_entrySum.data();
+    const double *entrySquares = m_entrySquares.data();
+    const double *cube = m_cube.data();
+    const double *inverseTolerance = m_inverseTolerance.data();
+    const double k = m_inverseClasses;
+    auto itemGain = [&](std::size_t f) {
+        // Class c's entry becomes ec + v·sc, class d's ed − v·sd.
+        const double v = xb[f] - xa[f];
+        const double sum = entrySum[f] + v * (sc[f] - sd[f]);
+        const double squares = entrySquares[f] + v * (2.0 * (ec[f] * sc[f] - ed[f] * sd[f]) + v * (sc[f] * sc[f] + sd[f] * sd[f]));
+        return cube[f] - cubeOf(sum, squares, k, inverseTolerance[f]);
+    };
+    // Two sums, even and odd items, that the compiler can keep side by side in one register.
+    double even = 0.0, odd = 0.0;
+    std::size_t f = 0;
+    for (; f + 1 < features; f += 2) {
+        even += itemGain(f);
+        odd += itemGain(f + 1);
+    }
+    if (f < features)
+        even += itemGain(f);
+    return even + odd;
+}
+
 double ExchangeScreen::change(int i, int c, int j, int d) const noexcept
 {
+    const unsigned char *ba = m_countedBits.data() + std::size_t(i) * m_countedBytes;
+    const unsigned char *bb = m_countedBits.data() + std::size_t(j) * m_countedBytes;
+    if (std::equal(ba, ba + m_countedBytes, bb))
+        return changeAlike(i, c, j, d);
     const auto features = std::size_t(m_features);
     double gain = 0.0;
     for (std::size_t f = 0; f < features; ++f) {
@@ -166,25 +223,26 @@ void ExchangeScreen::exchanged(int i, int c, int j, int d)
     if (empty())
         return;
     const auto features = std::size_t(m_features);
+    // m_entry holds each class's entries as they were; refreshClass sets them anew.
     for (std::size_t f = 0; f < features; ++f) {
         for (const int e : {c, d}) {
-            const double old = entry(e, int(f));
+            const double old = m_entry[std::size_t(e) * features + f];
             m_entrySum[f] -= old;
             m_entrySquares[f] -= old * old;
         }
     }
     moveSums(i, c, d);
     moveSums(j, d, c);
+    refreshClass(c);
+    refreshClass(d);
     for (std::size_t f = 0; f < features; ++f) {
         for (const int e : {c, d}) {
-            const double now = entry(e, int(f));
+            const double now = m_entry[std::size_t(e) * features + f];
             m_entrySum[f] += now;
             m_entrySquares[f] += now * now;
         }
         refreshScore(int(f));
     }
-    refreshClass(c);
-    refreshClass(d);
 }
 
 void ExchangeScreen::moveSums(int position, int from, int to)
@@ -208,7 +266,9 @@ void ExchangeScreen::refreshClass(int c)
         const std::size_t at = std::size_t(c) * features + f;
         const int k = m_count[at];
         const double step = m_means[f] ? (k > 0 ? 1.0 / k : 0.0) : 1.0;
-        m_gradient[at] = 2.0 * m_weight[f] * (entry(c, int(f)) - m_average[f]) * step;
+        m_entry[at] = entry(c, int(f));
+        m_step[at] = step;
+        m_gradient[at] = 2.0 * m_weight[f] * (m_entry[at] - m_average[f]) * step;
         m_curvature[at] = m_weight[f] * step * step;
     }
 }

@@ -78,6 +78,10 @@ private:
     }
     double cube(int f, double entrySum, double entrySquares) const noexcept;
     void refreshScore(int f);
+    // change() for two students counted by the same items: no class count moves, so each
+    // item's two entries move by the students' difference times the classes' steps, and the
+    // loop over the items has no branch and no division.
+    double changeAlike(int i, int c, int j, int d) const noexcept;
 
     TInst &m_inst;
     const std::vector<TStudent *> &m_free;
@@ -87,6 +91,12 @@ private:
     std::vector<char> m_means;        // per feature: entries are class means (else sums)
     std::vector<double> m_x;          // per free position × feature
     std::vector<char> m_counted;      // per free position × feature
+    std::vector<double> m_value;      // per free position × feature: x where counted, else 0
+    std::vector<unsigned char> m_countedBits;  // per free position: m_counted packed, m_countedBytes each
+    std::size_t m_countedBytes = 0;
+    std::vector<double> m_entry;      // per class × feature: the entry as it is now
+    std::vector<double> m_step;       // per class × feature: the entry's change per unit of x
+    double m_inverseClasses = 0.0;
     std::vector<char> m_wish;         // per free position
     std::vector<double> m_sum;        // per class × feature: sum over counted students
     std::vector<int> m_count;         // per class × feature: counted students

@@ -148,6 +148,9 @@ ExchangeSearch::ExchangeSearch(TInst &inst, const TStudentList &freeStudents, co
             }
         }
     }
+    m_setSpread.resize(std::size_t(sets));
+    for (int set = 0; set < sets; ++set)
+        refreshSpread(set);
     m_setStart.assign(std::size_t(n) + 1, 0);
     for (int i = 0; i < n; ++i) {
         m_setStart[std::size_t(i) + 1] = m_setStart[std::size_t(i)] + int(setsOf[std::size_t(i)].size());
@@ -201,18 +204,34 @@ bool ExchangeSearch::keepsCountsEven(const TStudent &a, const TStudent &b, int u
     return true;
 }
 
-bool ExchangeSearch::movingKeepsEven(int set, int from, int to) const
+void ExchangeSearch::refreshSpread(int set)
 {
     const int *counts = m_setCounts.data() + std::size_t(set) * std::size_t(m_classes);
-    int least = counts[0], most = counts[0], newLeast = INT_MAX, newMost = INT_MIN;
-    for (int c = 0; c < m_classes; ++c) {
-        least = std::min(least, counts[c]);
-        most = std::max(most, counts[c]);
+    const auto [least, most] = std::minmax_element(counts, counts + m_classes);
+    m_setSpread[std::size_t(set)] = m_classes > 0 ? *most - *least : 0;
+}
+
+bool ExchangeSearch::movingKeepsEven(int set, int from, int to) const
+{
+    return movingKeepsEven(m_setCounts.data() + std::size_t(set) * std::size_t(m_classes), m_classes,
+                           m_setSpread[std::size_t(set)], from, to);
+}
+
+bool ExchangeSearch::movingKeepsEven(const int *counts, int classes, int spread, int from, int to)
+{
+    // From a fuller class to an emptier one both counts stay within the old least and most.
+    if (counts[from] > counts[to])
+        return true;
+    // Otherwise the two end at least 2 apart, more than a set within one student allows.
+    if (spread <= 1)
+        return false;
+    int newLeast = INT_MAX, newMost = INT_MIN;
+    for (int c = 0; c < classes; ++c) {
         const int now = counts[c] - (c == from ? 1 : 0) + (c == to ? 1 : 0);
         newLeast = std::min(newLeast, now);
         newMost = std::max(newMost, now);
     }
-    return newMost - newLeast <= std::max(1, most - least);
+    return newMost - newLeast <= spread;
 }
 
 void ExchangeSearch::countMove(int position, int from, int to)
@@ -221,6 +240,7 @@ void ExchangeSearch::countMove(int position, int from, int to)
         int *counts = m_setCounts.data() + std::size_t(m_sets[std::size_t(k)]) * std::size_t(m_classes);
         --counts[from];
         ++counts[to];
+        refreshSpread(m_sets[std::size_t(k)]);
     }
 }
 
@@ -498,6 +518,19 @@ void ExchangeSearch::restoreSnapshot()
         m_screen->recount();
 }
 
+namespace {
+
+// Whether a worse exchange is kept: with probability exp(x), x ≤ 0. The draw is taken in
+// any case, so the run's sequence does not depend on the cut; below e⁻⁴⁰ the chance is under
+// that of one draw in 2⁵³, not worth an exp.
+bool accepts(double x, SearchRandom &random)
+{
+    const double draw = random.unit();
+    return x > -40.0 && draw < std::exp(x);
+}
+
+} // namespace
+
 bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, ProgressSink &progress,
                          const QString &title, const CancelToken &cancel, DivisionRunReport &report)
 {
@@ -551,7 +584,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
                     const bool closed = quick(i, j);
                     const double delta = closed ? screen.change(i, m_classOf[std::size_t(i)], j, m_classOf[std::size_t(j)])
                                                 : tryExchange(a, b);
-                    if (delta > 0.0 || (temperature > 0.0 && random.unit() < std::exp(delta / temperature))) {
+                    if (delta > 0.0 || (temperature > 0.0 && accepts(delta / temperature, random))) {
                         if (closed)
                             tryExchange(a, b);
                         keep(a, b);

@@ -97,6 +97,11 @@ public:
     // Near pairs (each counted once) among the free students.
     long long nearPairs() const noexcept { return m_nearPairs; }
 
+    // Whether moving one member of a counted set from class `from` to class `to` leaves the
+    // set's per-class counts spread by no more than one student, or than the `spread`
+    // (most − least) they have now.
+    static bool movingKeepsEven(const int *counts, int classes, int spread, int from, int to);
+
     // Separates members of keep-apart groups that share a class, each by the best allowed
     // exchange with a free student of its stratum (of any stratum when none is allowed).
     void separateGroups();
@@ -124,6 +129,8 @@ private:
     // Only the sets below `upTo` are checked.
     bool keepsCountsEven(const TStudent &a, const TStudent &b, int upTo = INT_MAX) const;
     bool movingKeepsEven(int set, int from, int to) const;
+    // m_setSpread of the set from its counts.
+    void refreshSpread(int set);
     // Counts of the counted sets follow a student who moved.
     void countMove(int position, int from, int to);
     // A partner for the student at position `i` of the free list: a near one, or (when
@@ -171,6 +178,7 @@ private:
     std::vector<int> m_setStart;      // per free-list position, plus an end mark, into m_sets
     std::vector<int> m_sets;          // the counted sets each free student belongs to, ascending
     std::vector<int> m_setCounts;     // per set and class: members in the class, forced ones too
+    std::vector<int> m_setSpread;     // per set: most − least members in a class
     long long m_nearPairs = 0;
     double m_evaluation = 0.0;
     std::vector<int> m_best;  // class index per free-list position of the best division met

@@ -501,3 +501,36 @@ TEST(DivisionRun, EveryBalancedValueEndsWithinOneStudentPerClass)
     }
     EXPECT_EQ(worst, 1);
 }
+
+TEST(ExchangeSearch, MovingAMemberKeepsItsSetWithinOneOrItsSpread)
+{
+    // Every move between two classes, against the rule counted out in full: after the move
+    // the counts are spread by no more than one student, or than they were.
+    const std::vector<std::vector<int>> states = {
+        {3, 3, 3, 3},     // even
+        {3, 4, 3, 4},     // within one
+        {2, 4, 3, 3},     // spread by two, left so by the placement or a wish
+        {5, 2, 4, 2, 3},  // spread by three
+        {0, 1},           // a set of one member
+    };
+    for (const std::vector<int> &counts : states) {
+        const int classes = int(counts.size());
+        const auto [least, most] = std::minmax_element(counts.begin(), counts.end());
+        const int spread = *most - *least;
+        for (int from = 0; from < classes; ++from) {
+            if (counts[std::size_t(from)] == 0)
+                continue;
+            for (int to = 0; to < classes; ++to) {
+                if (to == from)
+                    continue;
+                std::vector<int> after = counts;
+                --after[std::size_t(from)];
+                ++after[std::size_t(to)];
+                const auto [lo, hi] = std::minmax_element(after.begin(), after.end());
+                SCOPED_TRACE(testing::Message() << "spread " << spread << ", " << from << " → " << to);
+                EXPECT_EQ(ExchangeSearch::movingKeepsEven(counts.data(), classes, spread, from, to),
+                          *hi - *lo <= std::max(1, spread));
+            }
+        }
+    }
+}

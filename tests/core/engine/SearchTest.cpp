@@ -23,11 +23,12 @@ using namespace fb;
 
 namespace {
 
-std::unique_ptr<TInst> intake(int students, int classes, int otck)
+std::unique_ptr<TInst> intake(int students, int classes, int otck, int blankMarksPerMille = 0)
 {
     bench::IntakeShape shape;
     shape.students = students;
     shape.classes = classes;
+    shape.blankMarksPerMille = blankMarksPerMille;
     EngineSettings settings;
     settings.OTCK = otck;
     return bench::generateIntake(shape, settings);
@@ -75,18 +76,21 @@ TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
     // The closed-form change equals the book's; around a division the book's change is also
     // −1.5 ÷ classes × the estimate, to first order. Exchanges of students of the same categories, wish students left out,
     // as the steered sweeps try them: after the first placement alone (far from even) and after
-    // a whole run (near a local optimum, where the second-order term decides).
+    // a whole run (near a local optimum, where the second-order term decides). With some
+    // marks blank, some pairs are counted by different items, which changes class counts.
     struct Case {
         const char *name;
         int otck;
+        int blankMarksPerMille;
     };
     const Case cases[] = {
-        {"first placement", 0},
-        {"whole run", 2000000},
+        {"first placement", 0, 0},
+        {"whole run", 2000000, 0},
+        {"whole run, some marks blank", 2000000, 60},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        auto inst = intake(600, 12, k.otck);
+        auto inst = intake(600, 12, k.otck, k.blankMarksPerMille);
         divide(*inst);
         TEVBook &book = *inst->EVBook();
         std::vector<TStudent *> free;
@@ -150,9 +154,10 @@ TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
 
 TEST(ExchangeScreen, FollowsTheClassesThroughTheExchangesItIsToldOf)
 {
-    // Told of exchanges one by one and reweighed, the screen estimates as one recounted
-    // afresh from the classes.
-    auto inst = intake(300, 6, 0);
+    // Told of exchanges one by one and reweighed, the screen estimates and weighs as one
+    // recounted afresh from the classes; some marks are blank, so some exchanges move class
+    // counts.
+    auto inst = intake(300, 6, 0, 60);
     divide(*inst);
     std::vector<TStudent *> free;
     for (const auto &s : *inst->Students()) {
@@ -174,16 +179,24 @@ TEST(ExchangeScreen, FollowsTheClassesThroughTheExchangesItIsToldOf)
         told.exchanged(int(i), c, int(j), d);
         ++k;
     }
-    told.reweigh();
     ExchangeScreen fresh(*inst, free);
     fresh.recount();
-    for (int k = 0; k < 300; ++k) {
-        const std::size_t i = any(pick), j = any(pick);
-        const int c = free[i]->SettledBan()->Index(), d = free[j]->SettledBan()->Index();
-        if (c == d)
-            continue;
-        const double expected = fresh.estimate(int(i), c, int(j), d);
-        EXPECT_NEAR(told.estimate(int(i), c, int(j), d), expected, 1e-9 * (1.0 + std::abs(expected)));
+    std::vector<std::pair<int, int>> pairs;
+    while (pairs.size() < 300) {
+        const int i = int(any(pick)), j = int(any(pick));
+        if (free[std::size_t(i)]->SettledBan() != free[std::size_t(j)]->SettledBan())
+            pairs.emplace_back(i, j);
+    }
+    const auto classOf = [&](int i) { return free[std::size_t(i)]->SettledBan()->Index(); };
+    // The closed-form change needs no reweighing: only the estimate's weights wait for it.
+    for (const auto &[i, j] : pairs) {
+        const double change = fresh.change(i, classOf(i), j, classOf(j));
+        EXPECT_NEAR(told.change(i, classOf(i), j, classOf(j)), change, 1e-9 * (1.0 + std::abs(change)));
+    }
+    told.reweigh();
+    for (const auto &[i, j] : pairs) {
+        const double expected = fresh.estimate(i, classOf(i), j, classOf(j));
+        EXPECT_NEAR(told.estimate(i, classOf(i), j, classOf(j)), expected, 1e-9 * (1.0 + std::abs(expected)));
     }
 }
 
