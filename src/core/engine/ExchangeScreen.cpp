@@ -49,8 +49,6 @@ ExchangeScreen::ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free)
     m_entry.assign(cells, 0.0);
     m_step.assign(cells, 0.0);
     m_inverseClasses = m_classes > 0 ? 1.0 / m_classes : 0.0;
-    m_gradient.assign(cells, 0.0);
-    m_curvature.assign(cells, 0.0);
     m_average.assign(features, 0.0);
     m_weight.assign(features, 0.0);
     m_entrySum.assign(features, 0.0);
@@ -191,11 +189,16 @@ double ExchangeScreen::changeAlike(int i, int c, int j, int d) const noexcept
     return even + odd;
 }
 
-double ExchangeScreen::change(int i, int c, int j, int d) const noexcept
+bool ExchangeScreen::countedAlike(int i, int j) const noexcept
 {
     const unsigned char *ba = m_countedBits.data() + std::size_t(i) * m_countedBytes;
     const unsigned char *bb = m_countedBits.data() + std::size_t(j) * m_countedBytes;
-    if (std::equal(ba, ba + m_countedBytes, bb))
+    return std::equal(ba, ba + m_countedBytes, bb);
+}
+
+double ExchangeScreen::change(int i, int c, int j, int d) const noexcept
+{
+    if (countedAlike(i, j))
         return changeAlike(i, c, j, d);
     const auto features = std::size_t(m_features);
     double gain = 0.0;
@@ -223,6 +226,27 @@ void ExchangeScreen::exchanged(int i, int c, int j, int d)
     if (empty())
         return;
     const auto features = std::size_t(m_features);
+    if (countedAlike(i, j)) {
+        // No class count moves: only the items in which the two differ change, and only in
+        // the two classes.
+        for (std::size_t f = 0; f < features; ++f) {
+            const double v = m_value[std::size_t(j) * features + f] - m_value[std::size_t(i) * features + f];
+            if (v == 0.0)
+                continue;
+            const std::size_t rc = std::size_t(c) * features + f, rd = std::size_t(d) * features + f;
+            m_sum[rc] += v;
+            m_sum[rd] -= v;
+            const double oldC = m_entry[rc], oldD = m_entry[rd];
+            const double newC = entryOf(int(f), m_sum[rc], m_count[rc]);
+            const double newD = entryOf(int(f), m_sum[rd], m_count[rd]);
+            m_entrySum[f] += (newC - oldC) + (newD - oldD);
+            m_entrySquares[f] += (newC * newC - oldC * oldC) + (newD * newD - oldD * oldD);
+            m_entry[rc] = newC;
+            m_entry[rd] = newD;
+            refreshScore(int(f));
+        }
+        return;
+    }
     // m_entry holds each class's entries as they were; refreshClass sets them anew.
     for (std::size_t f = 0; f < features; ++f) {
         for (const int e : {c, d}) {
@@ -268,8 +292,6 @@ void ExchangeScreen::refreshClass(int c)
         const double step = m_means[f] ? (k > 0 ? 1.0 / k : 0.0) : 1.0;
         m_entry[at] = entry(c, int(f));
         m_step[at] = step;
-        m_gradient[at] = 2.0 * m_weight[f] * (m_entry[at] - m_average[f]) * step;
-        m_curvature[at] = m_weight[f] * step * step;
     }
 }
 

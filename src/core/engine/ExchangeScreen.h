@@ -46,16 +46,27 @@ public:
         const auto features = std::size_t(m_features);
         const double *xa = m_x.data() + std::size_t(i) * features;
         const double *xb = m_x.data() + std::size_t(j) * features;
-        const double *gc = m_gradient.data() + std::size_t(c) * features;
-        const double *gd = m_gradient.data() + std::size_t(d) * features;
-        const double *hc = m_curvature.data() + std::size_t(c) * features;
-        const double *hd = m_curvature.data() + std::size_t(d) * features;
-        double change = 0.0;
-        for (std::size_t f = 0; f < features; ++f) {
+        const double *ec = m_entry.data() + std::size_t(c) * features;
+        const double *ed = m_entry.data() + std::size_t(d) * features;
+        const double *sc = m_step.data() + std::size_t(c) * features;
+        const double *sd = m_step.data() + std::size_t(d) * features;
+        const double *w = m_weight.data();
+        const double *average = m_average.data();
+        const auto term = [&](std::size_t f) {
             const double v = xb[f] - xa[f];
-            change += v * (gc[f] - gd[f] + v * (hc[f] + hd[f]));
+            const double g = 2.0 * ((ec[f] - average[f]) * sc[f] - (ed[f] - average[f]) * sd[f]);
+            return w[f] * v * (g + v * (sc[f] * sc[f] + sd[f] * sd[f]));
+        };
+        // Even and odd items summed apart, so that the compiler may take two at once.
+        double even = 0.0, odd = 0.0;
+        std::size_t f = 0;
+        for (; f + 1 < features; f += 2) {
+            even += term(f);
+            odd += term(f + 1);
         }
-        return change;
+        if (f < features)
+            even += term(f);
+        return even + odd;
     }
     // The change of these items' part of the evaluation (positive: better), Σ (r³ − r'³) with
     // r = SD of the entries ÷ PC0, computed in closed form from the figures. For an exchange
@@ -82,6 +93,8 @@ private:
     // item's two entries move by the students' difference times the classes' steps, and the
     // loop over the items has no branch and no division.
     double changeAlike(int i, int c, int j, int d) const noexcept;
+    // The two students are counted by the same items.
+    bool countedAlike(int i, int j) const noexcept;
 
     TInst &m_inst;
     const std::vector<TStudent *> &m_free;
@@ -102,8 +115,6 @@ private:
     std::vector<int> m_count;         // per class × feature: counted students
     std::vector<double> m_average;    // per feature: average of the entries
     std::vector<double> m_weight;     // per feature
-    std::vector<double> m_gradient;   // per class × feature
-    std::vector<double> m_curvature;  // per class × feature
     std::vector<double> m_entrySum;   // per feature: Σ entries
     std::vector<double> m_entrySquares;  // per feature: Σ entries²
     std::vector<double> m_inverseTolerance;  // per feature: 1 ÷ PC0
