@@ -31,9 +31,15 @@ ExchangeScreen::ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free)
     m_countedBytes = (features + 7) / 8;
     m_countedBits.assign(n * m_countedBytes, 0);
     m_wish.assign(n, 0);
+    m_preset.assign(n, -1);
     const TEVItem *wish = inst.EVBook()->WishMeet();
     for (std::size_t i = 0; i < n; ++i) {
-        m_wish[i] = wish && wish->contributionOf(*free[i]).involved ? 1 : 0;
+        if (wish) {
+            if (const EVContribution c = wish->contributionOf(*free[i]); c.involved) {
+                m_wish[i] = 1;
+                m_preset[i] = int(c.value);
+            }
+        }
         for (std::size_t f = 0; f < features; ++f) {
             const EVContribution c = m_items[f]->contributionOf(*free[i]);
             m_counted[i * features + f] = c.involved ? 1 : 0;
@@ -87,7 +93,22 @@ void ExchangeScreen::recount()
                 m_sum[row + f] += fromEVUnits(x.value);
         }
     }
+    const TEVWishMeet *wish = m_inst.EVBook()->WishMeet();
+    m_wishItem = wish && wish->Settled涉评人数() > 0 ? wish : nullptr;
+    m_disappointed = m_wishItem ? wish->Settled失望人数() : 0;
     reweigh();
+}
+
+int ExchangeScreen::disappointing(int i, int c, int j, int d) const noexcept
+{
+    const int pa = m_preset[std::size_t(i)], pb = m_preset[std::size_t(j)];
+    return (pa == c) - (pa == d) + (pb == d) - (pb == c);
+}
+
+double ExchangeScreen::wishCube(int disappointed) const noexcept
+{
+    const double r = disappointed * m_wishScale;
+    return r * r * r;
 }
 
 void ExchangeScreen::reweigh()
@@ -119,6 +140,10 @@ void ExchangeScreen::reweigh()
             m_entrySquares[std::size_t(f)] += entry(c, f) * entry(c, f);
         }
         refreshScore(f);
+    }
+    if (m_wishItem) {
+        m_wishScale = 1.0 / (m_wishItem->Settled涉评人数() * m_wishItem->PC0());
+        m_wishScore = wishCube(m_disappointed);
     }
     // Students a class-mean item does not count sit at its average, so that moving them
     // changes nothing there.
@@ -198,6 +223,16 @@ bool ExchangeScreen::countedAlike(int i, int j) const noexcept
 
 double ExchangeScreen::change(int i, int c, int j, int d) const noexcept
 {
+    double wish = 0.0;
+    if (m_wishItem && (m_preset[std::size_t(i)] >= 0 || m_preset[std::size_t(j)] >= 0)) {
+        if (const int more = disappointing(i, c, j, d))
+            wish = m_wishScore - wishCube(m_disappointed + more);
+    }
+    return wish + itemsChange(i, c, j, d);
+}
+
+double ExchangeScreen::itemsChange(int i, int c, int j, int d) const noexcept
+{
     if (countedAlike(i, j))
         return changeAlike(i, c, j, d);
     const auto features = std::size_t(m_features);
@@ -225,6 +260,10 @@ void ExchangeScreen::exchanged(int i, int c, int j, int d)
 {
     if (empty())
         return;
+    if (m_wishItem) {
+        m_disappointed += disappointing(i, c, j, d);
+        m_wishScore = wishCube(m_disappointed);
+    }
     const auto features = std::size_t(m_features);
     if (countedAlike(i, j)) {
         // No class count moves: only the items in which the two differ change, and only in

@@ -33,7 +33,7 @@ public:
     // No item to estimate.
     bool empty() const noexcept { return m_features == 0; }
     // Wish students are left to the other phases: the estimate does not see their wish,
-    // which outweighs any class mean.
+    // which outweighs any class mean (the closed-form change does).
     bool steerable(int i) const noexcept { return !m_wish[std::size_t(i)]; }
     // Figures from the classes the students are in now, then reweigh.
     void recount();
@@ -69,9 +69,10 @@ public:
         return even + odd;
     }
     // The change of these items' part of the evaluation (positive: better), Σ (r³ − r'³) with
-    // r = SD of the entries ÷ PC0, computed in closed form from the figures. For an exchange
-    // of two students of the same categories, neither of them a wish student, it is the
-    // book's change but for rounding (category counts stay; keep-apart counts only fall).
+    // r = SD of the entries ÷ PC0, and of the wish item's (r = share of wish students outside
+    // their preset class ÷ PC0), computed in closed form from the figures. For an exchange of
+    // two students of the same categories it is the book's change but for rounding (category
+    // counts stay; keep-apart counts only fall).
     double change(int i, int c, int j, int d) const noexcept;
     // The students at positions i and j changed places: i from class c to d, j from d to c.
     void exchanged(int i, int c, int j, int d);
@@ -88,11 +89,16 @@ private:
         return count > 0 ? sum / count : m_average[std::size_t(f)];
     }
     double cube(int f, double entrySum, double entrySquares) const noexcept;
+    // Wish students the exchange takes out of their preset class, less those it brings in.
+    int disappointing(int i, int c, int j, int d) const noexcept;
+    double wishCube(int disappointed) const noexcept;
     void refreshScore(int f);
     // change() for two students counted by the same items: no class count moves, so each
     // item's two entries move by the students' difference times the classes' steps, and the
     // loop over the items has no branch and no division.
     double changeAlike(int i, int c, int j, int d) const noexcept;
+    // change() without the wish item.
+    double itemsChange(int i, int c, int j, int d) const noexcept;
     // The two students are counted by the same items.
     bool countedAlike(int i, int j) const noexcept;
 
@@ -111,6 +117,11 @@ private:
     std::vector<double> m_step;       // per class × feature: the entry's change per unit of x
     double m_inverseClasses = 0.0;
     std::vector<char> m_wish;         // per free position
+    std::vector<int> m_preset;        // per free position: a wish student's preset class, else −1
+    const TEVItem *m_wishItem = nullptr;  // the book's wish item while it counts
+    int m_disappointed = 0;           // wish students outside their preset class
+    double m_wishScale = 0.0;         // 1 ÷ (wish students × PC0)
+    double m_wishScore = 0.0;         // the wish item's r³
     std::vector<double> m_sum;        // per class × feature: sum over counted students
     std::vector<int> m_count;         // per class × feature: counted students
     std::vector<double> m_average;    // per feature: average of the entries

@@ -685,8 +685,7 @@ long long ExchangeSearch::steeredSweep(const std::vector<int> &order, ExchangeSc
 
 bool ExchangeSearch::quick(int i, int j) const
 {
-    return m_screen && m_stratumOf[std::size_t(i)] == m_stratumOf[std::size_t(j)] && m_screen->steerable(i)
-        && m_screen->steerable(j);
+    return m_screen && m_stratumOf[std::size_t(i)] == m_stratumOf[std::size_t(j)];
 }
 
 bool ExchangeSearch::keepIfBetter(int i, int j, DivisionRunReport &report)

@@ -27,10 +27,11 @@
 // the ranked window finds the partner whose difference mends what its two classes lack, which
 // matters most for many large classes.
 //
-// Weighing an exchange. For two students of the same stratum, neither a wish student, the
-// screen gives the change of the evaluation in closed form from its per-class figures (the
-// other items cannot change: category counts stay, keep-apart members are never brought
-// together); the book is told only of exchanges that this accepts, and decides in the sweeps.
+// Weighing an exchange. For two students of the same stratum the screen gives the change of
+// the evaluation in closed form from its per-class figures and the wish students outside their
+// preset class (the other items cannot change: category counts stay, keep-apart members are
+// never brought together); the book is told only of exchanges that this accepts, and decides
+// in the sweeps.
 // Other candidates are told to the book alone (every item updates from its running sums in
 // constant time) and taken back when refused. Class lists change only for kept exchanges.
 // Exchanges that would bring two members of a keep-apart group together are never tried.
@@ -115,8 +116,8 @@ private:
     double tryExchange(TStudent &a, TStudent &b);
     void undo(TStudent &a, TStudent &b);
     void keep(TStudent &a, TStudent &b);
-    // The free students at positions i and j are alike for the screen: same stratum, neither
-    // a wish student (and a screen is in use).
+    // The free students at positions i and j are alike for the screen: same stratum (and a
+    // screen is in use).
     bool quick(int i, int j) const;
     // Exchanges the two when that raises the evaluation.
     bool keepIfBetter(int i, int j, DivisionRunReport &report);

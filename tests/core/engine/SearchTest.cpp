@@ -149,6 +149,30 @@ TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
         EXPECT_GT(rankCorrelation(predicted, real), 0.9);
         ASSERT_GT(clear, 40);
         EXPECT_GE(signsAgree, clear * 95 / 100) << signsAgree << " of " << clear;
+
+        // The closed form sees a wish student's wish as well: taking one out of its preset
+        // class, or bringing one in.
+        int wishMoves = 0;
+        for (std::size_t i = 0; i < free.size(); ++i) {
+            if (screen.steerable(int(i)))
+                continue;
+            for (std::size_t j = 0; j < free.size(); j += 7) {
+                TStudent &a = *free[i];
+                TStudent &b = *free[j];
+                if (a.SettledBan() == b.SettledBan() || !sameValues(*inst, a, b) || !keepApart.allowsExchange(a, b))
+                    continue;
+                const int c = a.SettledBan()->Index(), d = b.SettledBan()->Index();
+                const double before = book.Evaluation();
+                book.DoOnExchangeStudents(a, c, b, d);
+                book.CalcEvaluation();
+                const double change = book.Evaluation() - before;
+                book.DoOnExchangeStudents(a, d, b, c);
+                book.CalcEvaluation();
+                EXPECT_NEAR(screen.change(int(i), c, int(j), d), change, 1e-3 * (1.0 + std::abs(change)));
+                wishMoves += c == a.WantBanSN1() - 1 || d == a.WantBanSN1() - 1 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(wishMoves, 20);
     }
 }
 
