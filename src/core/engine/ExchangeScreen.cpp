@@ -14,12 +14,17 @@ ExchangeScreen::ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free)
 {
     // Category counts and groups are kept by the search's own rules, and the wish item
     // moves only with wish students: the book alone weighs those.
-    for (const auto &item : inst.EVBook()->Items()) {
-        const bool means = item->isClassMeans();
-        if (item->Settled涉评人数() > 0 && (means || item->kind() == TEVItem::Kind::Mexpara)) {
-            m_items.push_back(item.get());
-            m_means.push_back(means ? 1 : 0);
+    // Class-mean items first, then the segments, which most exchanges leave alone.
+    for (const bool means : {true, false}) {
+        for (const auto &item : inst.EVBook()->Items()) {
+            if (item->Settled涉评人数() > 0 && item->isClassMeans() == means
+                && (means || item->kind() == TEVItem::Kind::Mexpara)) {
+                m_items.push_back(item.get());
+                m_means.push_back(means ? 1 : 0);
+            }
         }
+        if (means)
+            m_meansFeatures = int(m_items.size());
     }
     m_features = int(m_items.size());
     m_classes = std::max(0, inst.TrackCount());
@@ -204,13 +209,20 @@ double ExchangeScreen::changeAlike(int i, int c, int j, int d) const noexcept
     };
     // Two sums, even and odd items, that the compiler can keep side by side in one register.
     double even = 0.0, odd = 0.0;
-    std::size_t f = 0;
-    for (; f + 1 < features; f += 2) {
-        even += itemGain(f);
-        odd += itemGain(f + 1);
-    }
-    if (f < features)
-        even += itemGain(f);
+    const auto sum = [&](std::size_t from, std::size_t to) {
+        std::size_t f = from;
+        for (; f + 1 < to; f += 2) {
+            even += itemGain(f);
+            odd += itemGain(f + 1);
+        }
+        if (f < to)
+            even += itemGain(f);
+    };
+    const auto means = std::size_t(m_meansFeatures);
+    sum(0, means);
+    // Students of the same segments change none of them.
+    if (!std::equal(xa + means, xa + features, xb + means))
+        sum(means, features);
     return even + odd;
 }
 

@@ -105,6 +105,7 @@ private:
     TInst &m_inst;
     const std::vector<TStudent *> &m_free;
     int m_features = 0;
+    int m_meansFeatures = 0;          // the class-mean items come first
     int m_classes = 0;
     std::vector<TEVItem *> m_items;   // per feature
     std::vector<char> m_means;        // per feature: entries are class means (else sums)
