@@ -223,16 +223,23 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
             // Classes are still empty: any of them, without comparing.
             student->SettleTo(candidates[std::size_t(random.RandomBelow(int(candidates.size())))], true);
         } else {
+            // Weighed in each class on the book alone; the class lists take the one chosen.
             evaluations.clear();
             student->SettleTo(candidates.front(), true);
             evaluations.push_back(m_evBook->Evaluation());
             for (std::size_t c = 1; c < candidates.size(); ++c) {
-                student->MoveTo(candidates[c]);
+                m_evBook->DoOnTrialMove(*student, candidates[c - 1]->Index(), candidates[c]->Index());
+                m_evBook->CalcEvaluation();
                 evaluations.push_back(m_evBook->Evaluation());
             }
             const int best = RandomIndexOfMax(evaluations, random);
+            const int settledIn = candidates.front()->Index();
+            const int chosen = candidates[std::size_t(best)]->Index();
             if (best != int(candidates.size()) - 1)
-                student->MoveTo(candidates[std::size_t(best)]);
+                m_evBook->DoOnTrialMove(*student, candidates.back()->Index(), chosen);
+            m_evBook->DoOnTrialSettled(*student, settledIn, chosen);
+            m_evBook->CalcEvaluation();
+            student->CommitMoveToldToBook(candidates[std::size_t(best)]);
         }
         bar.advance(++placed);
     }

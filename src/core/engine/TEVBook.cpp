@@ -398,6 +398,58 @@ void TEVBook::DoOnMoveStudentOutFromBan(const TStudent &student, int banIndex)
     moveOne(student, banIndex, false);
 }
 
+void TEVBook::DoOnTrialMove(const TStudent &student, int from, int to)
+{
+    if (m_fullRecompute) {
+        moveOne(student, from, false);
+        moveOne(student, to, true);
+        return;
+    }
+    ensureProfiles();
+    const auto follow = [&](int index, const EVContribution &c) {
+        if (!c.involved)
+            return;
+        TEVItem &item = *m_items[std::size_t(index)];
+        item.applyOut(from, c);
+        item.applyIn(to, c);
+        if (item.changesKey(c))
+            markDirty(index);
+    };
+    const std::size_t s = std::size_t(student.Index());
+    const std::size_t denseCount = m_denseItems.size();
+    const EVContribution *dense = m_dense.data() + s * denseCount;
+    for (std::size_t d = 0; d < denseCount; ++d)
+        follow(m_denseItems[d], dense[d]);
+    for (int k = m_profileStart[s]; k < m_profileStart[s + 1]; ++k)
+        follow(m_profile[std::size_t(k)].item, m_profile[std::size_t(k)].c);
+}
+
+void TEVBook::DoOnTrialSettled(const TStudent &student, int settledIn, int chosen)
+{
+    if (m_fullRecompute || settledIn == chosen)
+        return;
+    ensureProfiles();
+    const std::size_t s = std::size_t(student.Index());
+    const ProfileEntry *p = m_profile.data() + m_profileStart[s];
+    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[s + 1];
+    for (const auto &item : m_items) {
+        const int index = item->bookIndex();
+        if (m_denseSlot[std::size_t(index)] >= 0)
+            continue;
+        if (p != pEnd && p->item == index) {
+            ++p;
+            continue;
+        }
+        const EVContribution c = item->defaultContribution();
+        if (!c.involved)
+            continue;
+        item->applyOut(settledIn, c);
+        item->applyIn(chosen, c);
+        if (item->changesKey(c))
+            markDirty(index);
+    }
+}
+
 void TEVBook::exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB)
 {
     if (ca.involved && cb.involved && item.kind() != TEVItem::Kind::WishMeet) {

@@ -95,6 +95,13 @@ public:
     void DoOnMoveStudentOutFromBan(const TStudent &student, int banIndex);
     // `a` left class banA for banB and `b` left banB for banA (banA ≠ banB).
     void DoOnExchangeStudents(const TStudent &a, int banA, const TStudent &b, int banB);
+    // The first placement weighs a settled student in one class after another. Only the items
+    // the student adds a figure to follow each trial (they alone can change the evaluation);
+    // the others, which count the student as one more and nothing else, follow once from the
+    // class it was settled in to the one chosen (DoOnTrialSettled). In full mode every item
+    // follows every trial, as a plain move.
+    void DoOnTrialMove(const TStudent &student, int from, int to);
+    void DoOnTrialSettled(const TStudent &student, int settledIn, int chosen);
 
     void SetFullRecompute(bool full) noexcept { m_fullRecompute = full; }
     bool FullRecompute() const noexcept { return m_fullRecompute; }

@@ -157,6 +157,17 @@ void TStudent::CommitExchangeToldToBook(TStudent *another)
     another->m_settledBan = mine;
 }
 
+void TStudent::CommitMoveToldToBook(TBan *newBan)
+{
+    if (!m_settledBan)
+        throw FbError(QStringLiteral("TStudent.CommitMoveToldToBook: %1 未分班").arg(m_xingming));
+    if (newBan == m_settledBan)
+        return;
+    m_settledBan->m_students.Remove(this);
+    newBan->m_students.Add(this);
+    m_settledBan = newBan;
+}
+
 void TStudent::AddSan(const TSan *san)
 {
     const int i = san->Index();

@@ -86,6 +86,10 @@ public:
     // (TEVBook::DoOnExchangeStudents): the search tries exchanges on the book alone and
     // carries out only those it keeps. Both students must be settled in different classes.
     void CommitExchangeToldToBook(TStudent *another);
+    // The class lists and SettledBan of a move the evaluation book was already told of
+    // (TEVBook::DoOnTrialMove and DoOnTrialSettled): the first placement weighs a student in
+    // one class after another on the book alone. The student must be settled.
+    void CommitMoveToldToBook(TBan *newBan);
 
     // Membership flags of exclusion groups, kept in step by TSans / TSan.
     void AddSan(const TSan *san);

@@ -112,6 +112,18 @@ TEST(Recount, RunsEndAgreeing)
         const DivisionRunReport report = run(*inst, -1, 4);
         EXPECT_TRUE(bookMatchesRecount(*inst));
         EXPECT_EQ(report.evaluation, inst->EVBook()->Evaluation());
+        // The results show every item's students per class (the wish item counts only how
+        // many are outside their class): those the classes hold.
+        for (const auto &item : inst->EVBook()->Items()) {
+            if (item->kind() == TEVItem::Kind::WishMeet)
+                continue;
+            std::vector<int> counts(std::size_t(inst->TrackCount()), 0);
+            for (const auto &s : *inst->Students()) {
+                if (item->contributionOf(*s).involved)
+                    ++counts[std::size_t(s->SettledBan()->Index())];
+            }
+            EXPECT_EQ(item->Settled各班涉评人数Array(), counts) << "item " << item->bookIndex();
+        }
     }
 }
 
