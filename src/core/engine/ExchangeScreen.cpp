@@ -12,8 +12,8 @@ namespace fb {
 
 ExchangeScreen::ExchangeScreen(TInst &inst, const std::vector<TStudent *> &free) : m_inst(inst), m_free(free)
 {
-    // Category counts and groups are kept by the search's own rules, and the wish item
-    // moves only with wish students: the book alone weighs those.
+    // Category counts and groups are kept by the search's own rules: the book alone weighs
+    // those. The wish item is weighed apart, from the wish students' preset classes.
     // Class-mean items first, then the segments, which most exchanges leave alone.
     for (const bool means : {true, false}) {
         for (const auto &item : inst.EVBook()->Items()) {
