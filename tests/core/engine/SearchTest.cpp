@@ -117,6 +117,17 @@ TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
             }
         };
         book.CalcEvaluation();
+        // The book's change when a (in class c) and b (in d) change places, taken back after.
+        const auto bookChange = [&](TStudent &a, int c, TStudent &b, int d) {
+            const double before = book.Evaluation();
+            book.DoOnExchangeStudents(a, c, b, d);
+            book.CalcEvaluation();
+            const double change = book.Evaluation() - before;
+            book.DoOnExchangeStudents(a, d, b, c);
+            book.CalcEvaluation();
+            EXPECT_EQ(book.Evaluation(), before);
+            return change;
+        };
 
         std::vector<double> predicted, real;
         int signsAgree = 0, clear = 0;
@@ -125,13 +136,7 @@ TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
             TStudent &a = *free[std::size_t(i)];
             TStudent &b = *free[std::size_t(j)];
             const int c = a.SettledBan()->Index(), d = b.SettledBan()->Index();
-            const double before = book.Evaluation();
-            book.DoOnExchangeStudents(a, c, b, d);
-            book.CalcEvaluation();
-            const double change = book.Evaluation() - before;
-            book.DoOnExchangeStudents(a, d, b, c);
-            book.CalcEvaluation();
-            ASSERT_EQ(book.Evaluation(), before);
+            const double change = bookChange(a, c, b, d);
             // Keep-apart counts aside (the search never brings members together), the
             // closed form is the book's change but for the book's rounding of class means to
             // 2⁻²⁰ of a mark, which the cube magnifies where an item is far off.
@@ -162,12 +167,7 @@ TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
                 if (a.SettledBan() == b.SettledBan() || !sameValues(*inst, a, b) || !keepApart.allowsExchange(a, b))
                     continue;
                 const int c = a.SettledBan()->Index(), d = b.SettledBan()->Index();
-                const double before = book.Evaluation();
-                book.DoOnExchangeStudents(a, c, b, d);
-                book.CalcEvaluation();
-                const double change = book.Evaluation() - before;
-                book.DoOnExchangeStudents(a, d, b, c);
-                book.CalcEvaluation();
+                const double change = bookChange(a, c, b, d);
                 EXPECT_NEAR(screen.change(int(i), c, int(j), d), change, 1e-3 * (1.0 + std::abs(change)));
                 wishMoves += c == a.WantBanSN1() - 1 || d == a.WantBanSN1() - 1 ? 1 : 0;
             }
