@@ -1,12 +1,13 @@
 // quenorfb-bench: divides generated intakes of three sizes and prints how long it took and
 // how good the division is, next to plain serpentine dealing of the same intake.
 //
-//   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N]
+//   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N] [--engine-seed N]
 //                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
 //                  [--ck-mspread X] [--weight-mspread X (0: no spread aim)]
 //                  [--ck-wish X] [--threshold X] [--segments-every-k] [--auto-segments count|value]
 //                  [--no-full] [--together N]
 //
+// --engine-seed seeds the engine apart from the intake (by default both take --seed).
 // --json prints one JSON object per size, one per line. Without --no-full every size up to
 // kLargestFull students is divided a second time with the full recompute of the evaluation
 // book, from the same seed, to measure what the incremental evaluation saves (the divisions
@@ -45,7 +46,7 @@ using namespace fb::bench;
 namespace {
 
 const char *const kUsage =
-    "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--otck N] [--trips N] [--best]\n"
+    "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--engine-seed N] [--otck N] [--trips N] [--best]\n"
     "                      [--ck-maverage X] [--ck-mspread X] [--weight-mspread X] [--ck-base X]\n"
     "                      [--ck-wish X] [--threshold X]\n"
     "                      [--segments-every-k] [--auto-segments count|value] [--no-full]\n"
@@ -63,6 +64,8 @@ struct Options {
     std::vector<IntakeShape> sizes{{300, 8, 6, 0},     {1000, 20, 6, 0},    {3000, 40, 6, 0},
                                    {10000, 100, 6, 0}, {20000, 100, 6, 0}};
     std::uint64_t seed = 20240901;
+    // The engine's random source; by default the intake's seed.
+    std::optional<std::uint64_t> engineSeed;
     EngineSettings settings;
 };
 
@@ -116,7 +119,7 @@ Run divide(const IntakeShape &shape, const Options &o, bool fullRecompute)
     if (o.autoSegments)
         run.aims = planAims(*run.inst, *o.autoSegments, std::uint32_t(shape.seed));
     run.inst->EVBook()->SetFullRecompute(fullRecompute);
-    RandomSource random = RandomSource::seeded(std::uint32_t(shape.seed));
+    RandomSource random = RandomSource::seeded(std::uint32_t(o.engineSeed.value_or(shape.seed)));
     CancelToken never;
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = cpuNow();
@@ -226,6 +229,8 @@ bool parse(const QStringList &args, Options &o)
             o.togetherPairs = int(v);
         } else if (a == QLatin1String("--seed") && next(v)) {
             o.seed = std::uint64_t(v);
+        } else if (a == QLatin1String("--engine-seed") && next(v)) {
+            o.engineSeed = std::uint64_t(v);
         } else if (a == QLatin1String("--otck") && next(v)) {
             o.settings.OTCK = int(v);
         } else if (a == QLatin1String("--trips") && next(v)) {
@@ -356,6 +361,7 @@ int main(int argc, char *argv[])
             j[QStringLiteral("trips")] = r.trips;
             j[QStringLiteral("tried_pairs")] = double(r.triedPairs);
             j[QStringLiteral("exchanges")] = double(r.exchanges);
+            j[QStringLiteral("paired_exchanges")] = double(r.pairedExchanges);
             j[QStringLiteral("otck")] = o.settings.OTCK;
             j[QStringLiteral("trip_limit")] = o.settings.轮回上限();
             if (o.autoSegments) {
@@ -374,9 +380,9 @@ int main(int argc, char *argv[])
         std::printf("== %d students x %d classes x %d subjects: %d evaluation items, %d free students, %lld pairs\n",
                     shape.students, shape.classes, shape.subjects, q.items, r.freeStudents, r.pairs);
         std::printf("division %.3f s (processor %.3f s): forced %.3f, first placement %.3f, pair list %.3f, trips %.3f "
-                    "(%d trips, %lld pairs tried, %lld exchanges kept)\n",
+                    "(%d trips, %lld pairs tried, %lld exchanges kept, %lld of them in pairs)\n",
                     fast.seconds, fast.cpuSeconds, r.secondsForced, r.secondsFirstPlacement, r.secondsPairList, r.secondsTrips,
-                    r.trips, r.triedPairs, r.exchanges);
+                    r.trips, r.triedPairs, r.exchanges, r.pairedExchanges);
         if (o.autoSegments)
             std::printf("aims through plans: segments by %s on the total, %d high and %d low (cut in %.3f s), "
                         "%d keep-apart groups (plans applied in %.3f s)\n",

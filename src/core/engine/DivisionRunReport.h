@@ -13,6 +13,7 @@ struct DivisionRunReport {
     int trips = 0;                 // optimisation trips run
     long long triedPairs = 0;      // pairs looked at over all trips
     long long exchanges = 0;       // exchanges kept
+    long long pairedExchanges = 0; // of those, kept two at a time by paired sweeps
     double evaluation = 0.0;       // the book's evaluation at the end
     // Wall time of each phase, in seconds.
     double secondsForced = 0.0;

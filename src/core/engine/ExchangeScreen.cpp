@@ -174,6 +174,16 @@ inline double cubeOf(double entrySum, double entrySquares, double inverseClasses
     return r * r * r;
 }
 
+// The change of one item's cube when class c's entry (ec) moves by v·sc and class d's (ed)
+// by −v·sd, no class count moving.
+inline double itemGain(double v, double ec, double ed, double sc, double sd, double entrySum, double entrySquares,
+                       double cube, double inverseClasses, double inverseTolerance) noexcept
+{
+    const double sum = entrySum + v * (sc - sd);
+    const double squares = entrySquares + v * (2.0 * (ec * sc - ed * sd) + v * (sc * sc + sd * sd));
+    return cube - cubeOf(sum, squares, inverseClasses, inverseTolerance);
+}
+
 } // namespace
 
 double ExchangeScreen::cube(int f, double entrySum, double entrySquares) const noexcept
@@ -200,23 +210,20 @@ double ExchangeScreen::changeAlike(int i, int c, int j, int d) const noexcept
     const double *cube = m_cube.data();
     const double *inverseTolerance = m_inverseTolerance.data();
     const double k = m_inverseClasses;
-    auto itemGain = [&](std::size_t f) {
-        // Class c's entry becomes ec + v·sc, class d's ed − v·sd.
-        const double v = xb[f] - xa[f];
-        const double sum = entrySum[f] + v * (sc[f] - sd[f]);
-        const double squares = entrySquares[f] + v * (2.0 * (ec[f] * sc[f] - ed[f] * sd[f]) + v * (sc[f] * sc[f] + sd[f] * sd[f]));
-        return cube[f] - cubeOf(sum, squares, k, inverseTolerance[f]);
+    auto gain = [&](std::size_t f) {
+        return itemGain(xb[f] - xa[f], ec[f], ed[f], sc[f], sd[f], entrySum[f], entrySquares[f], cube[f], k,
+                        inverseTolerance[f]);
     };
     // Two sums, even and odd items, that the compiler can keep side by side in one register.
     double even = 0.0, odd = 0.0;
     const auto sum = [&](std::size_t from, std::size_t to) {
         std::size_t f = from;
         for (; f + 1 < to; f += 2) {
-            even += itemGain(f);
-            odd += itemGain(f + 1);
+            even += gain(f);
+            odd += gain(f + 1);
         }
         if (f < to)
-            even += itemGain(f);
+            even += gain(f);
     };
     const auto means = std::size_t(m_meansFeatures);
     sum(0, means);
@@ -224,6 +231,32 @@ double ExchangeScreen::changeAlike(int i, int c, int j, int d) const noexcept
     if (!std::equal(xa + means, xa + features, xb + means))
         sum(means, features);
     return even + odd;
+}
+
+void ExchangeScreen::slopes(int c, int d, double *g, double *h) const noexcept
+{
+    const auto features = std::size_t(m_features);
+    const double *ec = m_entry.data() + std::size_t(c) * features;
+    const double *ed = m_entry.data() + std::size_t(d) * features;
+    const double *sc = m_step.data() + std::size_t(c) * features;
+    const double *sd = m_step.data() + std::size_t(d) * features;
+    for (std::size_t f = 0; f < features; ++f) {
+        g[f] = m_weight[f] * 2.0 * ((ec[f] - m_average[f]) * sc[f] - (ed[f] - m_average[f]) * sd[f]);
+        h[f] = m_weight[f] * (sc[f] * sc[f] + sd[f] * sd[f]);
+    }
+}
+
+double ExchangeScreen::changeAlong(int c, int d, const double *v) const noexcept
+{
+    const auto features = std::size_t(m_features);
+    const std::size_t rc = std::size_t(c) * features, rd = std::size_t(d) * features;
+    double gain = 0.0;
+    for (std::size_t f = 0; f < features; ++f) {
+        if (v[f] != 0.0)
+            gain += itemGain(v[f], m_entry[rc + f], m_entry[rd + f], m_step[rc + f], m_step[rd + f], m_entrySum[f],
+                             m_entrySquares[f], m_cube[f], m_inverseClasses, m_inverseTolerance[f]);
+    }
+    return gain;
 }
 
 bool ExchangeScreen::countedAlike(int i, int j) const noexcept

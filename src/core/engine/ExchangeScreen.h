@@ -77,6 +77,18 @@ public:
     // The students at positions i and j changed places: i from class c to d, j from d to c.
     void exchanged(int i, int c, int j, int d);
 
+    // Exchanges weighed together. Several exchanges between classes c and d of students
+    // counted alike move each item's entries by the sum of the students' differences, v:
+    // class c's by v·s_c, class d's by −v·s_d.
+    int items() const noexcept { return m_features; }
+    // The student's value per item (0 where it is not counted).
+    const double *values(int i) const noexcept { return m_value.data() + std::size_t(i) * std::size_t(m_features); }
+    bool alike(int i, int j) const noexcept { return countedAlike(i, j); }
+    // The estimate's terms per item for classes c and d: estimate = Σ v·g + v²·h.
+    void slopes(int c, int d, double *g, double *h) const noexcept;
+    // The change (positive: better) when the entries move by v, in closed form as change().
+    double changeAlong(int c, int d, const double *v) const noexcept;
+
 private:
     void moveSums(int position, int from, int to);
     void refreshClass(int c);

@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <tuple>
 
 namespace fb {
 
@@ -629,10 +630,171 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
         if (nearKept < 0)
             return false;
         kept += nearKept;
+        // No single exchange helps any more: two taken together may still.
+        if (kept == 0 && steered) {
+            screen.reweigh();
+            kept = pairedSweep(screen, random, cancel, report);
+            if (kept < 0)
+                return false;
+        }
         if (kept == 0)
             break;
     }
     return true;
+}
+
+bool ExchangeSearch::sameSets(int i, int j) const
+{
+    return m_stratumOf[std::size_t(i)] == m_stratumOf[std::size_t(j)]
+        && std::equal(m_sets.begin() + m_setStart[std::size_t(i)], m_sets.begin() + m_setStart[std::size_t(i) + 1],
+                      m_sets.begin() + m_setStart[std::size_t(j)], m_sets.begin() + m_setStart[std::size_t(j) + 1]);
+}
+
+long long ExchangeSearch::pairedSweep(ExchangeScreen &screen, SearchRandom &random, const CancelToken &cancel,
+                                      DivisionRunReport &report)
+{
+    // A pair of exchanges between classes c and d moves the two classes' entries by the sum
+    // of the students' differences, v = v₁ + v₂, so the estimate of the pair is
+    // e₁ + e₂ + 2·Σ h·v₁·v₂: two exchanges that each make things worse can together mend what
+    // one alone overshoots. Only students of the same counted sets are exchanged, so no count
+    // moves. The screen weighs the best pair in closed form; the book has the last word.
+    const int n = int(m_free.size());
+    const auto items = std::size_t(screen.items());
+    std::vector<std::vector<int>> members(static_cast<std::size_t>(m_classes));
+    // Students per stratum and class, for the number of exchanges the sweep would list.
+    const int strata = int(m_stratumStart.size()) - 1;
+    std::vector<long long> perClass(std::size_t(strata) * std::size_t(m_classes), 0);
+    for (int i = 0; i < n; ++i) {
+        if (screen.steerable(i)) {
+            members[std::size_t(m_classOf[std::size_t(i)])].push_back(i);
+            ++perClass[std::size_t(m_stratumOf[std::size_t(i)]) * std::size_t(m_classes) + std::size_t(m_classOf[std::size_t(i)])];
+        }
+    }
+    // Every pair of classes is looked at, all exchanges between them listed: that grows with
+    // the square of the intake, so the sweep runs only where it stays within kPairedListed
+    // exchanges per free student. Small intakes are where single exchanges run out soonest.
+    long long listing = 0;
+    for (int stratum = 0; stratum < strata; ++stratum) {
+        const long long *row = perClass.data() + std::size_t(stratum) * std::size_t(m_classes);
+        long long all = 0, within = 0;
+        for (int c = 0; c < m_classes; ++c) {
+            all += row[c];
+            within += row[c] * row[c];
+        }
+        listing += (all * all - within) / 2;
+    }
+    if (listing > static_cast<long long>(kPairedListed) * n)
+        return 0;
+    std::vector<int> classPairs;
+    for (int c = 0; c < m_classes; ++c) {
+        for (int d = c + 1; d < m_classes; ++d)
+            classPairs.push_back(c * m_classes + d);
+    }
+    for (int x = int(classPairs.size()) - 1; x > 0; --x)
+        std::swap(classPairs[std::size_t(x)], classPairs[std::size_t(random.below(x + 1))]);
+
+    std::vector<double> g(items), h(items), v, both(items);
+    std::vector<std::pair<int, int>> exchanges;
+    std::vector<double> estimates;
+    std::vector<int> first;
+    long long kept = 0;
+    for (const int classPair : classPairs) {
+        if (cancel.isCancelled()) {
+            report.exchanges += kept;
+            report.pairedExchanges += kept;
+            return -1;
+        }
+        const int c = classPair / m_classes;
+        const int d = classPair % m_classes;
+        screen.slopes(c, d, g.data(), h.data());
+        exchanges.clear();
+        estimates.clear();
+        v.clear();
+        for (const int i : members[std::size_t(c)]) {
+            const double *xa = screen.values(i);
+            for (const int j : members[std::size_t(d)]) {
+                if (!sameSets(i, j) || !screen.alike(i, j)
+                    || (!m_keepApart.empty() && !m_keepApart.allowsExchange(*m_free[std::size_t(i)], *m_free[std::size_t(j)])))
+                    continue;
+                const double *xb = screen.values(j);
+                double e = 0.0;
+                for (std::size_t f = 0; f < items; ++f) {
+                    const double vf = xb[f] - xa[f];
+                    v.push_back(vf);
+                    e += vf * (g[f] + vf * h[f]);
+                }
+                exchanges.emplace_back(i, j);
+                estimates.push_back(e);
+            }
+        }
+        const int count = int(exchanges.size());
+        if (count < 2)
+            continue;
+        first.resize(std::size_t(count));
+        std::iota(first.begin(), first.end(), 0);
+        const int firsts = std::min(kPairedFirst, count);
+        std::partial_sort(first.begin(), first.begin() + firsts, first.end(),
+                          [&](int x, int y) { return estimates[std::size_t(x)] < estimates[std::size_t(y)]; });
+        double best = 0.0;
+        int bestP = -1, bestQ = -1;
+        for (int r = 0; r < firsts; ++r) {
+            const int p = first[std::size_t(r)];
+            const double *vp = v.data() + std::size_t(p) * items;
+            const auto [a1, b1] = exchanges[std::size_t(p)];
+            for (int q = 0; q < count; ++q) {
+                const auto [a2, b2] = exchanges[std::size_t(q)];
+                if (a2 == a1 || b2 == b1)
+                    continue;
+                const double *vq = v.data() + std::size_t(q) * items;
+                double cross = 0.0;
+                for (std::size_t f = 0; f < items; ++f)
+                    cross += h[f] * vp[f] * vq[f];
+                const double e = estimates[std::size_t(p)] + estimates[std::size_t(q)] + 2.0 * cross;
+                if (e < best) {
+                    best = e;
+                    bestP = p;
+                    bestQ = q;
+                }
+            }
+        }
+        if (bestP < 0)
+            continue;
+        const double *vp = v.data() + std::size_t(bestP) * items;
+        const double *vq = v.data() + std::size_t(bestQ) * items;
+        for (std::size_t f = 0; f < items; ++f)
+            both[f] = vp[f] + vq[f];
+        ++report.triedPairs;
+        if (screen.changeAlong(c, d, both.data()) <= 0.0)
+            continue;
+        const auto [a1, b1] = exchanges[std::size_t(bestP)];
+        const auto [a2, b2] = exchanges[std::size_t(bestQ)];
+        TStudent &s1 = *m_free[std::size_t(a1)];
+        TStudent &t1 = *m_free[std::size_t(b1)];
+        TStudent &s2 = *m_free[std::size_t(a2)];
+        TStudent &t2 = *m_free[std::size_t(b2)];
+        const double before = m_evaluation;
+        tryExchange(s1, t1);
+        keep(s1, t1);
+        tryExchange(s2, t2);
+        keep(s2, t2);
+        if (m_evaluation > before) {
+            kept += 2;
+            for (const auto &[from, to, i] : {std::tuple{c, d, a1}, std::tuple{d, c, b1}, std::tuple{c, d, a2}, std::tuple{d, c, b2}}) {
+                std::vector<int> &left = members[std::size_t(from)];
+                left.erase(std::find(left.begin(), left.end(), i));
+                members[std::size_t(to)].push_back(i);
+            }
+        } else {
+            // Back as it was, in the reverse order.
+            tryExchange(s2, t2);
+            keep(s2, t2);
+            tryExchange(s1, t1);
+            keep(s1, t1);
+        }
+    }
+    report.exchanges += kept;
+    report.pairedExchanges += kept;
+    return kept;
 }
 
 long long ExchangeSearch::steeredSweep(const std::vector<int> &order, ExchangeScreen &screen, ThrottledProgress &bar,

@@ -25,7 +25,11 @@
 // that only the kWeigh most promising are weighed; then every free student against each of
 // its near partners. Near partners alone move class means by small steps in few directions;
 // the ranked window finds the partner whose difference mends what its two classes lack, which
-// matters most for many large classes.
+// matters most for many large classes. When a trip's sweeps keep nothing, a paired sweep
+// looks, for each pair of classes, for two exchanges between them that raise the evaluation
+// together though neither does alone; in small intakes, where single exchanges run out
+// soonest, that goes on a little further (its work grows with the square of the intake, so
+// large ones skip it).
 //
 // Weighing an exchange. For two students of the same stratum the screen gives the change of
 // the evaluation in closed form from its per-class figures and the wish students outside their
@@ -92,6 +96,10 @@ public:
     static constexpr int kWeigh = 4;
     // Third classes the evening step tries for a set no direct exchange can even.
     static constexpr int kVias = 16;
+    // Paired sweeps: the exchanges between two classes with the best estimates each tried as
+    // the first of a pair, and the most exchanges a sweep may list per free student.
+    static constexpr int kPairedFirst = 4;
+    static constexpr int kPairedListed = 256;
 
     ExchangeSearch(TInst &inst, const TStudentList &freeStudents, const KeepApart &keepApart);
 
@@ -140,6 +148,14 @@ private:
     // One steered sweep in the given order; returns the exchanges kept, −1 when cancelled.
     long long steeredSweep(const std::vector<int> &order, ExchangeScreen &screen, ThrottledProgress &bar,
                            const CancelToken &cancel, DivisionRunReport &report);
+    // One paired sweep: for class pairs in random order, the best pair of exchanges between
+    // the two classes, kept when it raises the evaluation; returns the exchanges kept, −1
+    // when cancelled.
+    long long pairedSweep(ExchangeScreen &screen, SearchRandom &random, const CancelToken &cancel,
+                          DivisionRunReport &report);
+    // The free students at positions i and j belong to the same counted sets (and stratum):
+    // exchanging them moves no count.
+    bool sameSets(int i, int j) const;
     // One sweep over the near partners; returns the exchanges kept, −1 when cancelled.
     long long nearSweep(const std::vector<int> &order, ThrottledProgress &bar, long long done,
                         const CancelToken &cancel, DivisionRunReport &report);

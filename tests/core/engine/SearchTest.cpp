@@ -9,6 +9,7 @@
 #include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TInst.h"
+#include "model/TSan.h"
 #include "model/TStudent.h"
 #include "support/TaskBuilder.h"
 
@@ -221,6 +222,133 @@ TEST(ExchangeScreen, FollowsTheClassesThroughTheExchangesItIsToldOf)
     for (const auto &[i, j] : pairs) {
         const double expected = fresh.estimate(i, classOf(i), j, classOf(j));
         EXPECT_NEAR(told.estimate(i, classOf(i), j, classOf(j)), expected, 1e-9 * (1.0 + std::abs(expected)));
+    }
+}
+
+TEST(ExchangeScreen, WeighsTwoExchangesBetweenTheSameClassesTogether)
+{
+    // Two exchanges of like students between classes c and d, after a whole run: the closed
+    // form of the summed differences is the book's change for both (some exchanges cross a
+    // segment's edge), and the slopes give the screen's estimate of each.
+    // 610 students: classes of 50 and 51, whose steps differ.
+    auto inst = intake(610, 12, 2000000);
+    divide(*inst);
+    TEVBook &book = *inst->EVBook();
+    std::vector<TStudent *> free;
+    for (const auto &s : *inst->Students()) {
+        if (s->BWK() != bwkForced)
+            free.push_back(s.get());
+    }
+    ExchangeScreen screen(*inst, free);
+    screen.recount();
+    const KeepApart keepApart(*inst);
+    const auto items = std::size_t(screen.items());
+    std::vector<double> g(items), h(items), v(items);
+    const auto slopesEstimate = [&](const double *d) {
+        double e = 0.0;
+        for (std::size_t f = 0; f < items; ++f)
+            e += d[f] * (g[f] + d[f] * h[f]);
+        return e;
+    };
+
+    std::mt19937 pick(11);
+    std::uniform_int_distribution<std::size_t> any(0, free.size() - 1);
+    const auto member = [&](std::size_t i) {
+        for (const auto &group : *inst->Sans()) {
+            if (group->Members().Contains(free[i]))
+                return true;
+        }
+        return false;
+    };
+    // A student of class `ban` like `of` (same categories, counted by the same items), not
+    // a wish student nor a keep-apart member, other than `not`.
+    const auto likeIn = [&](int ban, std::size_t of, std::size_t other) {
+        for (int t = 0; t < 2000; ++t) {
+            const std::size_t j = any(pick);
+            if (j != other && free[j]->SettledBan()->Index() == ban && screen.steerable(int(j)) && !member(j)
+                && sameValues(*inst, *free[of], *free[j]) && screen.alike(int(of), int(j)))
+                return int(j);
+        }
+        return -1;
+    };
+    for (int pairs = 0; pairs < 300;) {
+        const std::size_t i1 = any(pick), i2 = any(pick);
+        if (i1 == i2 || free[i1]->SettledBan() != free[i2]->SettledBan() || !screen.steerable(int(i1))
+            || !screen.steerable(int(i2)) || member(i1) || member(i2))
+            continue;
+        const int c = free[i1]->SettledBan()->Index();
+        const int d = int(any(pick) % std::size_t(inst->TrackCount()));
+        if (d == c)
+            continue;
+        const int j1 = likeIn(d, i1, std::size_t(-1));
+        const int j2 = j1 < 0 ? -1 : likeIn(d, i2, std::size_t(j1));
+        if (j2 < 0)
+            continue;
+        TStudent &a1 = *free[i1];
+        TStudent &b1 = *free[std::size_t(j1)];
+        TStudent &a2 = *free[i2];
+        TStudent &b2 = *free[std::size_t(j2)];
+        screen.slopes(c, d, g.data(), h.data());
+        // The slopes give the screen's own estimate of each exchange alone.
+        for (const auto &[i, j] : {std::pair<int, int>(int(i1), j1), std::pair<int, int>(int(i2), j2)}) {
+            for (std::size_t f = 0; f < items; ++f)
+                v[f] = screen.values(j)[f] - screen.values(i)[f];
+            const double alone = screen.estimate(i, c, j, d);
+            ASSERT_NEAR(slopesEstimate(v.data()), alone, 1e-9 * (1.0 + std::abs(alone)));
+        }
+        for (std::size_t f = 0; f < items; ++f)
+            v[f] = screen.values(j1)[f] - screen.values(int(i1))[f] + screen.values(j2)[f] - screen.values(int(i2))[f];
+
+        book.CalcEvaluation();
+        const double before = book.Evaluation();
+        book.DoOnExchangeStudents(a1, c, b1, d);
+        book.DoOnExchangeStudents(a2, c, b2, d);
+        book.CalcEvaluation();
+        const double change = book.Evaluation() - before;
+        book.DoOnExchangeStudents(a2, d, b2, c);
+        book.DoOnExchangeStudents(a1, d, b1, c);
+        book.CalcEvaluation();
+        ASSERT_EQ(book.Evaluation(), before);
+        EXPECT_NEAR(screen.changeAlong(c, d, v.data()), change, 1e-3 * (1.0 + std::abs(change)));
+        ++pairs;
+    }
+}
+
+TEST(DivisionRun, PairedSweepsGoOnWhereSingleExchangesStop)
+{
+    // Where single exchanges run out, paired sweeps still raise the evaluation, and they never
+    // spread a segment, even where the book would let one go (segments tolerated by hundreds
+    // of students). Large intakes skip them: their work grows with the square of the intake.
+    // A short perturbation phase leaves the sweeps much to do.
+    struct Case {
+        const char *name;
+        int students, classes;
+        double countBase;  // students per class per 0.125 of tolerated SD of a segment's counts
+        bool paired;
+    };
+    const Case cases[] = {
+        {"600 in 12", 600, 12, 10.0, true},
+        {"600 in 12, segments loose", 600, 12, 0.01, true},
+        {"3000 in 30", 3000, 30, 10.0, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        bench::IntakeShape shape;
+        shape.students = k.students;
+        shape.classes = k.classes;
+        EngineSettings settings;
+        settings.CK_HMexpara_班积SD增一基数 = settings.CK_LMexpara_班积SD增一基数 = k.countBase;
+        settings.OTCK = 2000;
+        auto inst = bench::generateIntake(shape, settings);
+        const DivisionRunReport report = test::run(*inst, inst->Settings().轮回上限());
+        if (k.paired)
+            EXPECT_GT(report.pairedExchanges, 0);
+        else
+            EXPECT_EQ(report.pairedExchanges, 0);
+        const bench::Quality q = bench::measure(*inst);
+        EXPECT_LE(q.worstCategorySpread, 1);
+        EXPECT_LE(q.worstSegmentSpread, 1);
+        EXPECT_EQ(q.groupsBroken, 0);
     }
 }
 
