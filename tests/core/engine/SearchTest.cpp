@@ -41,6 +41,17 @@ void divide(TInst &inst)
     test::run(inst, inst.Settings().轮回上限());
 }
 
+// The students a search may exchange: all but those forced into a class.
+std::vector<TStudent *> freeStudents(const TInst &inst)
+{
+    std::vector<TStudent *> free;
+    for (const auto &s : *inst.Students()) {
+        if (s->BWK() != bwkForced)
+            free.push_back(s.get());
+    }
+    return free;
+}
+
 bool sameValues(const TInst &inst, const TStudent &a, const TStudent &b)
 {
     for (int d = 0; d < inst.DSubjects()->Count(); ++d) {
@@ -94,11 +105,7 @@ TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
         auto inst = intake(600, 12, k.otck, k.blankMarksPerMille);
         divide(*inst);
         TEVBook &book = *inst->EVBook();
-        std::vector<TStudent *> free;
-        for (const auto &s : *inst->Students()) {
-            if (s->BWK() != bwkForced)
-                free.push_back(s.get());
-        }
+        const std::vector<TStudent *> free = freeStudents(*inst);
         ExchangeScreen screen(*inst, free);
         ASSERT_FALSE(screen.empty());
         screen.recount();
@@ -184,11 +191,7 @@ TEST(ExchangeScreen, FollowsTheClassesThroughTheExchangesItIsToldOf)
     // counts.
     auto inst = intake(300, 6, 0, 60);
     divide(*inst);
-    std::vector<TStudent *> free;
-    for (const auto &s : *inst->Students()) {
-        if (s->BWK() != bwkForced)
-            free.push_back(s.get());
-    }
+    const std::vector<TStudent *> free = freeStudents(*inst);
     ExchangeScreen told(*inst, free);
     told.recount();
     std::mt19937 pick(3);
@@ -234,14 +237,9 @@ TEST(ExchangeScreen, WeighsTwoExchangesBetweenTheSameClassesTogether)
     auto inst = intake(610, 12, 2000000);
     divide(*inst);
     TEVBook &book = *inst->EVBook();
-    std::vector<TStudent *> free;
-    for (const auto &s : *inst->Students()) {
-        if (s->BWK() != bwkForced)
-            free.push_back(s.get());
-    }
+    const std::vector<TStudent *> free = freeStudents(*inst);
     ExchangeScreen screen(*inst, free);
     screen.recount();
-    const KeepApart keepApart(*inst);
     const auto items = std::size_t(screen.items());
     std::vector<double> g(items), h(items), v(items);
     const auto slopesEstimate = [&](const double *d) {
@@ -261,7 +259,7 @@ TEST(ExchangeScreen, WeighsTwoExchangesBetweenTheSameClassesTogether)
         return false;
     };
     // A student of class `ban` like `of` (same categories, counted by the same items), not
-    // a wish student nor a keep-apart member, other than `not`.
+    // a wish student nor a keep-apart member, other than `other`.
     const auto likeIn = [&](int ban, std::size_t of, std::size_t other) {
         for (int t = 0; t < 2000; ++t) {
             const std::size_t j = any(pick);
