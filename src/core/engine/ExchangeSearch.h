@@ -26,10 +26,9 @@
 // its near partners. Near partners alone move class means by small steps in few directions;
 // the ranked window finds the partner whose difference mends what its two classes lack, which
 // matters most for many large classes. When a trip's sweeps keep nothing, a paired sweep
-// looks, for each pair of classes, for two exchanges between them that raise the evaluation
-// together though neither does alone; in small intakes, where single exchanges run out
-// soonest, that goes on a little further (its work grows with the square of the intake, so
-// large ones skip it).
+// looks, for each pair of classes, for two exchanges between them that together raise the
+// evaluation though neither does alone. Its work grows with the square of the intake, so it
+// runs only in small intakes, which is where single exchanges run out soonest.
 //
 // Weighing an exchange. For two students of the same stratum the screen gives the change of
 // the evaluation in closed form from its per-class figures and the wish students outside their
