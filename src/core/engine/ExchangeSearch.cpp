@@ -632,7 +632,6 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
         kept += nearKept;
         // No single exchange helps any more: two taken together may still.
         if (kept == 0 && steered) {
-            screen.reweigh();
             kept = pairedSweep(screen, random, cancel, report);
             if (kept < 0)
                 return false;
@@ -685,6 +684,8 @@ long long ExchangeSearch::pairedSweep(ExchangeScreen &screen, SearchRandom &rand
     }
     if (listing > static_cast<long long>(kPairedListed) * n)
         return 0;
+    // The slopes come from the weights: as they are now.
+    screen.reweigh();
     std::vector<int> classPairs;
     for (int c = 0; c < m_classes; ++c) {
         for (int d = c + 1; d < m_classes; ++d)
