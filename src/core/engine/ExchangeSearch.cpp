@@ -649,6 +649,77 @@ bool ExchangeSearch::sameSets(int i, int j) const
                       m_sets.begin() + m_setStart[std::size_t(j)], m_sets.begin() + m_setStart[std::size_t(j) + 1]);
 }
 
+void ExchangeListing::clear()
+{
+    exchanges.clear();
+    estimates.clear();
+    lengths.clear();
+    differences.clear();
+}
+
+void ExchangeListing::add(int i, int j, const double *xi, const double *xj, const double *g, const double *h)
+{
+    double estimate = 0.0, squares = 0.0;
+    for (std::size_t f = 0; f < items; ++f) {
+        const double v = xj[f] - xi[f];
+        differences.push_back(v);
+        estimate += v * (g[f] + v * h[f]);
+        squares += h[f] * v * v;
+    }
+    exchanges.emplace_back(i, j);
+    estimates.push_back(estimate);
+    lengths.push_back(std::sqrt(squares));
+}
+
+PairChoice bestPair(const ExchangeListing &listing, const double *h, int firsts)
+{
+    const int count = listing.count();
+    const std::size_t items = listing.items;
+    PairChoice best;
+    if (count < 2)
+        return best;
+    std::vector<int> first(static_cast<std::size_t>(count));
+    std::iota(first.begin(), first.end(), 0);
+    firsts = std::min(firsts, count);
+    std::partial_sort(first.begin(), first.begin() + firsts, first.end(), [&](int x, int y) {
+        return listing.estimates[std::size_t(x)] < listing.estimates[std::size_t(y)];
+    });
+    std::vector<double> hp(items);
+    for (int r = 0; r < firsts; ++r) {
+        const int p = first[std::size_t(r)];
+        const double *vp = listing.differences.data() + std::size_t(p) * items;
+        for (std::size_t f = 0; f < items; ++f)
+            hp[f] = h[f] * vp[f];
+        const double alone = listing.estimates[std::size_t(p)];
+        const double twice = 2.0 * listing.lengths[std::size_t(p)];
+        const auto [a1, b1] = listing.exchanges[std::size_t(p)];
+        for (int q = 0; q < count; ++q) {
+            // The cross term Σ h·vp·vq is no lower than −|vp|·|vq| in the h-weighted length
+            // (Cauchy–Schwarz, h ≥ 0): that alone rules out about three pairs in four.
+            const double together = alone + listing.estimates[std::size_t(q)];
+            if (together - twice * listing.lengths[std::size_t(q)] >= best.estimate)
+                continue;
+            const auto [a2, b2] = listing.exchanges[std::size_t(q)];
+            if (a2 == a1 || b2 == b1)
+                continue;
+            const double *vq = listing.differences.data() + std::size_t(q) * items;
+            // Four running sums: one long chain of additions would leave the pipeline idle.
+            double part[4] = {0.0, 0.0, 0.0, 0.0};
+            std::size_t f = 0;
+            for (; f + 4 <= items; f += 4) {
+                for (std::size_t u = 0; u < 4; ++u)
+                    part[u] += hp[f + u] * vq[f + u];
+            }
+            for (; f < items; ++f)
+                part[0] += hp[f] * vq[f];
+            const double estimate = together + 2.0 * ((part[0] + part[1]) + (part[2] + part[3]));
+            if (estimate < best.estimate)
+                best = {p, q, estimate};
+        }
+    }
+    return best;
+}
+
 long long ExchangeSearch::pairedSweep(ExchangeScreen &screen, SearchRandom &random, const CancelToken &cancel,
                                       DivisionRunReport &report)
 {
@@ -659,19 +730,15 @@ long long ExchangeSearch::pairedSweep(ExchangeScreen &screen, SearchRandom &rand
     // moves. The screen weighs the best pair in closed form; the book has the last word.
     const int n = int(m_free.size());
     const auto items = std::size_t(screen.items());
-    std::vector<std::vector<int>> members(static_cast<std::size_t>(m_classes));
-    // Students per stratum and class, for the number of exchanges the sweep would list.
-    const int strata = int(m_stratumStart.size()) - 1;
-    std::vector<long long> perClass(std::size_t(strata) * std::size_t(m_classes), 0);
-    for (int i = 0; i < n; ++i) {
-        if (screen.steerable(i)) {
-            members[std::size_t(m_classOf[std::size_t(i)])].push_back(i);
-            ++perClass[std::size_t(m_stratumOf[std::size_t(i)]) * std::size_t(m_classes) + std::size_t(m_classOf[std::size_t(i)])];
-        }
-    }
     // Every pair of classes is looked at, all exchanges between them listed: that grows with
     // the square of the intake, so the sweep runs only where it stays within kPairedListed
     // exchanges per free student. Small intakes are where single exchanges run out soonest.
+    const int strata = int(m_stratumStart.size()) - 1;
+    std::vector<long long> perClass(std::size_t(strata) * std::size_t(m_classes), 0);
+    for (int i = 0; i < n; ++i) {
+        if (screen.steerable(i))
+            ++perClass[std::size_t(m_stratumOf[std::size_t(i)]) * std::size_t(m_classes) + std::size_t(m_classOf[std::size_t(i)])];
+    }
     long long listing = 0;
     for (int stratum = 0; stratum < strata; ++stratum) {
         const long long *row = perClass.data() + std::size_t(stratum) * std::size_t(m_classes);
@@ -684,6 +751,22 @@ long long ExchangeSearch::pairedSweep(ExchangeScreen &screen, SearchRandom &rand
     }
     if (listing > static_cast<long long>(kPairedListed) * n)
         return 0;
+    // Only students of one stratum and the same counted sets are exchanged here: each gets the
+    // number of its kind, and students are listed by kind, so that two classes meet kind by kind.
+    std::vector<int> byKind(static_cast<std::size_t>(n));
+    std::iota(byKind.begin(), byKind.end(), 0);
+    std::sort(byKind.begin(), byKind.end(), [this](int i, int j) {
+        if (m_stratumOf[std::size_t(i)] != m_stratumOf[std::size_t(j)])
+            return m_stratumOf[std::size_t(i)] < m_stratumOf[std::size_t(j)];
+        return std::lexicographical_compare(m_sets.begin() + m_setStart[std::size_t(i)], m_sets.begin() + m_setStart[std::size_t(i) + 1],
+                                            m_sets.begin() + m_setStart[std::size_t(j)], m_sets.begin() + m_setStart[std::size_t(j) + 1]);
+    });
+    std::vector<int> kind(static_cast<std::size_t>(n));
+    for (int x = 0, k = 0; x < n; ++x) {
+        if (x > 0 && !sameSets(byKind[std::size_t(x - 1)], byKind[std::size_t(x)]))
+            ++k;
+        kind[std::size_t(byKind[std::size_t(x)])] = k;
+    }
     // The slopes come from the weights: as they are now.
     screen.reweigh();
     std::vector<int> classPairs;
@@ -694,10 +777,10 @@ long long ExchangeSearch::pairedSweep(ExchangeScreen &screen, SearchRandom &rand
     for (int x = int(classPairs.size()) - 1; x > 0; --x)
         std::swap(classPairs[std::size_t(x)], classPairs[std::size_t(random.below(x + 1))]);
 
-    std::vector<double> g(items), h(items), v, both(items);
-    std::vector<std::pair<int, int>> exchanges;
-    std::vector<double> estimates;
-    std::vector<int> first;
+    std::vector<double> g(items), h(items), both(items);
+    std::vector<int> inC, inD;
+    ExchangeListing exchanges;
+    exchanges.items = items;
     long long kept = 0;
     for (const int classPair : classPairs) {
         if (cancel.isCancelled()) {
@@ -709,66 +792,49 @@ long long ExchangeSearch::pairedSweep(ExchangeScreen &screen, SearchRandom &rand
         const int d = classPair % m_classes;
         screen.slopes(c, d, g.data(), h.data());
         exchanges.clear();
-        estimates.clear();
-        v.clear();
-        for (const int i : members[std::size_t(c)]) {
-            const double *xa = screen.values(i);
-            for (const int j : members[std::size_t(d)]) {
-                if (!sameSets(i, j) || !screen.alike(i, j)
-                    || (!m_keepApart.empty() && !m_keepApart.allowsExchange(*m_free[std::size_t(i)], *m_free[std::size_t(j)])))
-                    continue;
-                const double *xb = screen.values(j);
-                double e = 0.0;
-                for (std::size_t f = 0; f < items; ++f) {
-                    const double vf = xb[f] - xa[f];
-                    v.push_back(vf);
-                    e += vf * (g[f] + vf * h[f]);
-                }
-                exchanges.emplace_back(i, j);
-                estimates.push_back(e);
-            }
+        // The two classes' students as they are now, kind by kind.
+        inC.clear();
+        inD.clear();
+        for (const int i : byKind) {
+            if (screen.steerable(i) && (m_classOf[std::size_t(i)] == c || m_classOf[std::size_t(i)] == d))
+                (m_classOf[std::size_t(i)] == c ? inC : inD).push_back(i);
         }
-        const int count = int(exchanges.size());
-        if (count < 2)
-            continue;
-        first.resize(std::size_t(count));
-        std::iota(first.begin(), first.end(), 0);
-        const int firsts = std::min(kPairedFirst, count);
-        std::partial_sort(first.begin(), first.begin() + firsts, first.end(),
-                          [&](int x, int y) { return estimates[std::size_t(x)] < estimates[std::size_t(y)]; });
-        double best = 0.0;
-        int bestP = -1, bestQ = -1;
-        for (int r = 0; r < firsts; ++r) {
-            const int p = first[std::size_t(r)];
-            const double *vp = v.data() + std::size_t(p) * items;
-            const auto [a1, b1] = exchanges[std::size_t(p)];
-            for (int q = 0; q < count; ++q) {
-                const auto [a2, b2] = exchanges[std::size_t(q)];
-                if (a2 == a1 || b2 == b1)
-                    continue;
-                const double *vq = v.data() + std::size_t(q) * items;
-                double cross = 0.0;
-                for (std::size_t f = 0; f < items; ++f)
-                    cross += h[f] * vp[f] * vq[f];
-                const double e = estimates[std::size_t(p)] + estimates[std::size_t(q)] + 2.0 * cross;
-                if (e < best) {
-                    best = e;
-                    bestP = p;
-                    bestQ = q;
+        for (std::size_t x = 0, y = 0; x < inC.size() && y < inD.size();) {
+            const int k = kind[std::size_t(inC[x])];
+            const int l = kind[std::size_t(inD[y])];
+            if (k != l) {
+                ++(k < l ? x : y);
+                continue;
+            }
+            std::size_t xEnd = x + 1, yEnd = y + 1;
+            while (xEnd < inC.size() && kind[std::size_t(inC[xEnd])] == k)
+                ++xEnd;
+            while (yEnd < inD.size() && kind[std::size_t(inD[yEnd])] == k)
+                ++yEnd;
+            for (std::size_t a = x; a < xEnd; ++a) {
+                const int i = inC[a];
+                for (std::size_t b = y; b < yEnd; ++b) {
+                    const int j = inD[b];
+                    if (screen.alike(i, j)
+                        && (m_keepApart.empty() || m_keepApart.allowsExchange(*m_free[std::size_t(i)], *m_free[std::size_t(j)])))
+                        exchanges.add(i, j, screen.values(i), screen.values(j), g.data(), h.data());
                 }
             }
+            x = xEnd;
+            y = yEnd;
         }
-        if (bestP < 0)
+        const PairChoice choice = bestPair(exchanges, h.data(), kPairedFirst);
+        if (choice.first < 0)
             continue;
-        const double *vp = v.data() + std::size_t(bestP) * items;
-        const double *vq = v.data() + std::size_t(bestQ) * items;
+        const double *vp = exchanges.differences.data() + std::size_t(choice.first) * items;
+        const double *vq = exchanges.differences.data() + std::size_t(choice.second) * items;
         for (std::size_t f = 0; f < items; ++f)
             both[f] = vp[f] + vq[f];
         ++report.triedPairs;
         if (screen.changeAlong(c, d, both.data()) <= 0.0)
             continue;
-        const auto [a1, b1] = exchanges[std::size_t(bestP)];
-        const auto [a2, b2] = exchanges[std::size_t(bestQ)];
+        const auto [a1, b1] = exchanges.exchanges[std::size_t(choice.first)];
+        const auto [a2, b2] = exchanges.exchanges[std::size_t(choice.second)];
         TStudent &s1 = *m_free[std::size_t(a1)];
         TStudent &t1 = *m_free[std::size_t(b1)];
         TStudent &s2 = *m_free[std::size_t(a2)];
@@ -780,11 +846,6 @@ long long ExchangeSearch::pairedSweep(ExchangeScreen &screen, SearchRandom &rand
         keep(s2, t2);
         if (m_evaluation > before) {
             kept += 2;
-            for (const auto &[from, to, i] : {std::tuple{c, d, a1}, std::tuple{d, c, b1}, std::tuple{c, d, a2}, std::tuple{d, c, b2}}) {
-                std::vector<int> &left = members[std::size_t(from)];
-                left.erase(std::find(left.begin(), left.end(), i));
-                members[std::size_t(to)].push_back(i);
-            }
         } else {
             // Back as it was, in the reverse order.
             tryExchange(s2, t2);

@@ -47,6 +47,7 @@
 #include <QString>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -78,6 +79,33 @@ private:
     std::uint64_t m_state;
 };
 
+// The exchanges between two classes c and d that a paired sweep weighs, in the screen's
+// estimate: an exchange whose students' values differ by v (d's student minus c's) is
+// estimated at Σ v·g + v²·h, and two exchanges taken together at the sum of their estimates
+// plus 2·Σ h·v₁·v₂.
+struct ExchangeListing {
+    std::size_t items = 0;
+    std::vector<std::pair<int, int>> exchanges;  // (c's student, d's student)
+    std::vector<double> estimates;               // each exchange's estimate alone
+    std::vector<double> lengths;                 // √Σ h·v²
+    std::vector<double> differences;             // v, `items` per exchange
+
+    void clear();
+    void add(int i, int j, const double *xi, const double *xj, const double *g, const double *h);
+    int count() const noexcept { return int(exchanges.size()); }
+};
+
+// Two exchanges of a listing, by index, and their estimate together.
+struct PairChoice {
+    int first = -1;
+    int second = -1;
+    double estimate = 0.0;
+};
+
+// The pair of exchanges sharing no student with the lowest estimate below 0, the first of
+// them among the `firsts` exchanges with the lowest estimates alone; none found: first −1.
+PairChoice bestPair(const ExchangeListing &listing, const double *h, int firsts);
+
 class ExchangeSearch {
 public:
     // Partners on each side of a student in its stratum's order.
@@ -97,7 +125,7 @@ public:
     static constexpr int kVias = 16;
     // Paired sweeps: the exchanges between two classes with the best estimates each tried as
     // the first of a pair, and the most exchanges a sweep may list per free student.
-    static constexpr int kPairedFirst = 4;
+    static constexpr int kPairedFirst = 32;
     static constexpr int kPairedListed = 256;
 
     ExchangeSearch(TInst &inst, const TStudentList &freeStudents, const KeepApart &keepApart);

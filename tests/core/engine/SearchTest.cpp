@@ -3,6 +3,7 @@
 #include "IntakeGenerator.h"
 #include "Quality.h"
 #include "engine/ExchangeScreen.h"
+#include "engine/ExchangeSearch.h"
 #include "engine/KeepApart.h"
 #include "engine/TEVBook.h"
 #include "model/RandomSource.h"
@@ -309,6 +310,86 @@ TEST(ExchangeScreen, WeighsTwoExchangesBetweenTheSameClassesTogether)
         ASSERT_EQ(book.Evaluation(), before);
         EXPECT_NEAR(screen.changeAlong(c, d, v.data()), change, 1e-3 * (1.0 + std::abs(change)));
         ++pairs;
+    }
+}
+
+TEST(ExchangeListing, BestPairIsTheLowestEstimateOfTheSummedDifferences)
+{
+    // Against every allowed pair weighed plainly: the estimate of the summed differences,
+    // Σ V·g + V²·h, its first among the `firsts` best alone, no student in both exchanges,
+    // below 0 or none. Students 0–15 of one class and 16–31 of the other, so that many
+    // exchanges share one; some curvatures are 0.
+    struct Case {
+        const char *name;
+        std::size_t items;
+        int count, firsts;
+        bool flat;  // no slopes: every estimate is a sum of squares, no pair is below 0
+    };
+    const Case cases[] = {
+        {"one item, all firsts", 1, 40, 40, false},
+        {"13 items, 4 firsts", 13, 60, 4, false},
+        {"5 items, one first", 5, 30, 1, false},
+        {"7 items, 200 exchanges", 7, 200, 32, false},
+        {"two exchanges", 4, 2, 32, false},
+        {"flat", 6, 50, 50, true},
+    };
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal;
+    std::uniform_int_distribution<int> student(0, 15);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int trial = 0; trial < 200; ++trial) {
+            std::vector<double> values(32 * k.items), g(k.items), h(k.items);
+            for (double &x : values)
+                x = normal(random);
+            for (std::size_t f = 0; f < k.items; ++f) {
+                g[f] = k.flat ? 0.0 : normal(random);
+                h[f] = trial % 3 == 0 && f == 0 ? 0.0 : std::abs(normal(random));
+            }
+            ExchangeListing listing;
+            listing.items = k.items;
+            std::vector<bool> listed(256, false);
+            while (listing.count() < k.count) {
+                const int i = student(random), j = 16 + student(random);
+                if (listed[std::size_t(i * 16 + j - 16)])
+                    continue;
+                listed[std::size_t(i * 16 + j - 16)] = true;
+                listing.add(i, j, &values[std::size_t(i) * k.items], &values[std::size_t(j) * k.items], g.data(), h.data());
+            }
+            const auto plain = [&](int p, int q) {
+                double e = 0.0;
+                for (std::size_t f = 0; f < k.items; ++f) {
+                    const double v = listing.differences[std::size_t(p) * k.items + f] + listing.differences[std::size_t(q) * k.items + f];
+                    e += v * (g[f] + v * h[f]);
+                }
+                return e;
+            };
+            std::vector<int> byEstimate(static_cast<std::size_t>(k.count));
+            std::iota(byEstimate.begin(), byEstimate.end(), 0);
+            std::sort(byEstimate.begin(), byEstimate.end(), [&](int x, int y) { return listing.estimates[std::size_t(x)] < listing.estimates[std::size_t(y)]; });
+            double lowest = 0.0;
+            for (int r = 0; r < std::min(k.firsts, k.count); ++r) {
+                const int p = byEstimate[std::size_t(r)];
+                for (int q = 0; q < k.count; ++q) {
+                    if (listing.exchanges[std::size_t(p)].first != listing.exchanges[std::size_t(q)].first
+                        && listing.exchanges[std::size_t(p)].second != listing.exchanges[std::size_t(q)].second)
+                        lowest = std::min(lowest, plain(p, q));
+                }
+            }
+            const PairChoice choice = bestPair(listing, h.data(), k.firsts);
+            if (lowest >= 0.0) {
+                EXPECT_EQ(choice.first, -1);
+                continue;
+            }
+            ASSERT_GE(choice.first, 0);
+            const auto [a1, b1] = listing.exchanges[std::size_t(choice.first)];
+            const auto [a2, b2] = listing.exchanges[std::size_t(choice.second)];
+            EXPECT_TRUE(a1 != a2 && b1 != b2);
+            const auto rank = std::find(byEstimate.begin(), byEstimate.end(), choice.first) - byEstimate.begin();
+            EXPECT_LT(rank, k.firsts);
+            EXPECT_NEAR(choice.estimate, plain(choice.first, choice.second), 1e-9 * (1.0 + std::abs(lowest)));
+            EXPECT_NEAR(choice.estimate, lowest, 1e-9 * (1.0 + std::abs(lowest)));
+        }
     }
 }
 
