@@ -340,7 +340,7 @@ void TEVBook::CalcEvaluation()
 void TEVBook::DoOnSettleStudentToBan(const TStudent &student, int banIndex)
 {
     ensureProfiles();
-    forEachContribution(student, [&](TEVItem &item, const EVContribution &c) {
+    forEachContribution(student, [&](TEVItem &item, const EVContribution &c, bool) {
         if (!c.involved)
             return;
         item.applySettle(banIndex, c);
@@ -355,7 +355,7 @@ void TEVBook::forEachContribution(const TStudent &student, F &&f)
 {
     if (m_fullRecompute) {
         for (const auto &item : m_items)
-            f(*item, item->contributionOf(student));
+            f(*item, item->contributionOf(student), true);
         return;
     }
     const std::size_t s = std::size_t(student.Index());
@@ -365,18 +365,18 @@ void TEVBook::forEachContribution(const TStudent &student, F &&f)
     for (const auto &item : m_items) {
         const int slot = m_denseSlot[std::size_t(item->bookIndex())];
         if (slot >= 0)
-            f(*item, dense[slot]);
+            f(*item, dense[slot], true);
         else if (p != pEnd && p->item == item->bookIndex())
-            f(*item, (p++)->c);
+            f(*item, (p++)->c, true);
         else
-            f(*item, item->defaultContribution());
+            f(*item, item->defaultContribution(), false);
     }
 }
 
 void TEVBook::moveOne(const TStudent &student, int banIndex, bool in)
 {
     ensureProfiles();
-    forEachContribution(student, [&](TEVItem &item, const EVContribution &c) {
+    forEachContribution(student, [&](TEVItem &item, const EVContribution &c, bool) {
         if (!c.involved)
             return;
         if (in)
@@ -429,25 +429,14 @@ void TEVBook::DoOnTrialSettled(const TStudent &student, int settledIn, int chose
     if (m_fullRecompute || settledIn == chosen)
         return;
     ensureProfiles();
-    const std::size_t s = std::size_t(student.Index());
-    const ProfileEntry *p = m_profile.data() + m_profileStart[s];
-    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[s + 1];
-    for (const auto &item : m_items) {
-        const int index = item->bookIndex();
-        if (m_denseSlot[std::size_t(index)] >= 0)
-            continue;
-        if (p != pEnd && p->item == index) {
-            ++p;
-            continue;
-        }
-        const EVContribution c = item->defaultContribution();
-        if (!c.involved)
-            continue;
-        item->applyOut(settledIn, c);
-        item->applyIn(chosen, c);
-        if (item->changesKey(c))
-            markDirty(index);
-    }
+    forEachContribution(student, [&](TEVItem &item, const EVContribution &c, bool own) {
+        if (own || !c.involved)
+            return;
+        item.applyOut(settledIn, c);
+        item.applyIn(chosen, c);
+        if (item.changesKey(c))
+            markDirty(item.bookIndex());
+    });
 }
 
 void TEVBook::exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB)

@@ -122,8 +122,10 @@ private:
     void ensureProfiles();
     void markDirty(int item);
     void moveOne(const TStudent &student, int banIndex, bool in);
-    // Calls f(item, contribution) for every item in book order, the contributions read
-    // from the model (full mode) or from the student's list.
+    // Calls f(item, contribution, own) for every item in book order, the contributions read
+    // from the model (full mode) or from the student's list; `own` is false where the list
+    // has nothing of the student's and the item's default contribution stands in (never in
+    // full mode).
     template <class F>
     void forEachContribution(const TStudent &student, F &&f);
     void exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB);
