@@ -446,20 +446,24 @@ void ExchangeSearch::evenCountedSets()
     }
 }
 
-bool ExchangeSearch::meetWishes()
+bool ExchangeSearch::meetWishes(bool atAnyCost)
 {
     bool moved = false;
     const int n = int(m_free.size());
+    const auto wishMet = [&](int position) {
+        const TStudent &s = *m_free[std::size_t(position)];
+        return s.BWK() == bwkWish && m_classOf[std::size_t(position)] == s.WantBanSN1() - 1;
+    };
     for (int i = 0; i < n; ++i) {
         TStudent &a = *m_free[std::size_t(i)];
         const int wished = a.WantBanSN1() - 1;
         if (a.BWK() != bwkWish || wished < 0 || wished >= m_classes || m_classOf[std::size_t(i)] == wished)
             continue;
         int bestJ = -1;
-        double best = 0.0;
+        double best = atAnyCost ? -std::numeric_limits<double>::infinity() : 0.0;
         for (int j = 0; j < n; ++j) {
-            TStudent &b = *m_free[std::size_t(j)];
-            if (m_classOf[std::size_t(j)] == wished && beats(a, b, m_valueSets, best))
+            // Taking a met wish's place would only trade one wish for another.
+            if (m_classOf[std::size_t(j)] == wished && !wishMet(j) && beats(a, *m_free[std::size_t(j)], m_valueSets, best))
                 bestJ = j;
         }
         if (bestJ >= 0) {
@@ -542,7 +546,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     // Bringing a wish student to its class may spread a segment again: the evening step
     // mends that around the wishes met.
     evenCountedSets();
-    if (meetWishes())
+    if (meetWishes(false))
         evenCountedSets();
 
     // The screen is told of every exchange kept from here on. It decides the perturbation
@@ -595,6 +599,10 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
                     }
                 }
             }
+            // Halfway, wish students the phase took out of their class are brought back at
+            // any cost: the cooler half then mends around them what the sweeps alone would not.
+            if (t == tries / 2 && meetWishes(true))
+                evenCountedSets();
             if ((t + 1) % checkpoint == 0) {
                 if (m_evaluation > m_bestEvaluation)
                     snapshot();
@@ -607,6 +615,17 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
         if (m_bestEvaluation > m_evaluation)
             restoreSnapshot();
     }
+
+    // Wishes brought home cost at once what the sweeps win back later: until then the best
+    // division met so far is kept as it was, for a cancel or sweeps that fall short.
+    snapshot();
+    if (meetWishes(true))
+        evenCountedSets();
+    const auto stop = [this](bool done) {
+        if (m_bestEvaluation > m_evaluation)
+            restoreSnapshot();
+        return done;
+    };
 
     // Trips of plain sweeps: the steered one, then the near partners, the screen reweighed
     // at each.
@@ -624,22 +643,22 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
                 screen.reweigh();
             kept = steeredSweep(order, screen, bar, cancel, report);
             if (kept < 0)
-                return false;
+                return stop(false);
         }
         const long long nearKept = nearSweep(order, bar, steered ? n : 0, cancel, report);
         if (nearKept < 0)
-            return false;
+            return stop(false);
         kept += nearKept;
         // No single exchange helps any more: two taken together may still.
         if (kept == 0 && steered) {
             kept = pairedSweep(screen, random, cancel, report);
             if (kept < 0)
-                return false;
+                return stop(false);
         }
         if (kept == 0)
             break;
     }
-    return true;
+    return stop(true);
 }
 
 bool ExchangeSearch::sameSets(int i, int j) const

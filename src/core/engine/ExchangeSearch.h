@@ -18,7 +18,11 @@
 // per class are evened out. Then a perturbation phase (simulated annealing: a worse exchange
 // is kept with probability exp(Δ / T), T falling geometrically from the typical loss of a
 // random exchange to a thousandth of it) leaves the pairwise optima the first placement lands
-// in; the best division it met is kept. Then trips of plain sweeps, each exchange kept only
+// in; the best division it met is kept. Halfway through it and once more after it, a wish
+// student outside its preset class is brought back there, whatever that costs elsewhere: its
+// usual partners seldom sit in that class, and no single exchange that brings it home pays
+// at once for what it disturbs; the cooler half of the phase mends most of that, and the
+// sweeps the rest. Then trips of plain sweeps, each exchange kept only
 // when it raises the evaluation, until a trip keeps nothing or the trip limit is reached:
 // first every free student against the kReach students on each side of it in its stratum's
 // order, ranked by a quick estimate of the class-mean and segment aims (ExchangeScreen) so
@@ -195,12 +199,15 @@ private:
     // non-member in a class `toClass` accepts; {−1, −1} when none is allowed.
     template <class From, class To>
     std::pair<int, int> bestMove(int set, int relaxed, From fromClass, To toClass);
-    // Brings each wish student the placement could not put in its preset class (a class
-    // holding presets is not among the smallest while the wish students are placed) there, by
-    // the best exchange with a student of that class that raises the evaluation. Balanced
-    // values stay within one student per class; a segment may give way to the wish, which
-    // the near partners alone would seldom reach. Returns whether any moved.
-    bool meetWishes();
+    // Brings each wish student outside its preset class there, by the best allowed exchange
+    // with a student of that class who is not there by a wish of its own. Before the search
+    // (`atAnyCost` false) only an exchange that raises the evaluation is made: the placement
+    // cannot put a wish student in its class while a class holding presets is not among the
+    // smallest. During and after the perturbation phase (`atAnyCost` true) the best one is
+    // made anyway, for the search to mend the rest. Balanced values stay within one student per class; a
+    // segment may give way to the wish, which the near partners alone would seldom reach.
+    // Returns whether any moved.
+    bool meetWishes(bool atAnyCost);
     double startTemperature(SearchRandom &random);
     void snapshot();
     void restoreSnapshot();

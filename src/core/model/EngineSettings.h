@@ -13,7 +13,7 @@ namespace fb {
 // The defaults were chosen with quenorfb-bench (generated intakes of 1000 × 20 to
 // 20000 × 100 with six subjects and a total): with them the division spreads every
 // category and every top/bottom segment to within one student per class, keeps the
-// keep-apart groups apart, meets most class wishes, and brings the worst subject's SD of
+// keep-apart groups apart, meets nearly every class wish, and brings the worst subject's SD of
 // class means and SD of class SDs (each in units of the subject's own SD) to about a 16th
 // and an 18th of serpentine dealing's at 1000 students in 20 classes (averaged over
 // intakes; single ones range from a 12th to a 20th), a 24th and a 26th at 3000 in 40, a

@@ -497,3 +497,61 @@ TEST(DivisionRun, AWishStudentPlacedElsewhereIsBroughtToItsClass)
     EXPECT_EQ(wish.SettledBan()->Index(), 0);
     EXPECT_EQ(inst->EVBook()->WishMeet()->Settled失望人数(), 0);
 }
+
+TEST(DivisionRun, WishStudentsTheSearchTookOutOfTheirClassGoBack)
+{
+    // On this intake of 1000 in 20 these runs took a wish student out of its class (or never
+    // had it there) and left it out: a wish student among the best in several segments has
+    // few partners of its kind, and any single exchange bringing it back costs more at once
+    // than the wish is worth.
+    for (const std::uint32_t seed : {1u, 2u, 5u}) {
+        SCOPED_TRACE(seed);
+        auto inst = intake(1000, 20, EngineSettings{}.OTCK);
+        test::run(*inst, inst->Settings().轮回上限(), seed);
+        const bench::Quality q = bench::measure(*inst);
+        ASSERT_GT(q.wishStudents, 0);
+        EXPECT_EQ(q.wishesMet, q.wishStudents);
+        EXPECT_LE(q.worstCategorySpread, 1);
+        EXPECT_LE(q.worstSegmentSpread, 1);
+    }
+}
+
+TEST(DivisionRun, AWishBroughtBackAtALossNoSweepMendsIsTakenBackAgain)
+{
+    // The wish is worth next to nothing here (its tolerance is loose), and the wish student,
+    // the best but for the two presets of its class, would lift that class's mean further.
+    // The placement puts it in the other class; brought home all the same after the
+    // perturbation phase, with no sweep to mend anything, the run goes back to the division
+    // the phase left.
+    EngineSettings settings;
+    settings.OTCK = 20;
+    settings.CK_WishMeet_失望率 = 1000.0;
+    test::TaskBuilder b(settings);
+    b.tracks(2).subject("语文").division("性别");
+    b.student(QStringLiteral("预设甲"), {QStringLiteral("100")}, {QStringLiteral("男")}, QStringLiteral("限定"), QStringLiteral("1"));
+    b.student(QStringLiteral("预设乙"), {QStringLiteral("100")}, {QStringLiteral("女")}, QStringLiteral("限定"), QStringLiteral("1"));
+    b.student(QStringLiteral("愿"), {QStringLiteral("99")}, {QStringLiteral("男")}, QStringLiteral("优先"), QStringLiteral("1"));
+    for (int i = 0; i < 30; ++i)
+        b.student(QStringLiteral("s%1").arg(i), {QString::number(55 + i)}, {i % 2 ? QStringLiteral("女") : QStringLiteral("男")});
+    auto inst = b.build();
+    const Result<DivisionRunReport> r = test::tryRun(*inst, 1);
+    ASSERT_TRUE(r) << r.message().toStdString();
+    const TStudent &wish = *inst->Students()->at(2);
+    ASSERT_EQ(wish.BWK(), bwkWish);
+    EXPECT_NE(wish.SettledBan()->Index(), 0);
+
+    // Brought home by hand in any exchange of like students, the division scores lower.
+    const double ended = r->evaluation;
+    TStudent &home = *inst->Students()->at(2);
+    int tried = 0;
+    for (const auto &s : *inst->Students()) {
+        if (s->BWK() != bwkUnmeaning || s->SettledBan()->Index() != 0 || !sameValues(*inst, *s, wish))
+            continue;
+        ++tried;
+        home.ExchangeWithAnother(s.get());
+        inst->EVBook()->CalcEvaluation();
+        EXPECT_LT(inst->EVBook()->Evaluation(), ended) << s->Xingming().toStdString();
+        home.ExchangeWithAnother(s.get());
+    }
+    EXPECT_GT(tried, 0);
+}
