@@ -463,7 +463,8 @@ bool ExchangeSearch::meetWishes(bool atAnyCost)
         double best = atAnyCost ? -std::numeric_limits<double>::infinity() : 0.0;
         for (int j = 0; j < n; ++j) {
             // Taking a met wish's place would only trade one wish for another.
-            if (m_classOf[std::size_t(j)] == wished && !wishMet(j) && beats(a, *m_free[std::size_t(j)], m_valueSets, best))
+            if (m_classOf[std::size_t(j)] == wished && !wishMet(j)
+                && beats(a, *m_free[std::size_t(j)], m_valueSets, best))
                 bestJ = j;
         }
         if (bestJ >= 0) {
