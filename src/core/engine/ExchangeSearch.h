@@ -204,9 +204,9 @@ private:
     // (`atAnyCost` false) only an exchange that raises the evaluation is made: the placement
     // cannot put a wish student in its class while a class holding presets is not among the
     // smallest. During and after the perturbation phase (`atAnyCost` true) the best one is
-    // made anyway, for the search to mend the rest. Balanced values stay within one student per class; a
-    // segment may give way to the wish, which the near partners alone would seldom reach.
-    // Returns whether any moved.
+    // made anyway, for the search to mend the rest. Balanced values stay within one student
+    // per class; a segment may give way to the wish, which the near partners alone would
+    // seldom reach. Returns whether any moved.
     bool meetWishes(bool atAnyCost);
     double startTemperature(SearchRandom &random);
     void snapshot();

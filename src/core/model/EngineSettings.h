@@ -11,14 +11,14 @@
 namespace fb {
 
 // The defaults were chosen with quenorfb-bench (generated intakes of 1000 × 20 to
-// 20000 × 100 with six subjects and a total): with them the division spreads every
-// category and every top/bottom segment to within one student per class, keeps the
-// keep-apart groups apart, meets nearly every class wish, and brings the worst subject's SD of
-// class means and SD of class SDs (each in units of the subject's own SD) to about a 16th
-// and an 18th of serpentine dealing's at 1000 students in 20 classes (averaged over
-// intakes; single ones range from a 12th to a 20th), a 24th and a 26th at 3000 in 40, a
-// 32nd and a 35th at 10000 in 100 and a 50th and a 60th at 20000 in 100, in about a fifth
-// of a second of processor time for 1000 students and six to eight seconds for 20000.
+// 20000 × 100 with six subjects and a total): with them the division spreads every category
+// and every top/bottom segment to within one student per class, keeps the keep-apart groups
+// apart, meets nearly every class wish, and brings the worst subject's SD of class means
+// and SD of class SDs (each in units of the subject's own SD) to about a 16th and an 18th
+// of serpentine dealing's at 1000 students in 20 classes (averaged over intakes; single
+// ones range from a 12th to a 20th), a 24th and a 26th at 3000 in 40, a 32nd and a 35th at
+// 10000 in 100 and a 50th and a 60th at 20000 in 100, in about a fifth of a second of
+// processor time for 1000 students and three to five seconds for 20000.
 struct EngineSettings {
     // Tolerances of the evaluation items. An item whose deviation equals its tolerance
     // (divided by its weight) scores 0, a perfect one scores 1.

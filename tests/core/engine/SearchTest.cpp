@@ -82,6 +82,21 @@ double rankCorrelation(const std::vector<double> &x, const std::vector<double> &
     return 1.0 - 6.0 * d2 / (n * (n * n - 1.0));
 }
 
+// Two presets in class 1, then a wish student for class 1 (the third student) with a mark of
+// 99, then 30 students marked 55 to 84; boys and girls alternate.
+std::unique_ptr<TInst> presetsAndAWish(const EngineSettings &settings, int classes, const QString &presetMark1,
+                                       const QString &presetMark2)
+{
+    test::TaskBuilder b(settings);
+    b.tracks(classes).subject("语文").division("性别");
+    b.student(QStringLiteral("预设甲"), {presetMark1}, {QStringLiteral("男")}, QStringLiteral("限定"), QStringLiteral("1"));
+    b.student(QStringLiteral("预设乙"), {presetMark2}, {QStringLiteral("女")}, QStringLiteral("限定"), QStringLiteral("1"));
+    b.student(QStringLiteral("愿"), {QStringLiteral("99")}, {QStringLiteral("男")}, QStringLiteral("优先"), QStringLiteral("1"));
+    for (int i = 0; i < 30; ++i)
+        b.student(QStringLiteral("s%1").arg(i), {QString::number(55 + i)}, {i % 2 ? QStringLiteral("女") : QStringLiteral("男")});
+    return b.build();
+}
+
 } // namespace
 
 TEST(ExchangeScreen, EstimatesFollowTheBookForExchangesOfLikeStudents)
@@ -482,14 +497,7 @@ TEST(DivisionRun, AWishStudentPlacedElsewhereIsBroughtToItsClass)
     // even with no perturbation phase to speak of and no sweep.
     EngineSettings settings;
     settings.OTCK = 20000;
-    test::TaskBuilder b(settings);
-    b.tracks(3).subject("语文").division("性别");
-    b.student(QStringLiteral("预设甲"), {QStringLiteral("70")}, {QStringLiteral("男")}, QStringLiteral("限定"), QStringLiteral("1"));
-    b.student(QStringLiteral("预设乙"), {QStringLiteral("72")}, {QStringLiteral("女")}, QStringLiteral("限定"), QStringLiteral("1"));
-    b.student(QStringLiteral("愿"), {QStringLiteral("99")}, {QStringLiteral("男")}, QStringLiteral("优先"), QStringLiteral("1"));
-    for (int i = 0; i < 30; ++i)
-        b.student(QStringLiteral("s%1").arg(i), {QString::number(55 + i)}, {i % 2 ? QStringLiteral("女") : QStringLiteral("男")});
-    auto inst = b.build();
+    auto inst = presetsAndAWish(settings, 3, QStringLiteral("70"), QStringLiteral("72"));
     const Result<DivisionRunReport> r = test::tryRun(*inst, 1);
     ASSERT_TRUE(r) << r.message().toStdString();
     const TStudent &wish = *inst->Students()->at(2);
@@ -526,14 +534,7 @@ TEST(DivisionRun, AWishBroughtBackAtALossNoSweepMendsIsTakenBackAgain)
     EngineSettings settings;
     settings.OTCK = 20;
     settings.CK_WishMeet_失望率 = 1000.0;
-    test::TaskBuilder b(settings);
-    b.tracks(2).subject("语文").division("性别");
-    b.student(QStringLiteral("预设甲"), {QStringLiteral("100")}, {QStringLiteral("男")}, QStringLiteral("限定"), QStringLiteral("1"));
-    b.student(QStringLiteral("预设乙"), {QStringLiteral("100")}, {QStringLiteral("女")}, QStringLiteral("限定"), QStringLiteral("1"));
-    b.student(QStringLiteral("愿"), {QStringLiteral("99")}, {QStringLiteral("男")}, QStringLiteral("优先"), QStringLiteral("1"));
-    for (int i = 0; i < 30; ++i)
-        b.student(QStringLiteral("s%1").arg(i), {QString::number(55 + i)}, {i % 2 ? QStringLiteral("女") : QStringLiteral("男")});
-    auto inst = b.build();
+    auto inst = presetsAndAWish(settings, 2, QStringLiteral("100"), QStringLiteral("100"));
     const Result<DivisionRunReport> r = test::tryRun(*inst, 1);
     ASSERT_TRUE(r) << r.message().toStdString();
     const TStudent &wish = *inst->Students()->at(2);
