@@ -3,6 +3,7 @@
 
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
+#include "divide/FamilyCommands.h"
 #include "divide/TaskCommands.h"
 
 #include <QCommandLineParser>
@@ -69,6 +70,10 @@ int run(QTextStream &out, QTextStream &err)
         return fb::cli::runTasksCommand(positional.mid(1), out, err);
     if (positional.first() == QLatin1String("export"))
         return fb::cli::runExportCommand(positional.mid(1), out, err);
+    if (positional.first() == QLatin1String("lookup-page"))
+        return fb::cli::runLookupPageCommand(positional.mid(1), out, err);
+    if (positional.first() == QLatin1String("messages"))
+        return fb::cli::runMessagesCommand(positional.mid(1), out, err);
     if (positional.first() != QLatin1String("divide")) {
         err << QStringLiteral("未知命令 %1\n").arg(positional.first()) << fb::cli::divideUsage();
         return fb::cli::kExitUsage;

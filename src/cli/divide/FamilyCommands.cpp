@@ -1,0 +1,322 @@
+#include "divide/FamilyCommands.h"
+
+#include "divide/DivideCommand.h"
+#include "divide/Profile.h"
+#include "family/FamilyNotices.h"
+#include "family/LookupPage.h"
+#include "family/ParentMessages.h"
+#include "model/TInst.h"
+#include "model/TBan.h"
+#include "workbook/WorkbookReader.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace fb::cli {
+namespace {
+
+// Options shared by both commands.
+struct CommonOptions {
+    QCommandLineOption db{QStringLiteral("db"), QString(), QStringLiteral("STORE")};
+    QCommandLineOption user{QStringLiteral("user"), QString(), QStringLiteral("CODE")};
+    QCommandLineOption out{QStringLiteral("out"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption teachers{QStringLiteral("teachers"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+};
+
+// A parsed command: the task it names and where its output goes; exitCode set when it
+// should stop (help shown, or a usage error said).
+struct Parsed {
+    QString taskId;
+    QString outPath;
+    int exitCode = -1;
+};
+
+Parsed parseCommand(QCommandLineParser &parser, const CommonOptions &common, const QString &command,
+                    const QStringList &arguments, const QString &usage, QTextStream &out, QTextStream &err)
+{
+    Parsed p;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!parser.parse(QStringList{command} + arguments)) {
+        err << (parser.unknownOptionNames().isEmpty()
+                    ? parser.errorText()
+                    : QStringLiteral("未知选项 %1").arg(parser.unknownOptionNames().constFirst()))
+            << '\n'
+            << usage;
+        p.exitCode = kExitUsage;
+        return p;
+    }
+    if (parser.isSet(common.help)) {
+        out << usage;
+        p.exitCode = kExitOk;
+        return p;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        err << (positional.isEmpty() ? QStringLiteral("缺少任务ID") : QStringLiteral("多余的参数 %1").arg(positional.at(1)))
+            << '\n'
+            << usage;
+        p.exitCode = kExitUsage;
+        return p;
+    }
+    if (!parser.isSet(common.out) || parser.value(common.out).isEmpty()) {
+        err << QStringLiteral("缺少 --out FILE") << '\n' << usage;
+        p.exitCode = kExitUsage;
+        return p;
+    }
+    p.taskId = positional.constFirst();
+    p.outPath = QFileInfo(parser.value(common.out)).absoluteFilePath();
+    return p;
+}
+
+// The 班主任 of each class from a two-column list (班级, 班主任): a class is named "3班" or 3.
+Result<QStringList> readTeachers(const QString &path, int classCount)
+{
+    workbook::WorkbookReader reader;
+    if (!reader.open(path))
+        return Status::error(reader.errorString());
+    const auto sheet = reader.readSheet(0);
+    if (!sheet)
+        return Status::error(reader.errorString());
+    const QStringList titles = sheet->columnTitles();
+    const qsizetype classColumn = titles.indexOf(QStringLiteral("班级"));
+    const qsizetype teacherColumn = titles.indexOf(QStringLiteral("班主任"));
+    if (classColumn < 0 || teacherColumn < 0)
+        return Status::error(QStringLiteral("%1：第一行须有“班级”和“班主任”两列").arg(QFileInfo(path).fileName()));
+    QStringList teachers(classCount);
+    for (int row = 1; row < sheet->rowCount(); ++row) {
+        QString name = sheet->text(row, int(classColumn)).trimmed();
+        if (name.isEmpty())
+            continue;
+        if (name.endsWith(QStringLiteral("班")))
+            name.chop(1);
+        bool ok = false;
+        const int sn1 = name.toInt(&ok);
+        if (!ok || sn1 < 1 || sn1 > classCount)
+            return Status::error(QStringLiteral("%1 第 %2 行：班级“%3”不是 1班 至 %4班 之一")
+                                     .arg(QFileInfo(path).fileName())
+                                     .arg(row + 1)
+                                     .arg(sheet->text(row, int(classColumn)))
+                                     .arg(classCount));
+        teachers[sn1 - 1] = sheet->text(row, int(teacherColumn)).trimmed();
+    }
+    return teachers;
+}
+
+// The task, opened from the user's store, with its teachers when a list is given.
+struct OpenedTask {
+    std::unique_ptr<TInst> inst;
+    QStringList teachers;
+};
+
+Result<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOptions &common, const QString &taskId,
+                            int &exitCode)
+{
+    auto profile = openProfile({parser.value(common.db), parser.value(common.user)});
+    if (!profile) {
+        exitCode = kExitStore;
+        return profile.status();
+    }
+    auto inst = profile->server.openTask(profile->user.UserCode, taskId);
+    if (!inst) {
+        exitCode = kExitStore;
+        return inst.status();
+    }
+    OpenedTask task{std::move(*inst), {}};
+    exitCode = kExitBadInput;
+    if (!task.inst->Executed())
+        return Status::error(QStringLiteral("任务 %1 尚未分班，没有班级可告知").arg(taskId));
+    if (parser.isSet(common.teachers)) {
+        auto teachers = readTeachers(parser.value(common.teachers), task.inst->Bans()->Count());
+        if (!teachers)
+            return teachers.status();
+        task.teachers = *teachers;
+    }
+    exitCode = kExitOk;
+    return task;
+}
+
+QStringList noteNames(const TInst &inst)
+{
+    QStringList names;
+    for (int i = 0; i < inst.Notes()->Count(); ++i)
+        names << inst.Notes()->at(i)->Name();
+    return names;
+}
+
+// Writes the whole file or nothing; readable by others, as a page to publish must be.
+Status writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Status::error(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther);
+    return Status::ok();
+}
+
+QString serials(const std::vector<int> &sn1s)
+{
+    QStringList list;
+    for (int sn1 : sn1s)
+        list << QString::number(sn1);
+    return list.join(QStringLiteral("、"));
+}
+
+} // namespace
+
+QString lookupPageUsage()
+{
+    return QStringLiteral(
+        "用法: quenorfb lookup-page ID --out FILE.html [--number-column T] [--digits N] [--title TEXT]\n"
+        "                           [--teachers FILE] [--db STORE] [--user CODE]\n"
+        "  为已分班的任务 ID 写一个家长查询页：一个独立的 HTML 文件，不需服务器和网络；\n"
+        "  家长输入学生姓名和号码，只看到这名学生的班级（和班主任）。页中不含名单。\n"
+        "  --number-column T  识别号码所在的列（默认依次找 考号、准考证号、学号、学籍号、原编号）\n"
+        "  --digits N         只比对号码的后 N 位（如身份证号后 6 位）\n"
+        "  --title TEXT       页面标题，默认“新生分班查询”\n"
+        "  --teachers FILE    班主任名单（工作簿，列“班级”“班主任”）\n"
+        "  --db STORE / --user CODE  同 quenorfb divide\n");
+}
+
+QString messagesUsage()
+{
+    return QStringLiteral(
+        "用法: quenorfb messages ID --phone-column T --out FILE.csv [--template TEXT] [--teachers FILE]\n"
+        "                        [--db STORE] [--user CODE]\n"
+        "  为已分班的任务 ID 写给家长的短信清单（CSV，UTF-8）：每名学生一行，电话和短信内容。\n"
+        "  --phone-column T   电话所在的列\n"
+        "  --template TEXT    短信模板，可用 {姓名} {班级} {班主任} 和任务中任一备注列 {列名}\n"
+        "                     默认“{姓名}同学已编入{班级}。请按学校通知的时间到校报到。”\n"
+        "                     （有班主任名单时含“班主任{班主任}”）\n"
+        "  --teachers FILE    班主任名单（工作簿，列“班级”“班主任”）\n"
+        "  --db STORE / --user CODE  同 quenorfb divide\n");
+}
+
+int runLookupPageCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    CommonOptions common;
+    const QCommandLineOption numberColumn(QStringLiteral("number-column"), QString(), QStringLiteral("T"));
+    const QCommandLineOption digits(QStringLiteral("digits"), QString(), QStringLiteral("N"));
+    const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("TEXT"));
+    parser.addOptions({common.db, common.user, common.out, common.teachers, common.help, numberColumn, digits, title});
+    const Parsed p = parseCommand(parser, common, QStringLiteral("quenorfb lookup-page"), arguments,
+                                  lookupPageUsage(), out, err);
+    if (p.exitCode >= 0)
+        return p.exitCode;
+    family::NumberRule rule;
+    if (parser.isSet(digits)) {
+        bool ok = false;
+        rule.lastDigits = parser.value(digits).toInt(&ok);
+        if (!ok || rule.lastDigits < 1 || rule.lastDigits > 64) {
+            err << QStringLiteral("--digits 须是 1 到 64 之间的整数") << '\n';
+            return kExitUsage;
+        }
+    }
+    int exitCode = kExitOk;
+    auto task = openTask(parser, common, p.taskId, exitCode);
+    if (!task) {
+        err << task.message() << '\n';
+        return exitCode;
+    }
+    const QStringList notes = noteNames(*task->inst);
+    rule.column = parser.value(numberColumn);
+    if (rule.column.isEmpty()) {
+        for (const QString &usual : family::usualNumberColumns())
+            if (notes.contains(usual)) {
+                rule.column = usual;
+                break;
+            }
+        if (rule.column.isEmpty()) {
+            err << QStringLiteral("任务中没有考号、学号一类的列；用 --number-column 指定识别号码所在的列（可选：%1）")
+                       .arg(notes.isEmpty() ? QStringLiteral("无") : notes.join(QStringLiteral("、")))
+                << '\n';
+            return kExitBadInput;
+        }
+    }
+    auto notices = family::noticesOf(*task->inst, rule, task->teachers);
+    if (!notices) {
+        err << notices.message() << '\n';
+        return kExitBadInput;
+    }
+    family::LookupPageOptions options;
+    if (parser.isSet(title))
+        options.title = parser.value(title);
+    options.numberLabel = rule.lastDigits > 0 ? QStringLiteral("%1后%2位").arg(rule.column).arg(rule.lastDigits)
+                                              : rule.column;
+    options.lastDigits = rule.lastDigits;
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    options.salt = salt.toHex();
+    options.footer = QStringLiteral("%1 · %2").arg(task->inst->TaskBrief(), QDate::currentDate().toString(Qt::ISODate));
+    auto page = family::lookupPage(*notices, options);
+    if (!page) {
+        err << page.message() << '\n';
+        return kExitBadInput;
+    }
+    if (const Status written = writeFile(p.outPath, page->html); !written) {
+        err << written.message() << '\n';
+        return kExitExport;
+    }
+    out << QStringLiteral("查询页已写入 %1（%2 名学生可查）").arg(p.outPath).arg(page->entries) << '\n';
+    if (!page->withoutNumber.empty())
+        out << QStringLiteral("以下 %1 名学生没有%2，查不到：第 %3 名")
+                   .arg(page->withoutNumber.size())
+                   .arg(rule.column, serials(page->withoutNumber))
+            << '\n';
+    return kExitOk;
+}
+
+int runMessagesCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    CommonOptions common;
+    const QCommandLineOption phoneColumn(QStringLiteral("phone-column"), QString(), QStringLiteral("T"));
+    const QCommandLineOption templ(QStringLiteral("template"), QString(), QStringLiteral("TEXT"));
+    parser.addOptions({common.db, common.user, common.out, common.teachers, common.help, phoneColumn, templ});
+    const Parsed p = parseCommand(parser, common, QStringLiteral("quenorfb messages"), arguments, messagesUsage(),
+                                  out, err);
+    if (p.exitCode >= 0)
+        return p.exitCode;
+    if (parser.value(phoneColumn).isEmpty()) {
+        err << QStringLiteral("缺少 --phone-column T") << '\n' << messagesUsage();
+        return kExitUsage;
+    }
+    int exitCode = kExitOk;
+    auto task = openTask(parser, common, p.taskId, exitCode);
+    if (!task) {
+        err << task.message() << '\n';
+        return exitCode;
+    }
+    const QStringList notes = noteNames(*task->inst);
+    auto notices = family::noticesOf(*task->inst, family::NumberRule{}, task->teachers);
+    if (!notices) {
+        err << notices.message() << '\n';
+        return kExitBadInput;
+    }
+    const QString text = parser.isSet(templ) ? parser.value(templ)
+                                             : family::defaultMessageTemplate(parser.isSet(common.teachers));
+    auto list = family::messageList(*notices, notes, parser.value(phoneColumn), text);
+    if (!list) {
+        err << list.message() << '\n';
+        return kExitBadInput;
+    }
+    if (const Status written = writeFile(p.outPath, list->csv); !written) {
+        err << written.message() << '\n';
+        return kExitExport;
+    }
+    out << QStringLiteral("短信清单已写入 %1（%2 条）").arg(p.outPath).arg(list->rows) << '\n';
+    if (!list->withoutPhone.empty())
+        out << QStringLiteral("以下 %1 名学生没有电话号码：第 %2 名").arg(list->withoutPhone.size()).arg(serials(list->withoutPhone))
+            << '\n';
+    return kExitOk;
+}
+
+} // namespace fb::cli

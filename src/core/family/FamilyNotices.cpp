@@ -1,0 +1,78 @@
+#include "family/FamilyNotices.h"
+
+#include "model/TBan.h"
+#include "model/TInst.h"
+#include "model/TStudent.h"
+#include "model/TStudentList.h"
+
+namespace fb::family {
+namespace {
+
+QString withoutBlanks(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text.normalized(QString::NormalizationForm_KC))
+        if (!c.isSpace())
+            out.append(c);
+    return out;
+}
+
+} // namespace
+
+QStringList usualNumberColumns()
+{
+    return {QStringLiteral("考号"), QStringLiteral("准考证号"), QStringLiteral("学号"), QStringLiteral("学籍号"),
+            QStringLiteral("原编号")};
+}
+
+QString normalName(const QString &name)
+{
+    return withoutBlanks(name);
+}
+
+QString normalNumber(const QString &number, int lastDigits)
+{
+    QString s = withoutBlanks(number).toUpper();
+    if (lastDigits > 0 && s.size() > lastDigits)
+        s = s.right(lastDigits);
+    return s;
+}
+
+Result<std::vector<StudentNotice>> noticesOf(const TInst &inst, const NumberRule &rule,
+                                             const QStringList &teacherOfClass)
+{
+    if (!inst.Executed())
+        return Status::error(QStringLiteral("任务尚未分班，没有班级可告知"));
+    int numberNote = -1;
+    QStringList noteNames;
+    for (int i = 0; i < inst.Notes()->Count(); ++i) {
+        noteNames << inst.Notes()->at(i)->Name();
+        if (noteNames.back() == rule.column)
+            numberNote = i;
+    }
+    if (numberNote < 0 && !rule.column.isEmpty())
+        return Status::error(noteNames.isEmpty()
+                                 ? QStringLiteral("任务中没有备注列，找不到识别号码列“%1”").arg(rule.column)
+                                 : QStringLiteral("任务中没有列“%1”；可选的列：%2")
+                                       .arg(rule.column, noteNames.join(QStringLiteral("、"))));
+    std::vector<StudentNotice> notices;
+    notices.reserve(std::size_t(inst.Students()->Count()));
+    for (int i = 0; i < inst.Students()->Count(); ++i) {
+        const TStudent &s = *inst.Students()->at(i);
+        StudentNotice n;
+        n.sn1 = s.SN1();
+        n.name = s.Xingming();
+        for (const TStudentNote &note : s.Notes())
+            n.notes << note.Value;
+        n.number = normalNumber(n.notes.value(numberNote), rule.lastDigits);
+        if (const TBan *ban = s.SettledBan()) {
+            n.className = ban->Name();
+            n.teacher = teacherOfClass.value(ban->Index()).trimmed();
+        }
+        notices.push_back(std::move(n));
+    }
+    return notices;
+}
+
+} // namespace fb::family

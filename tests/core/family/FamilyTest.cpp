@@ -1,0 +1,217 @@
+// The parents' look-up page and the message list, read back independently of the writer:
+// keys recomputed with Qt's own SHA-256, sealed texts opened here.
+
+#include "family/FamilyNotices.h"
+#include "family/LookupPage.h"
+#include "family/ParentMessages.h"
+#include "support/TaskBuilder.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace fb::family {
+namespace {
+
+QByteArray sha256(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+// Four students in two classes: 考号 and 家长电话 as notes; 丁 has no number, 丙 no phone.
+std::unique_ptr<TInst> smallTask()
+{
+    test::TaskBuilder b;
+    b.tracks(2).subject("语文").note("考号").note("家长电话");
+    const QStringList names{"张 三", "李四", "王五", "丁六"};
+    const QStringList numbers{"20270001", "20270002", "２０２７０００３", ""};
+    const QStringList phones{"13800000001", "13800000002", "", "13800000004"};
+    for (int i = 0; i < 4; ++i) {
+        StudentRecord r;
+        r.xingming = names[i];
+        r.marks = {QString::number(80 + i)};
+        r.notes = {numbers[i], phones[i]};
+        b.record(r);
+    }
+    auto inst = b.build();
+    test::settleAll(*inst, {0, 1, 0, 1});
+    inst->RestoreExecuted();
+    return inst;
+}
+
+// The entry of name + number on the page, opened as a parent's browser would.
+std::optional<QJsonObject> lookUp(const QByteArray &html, const QString &name, const QString &number,
+                                  const LookupPageOptions &options)
+{
+    const qsizetype start = html.indexOf("var LOOKUP = ") + 13;
+    const QJsonObject data = QJsonDocument::fromJson(html.mid(start, html.indexOf(";\n", start) - start)).object();
+    QByteArray key = sha256(options.salt + '\x1f' + normalName(name).toUtf8() + '\x1f'
+                            + normalNumber(number, options.lastDigits).toUtf8());
+    for (int i = 1; i < options.rounds; ++i)
+        key = sha256(key + options.salt);
+    const QString find = QString::fromLatin1(sha256("find" + key).toHex().left(32));
+    const QJsonValue sealed = data.value("entries").toObject().value(find);
+    if (!sealed.isString())
+        return std::nullopt;
+    QByteArray text = QByteArray::fromBase64(sealed.toString().toLatin1());
+    for (int block = 0; block * 32 < text.size(); ++block) {
+        const QByteArray counter{"\0\0\0", 3};
+        const QByteArray stream = sha256("seal" + key + counter + char(block));
+        for (int i = 0; i < 32 && block * 32 + i < text.size(); ++i)
+            text[block * 32 + i] = char(text[block * 32 + i] ^ stream[i]);
+    }
+    return QJsonDocument::fromJson(text.left(text.indexOf('\0'))).object();
+}
+
+LookupPageOptions testOptions()
+{
+    LookupPageOptions o;
+    o.salt = "00112233445566778899aabbccddeeff";
+    o.rounds = 7;
+    return o;
+}
+
+TEST(NormalForms, NumbersAndNamesCompareWithoutBlanksOrWidthsAndByTheirLastDigits)
+{
+    struct Case {
+        const char *number;
+        int digits;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {" 2027 0001 ", 0, "20270001"},
+        {"２０２７０００３", 0, "20270003"},
+        {"11010519491231002x", 6, "31002X"},
+        {"123", 6, "123"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(normalNumber(QString::fromUtf8(c.number), c.digits), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(normalName(QStringLiteral(" 张　三 ")), QStringLiteral("张三"));
+}
+
+TEST(LookupPage, EachStudentFindsOwnClassAndTeacherAndNothingElse)
+{
+    auto inst = smallTask();
+    auto notices = noticesOf(*inst, {QStringLiteral("考号"), 0}, {QStringLiteral("赵老师"), QStringLiteral("钱老师")});
+    ASSERT_TRUE(notices) << notices.message().toStdString();
+    const LookupPageOptions options = testOptions();
+    auto page = lookupPage(*notices, options);
+    ASSERT_TRUE(page) << page.message().toStdString();
+    EXPECT_EQ(page->entries, 3);
+    EXPECT_EQ(page->withoutNumber, std::vector<int>{4});
+
+    struct Case {
+        const char *name;
+        const char *number;
+        const char *className;  // nullptr: nothing found
+        const char *teacher;
+    };
+    const Case cases[] = {
+        {"张三", "20270001", "1班", "赵老师"},
+        {"李四", " 20270002", "2班", "钱老师"},
+        {"王五", "20270003", "1班", "赵老师"},  // written in full-width digits in the list
+        {"李四", "20270001", nullptr, nullptr},  // another student's number
+        {"张三", "2027000", nullptr, nullptr},
+        {"丁六", "", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.number);
+        const auto entry = lookUp(page->html, QString::fromUtf8(c.name), QString::fromUtf8(c.number), options);
+        if (!c.className) {
+            EXPECT_FALSE(entry.has_value());
+            continue;
+        }
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->value("c").toString(), QString::fromUtf8(c.className));
+        EXPECT_EQ(entry->value("t").toString(), QString::fromUtf8(c.teacher));
+    }
+    // No name, number or class list in clear text.
+    for (const char *clear : {"张", "李四", "王五", "20270001", "13800000001", "赵老师"})
+        EXPECT_FALSE(page->html.contains(clear)) << clear;
+}
+
+TEST(LookupPage, RefusesWhatWouldMakeAWrongOrBrokenPage)
+{
+    auto inst = smallTask();
+    auto notices = noticesOf(*inst, {QStringLiteral("考号"), 2}, {});
+    ASSERT_TRUE(notices);
+    // With only the last two digits, 张三 (…01) and nobody else clash; make one clash.
+    (*notices)[1].name = QStringLiteral("张三");
+    (*notices)[1].number = QStringLiteral("01");
+    LookupPageOptions options = testOptions();
+    options.lastDigits = 2;
+    auto clash = lookupPage(*notices, options);
+    ASSERT_FALSE(clash);
+    EXPECT_TRUE(clash.message().contains(QStringLiteral("第 1 名与第 2 名"))) << clash.message().toStdString();
+
+    for (auto &n : *notices)
+        n.number.clear();
+    EXPECT_FALSE(lookupPage(*notices, testOptions()));
+
+    EXPECT_FALSE(noticesOf(*inst, {QStringLiteral("身份证号"), 0}, {}));
+}
+
+TEST(LookupPage, TitleAndLabelsCannotInjectMarkupOrPlaceholders)
+{
+    auto inst = smallTask();
+    auto notices = noticesOf(*inst, {QStringLiteral("考号"), 0}, {});
+    ASSERT_TRUE(notices);
+    LookupPageOptions options = testOptions();
+    options.title = QStringLiteral("<script>alert(1)</script>@@DATA@@");
+    options.numberLabel = QStringLiteral("考号</script><b>");
+    auto page = lookupPage(*notices, options);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->html.contains("<script>alert"));
+    EXPECT_FALSE(page->html.contains("</script><b>"));
+    EXPECT_EQ(page->html.count("var LOOKUP = "), 1);
+    EXPECT_TRUE(page->html.contains("&lt;script&gt;alert(1)&lt;/script&gt;@@DATA@@"));
+}
+
+TEST(ParentMessages, RowsFollowTheTemplateAndNameWhoHasNoPhone)
+{
+    auto inst = smallTask();
+    auto notices = noticesOf(*inst, {}, {QStringLiteral("赵老师"), QStringLiteral("钱老师")});
+    ASSERT_TRUE(notices);
+    const QStringList notes{QStringLiteral("考号"), QStringLiteral("家长电话")};
+    auto list = messageList(*notices, notes, QStringLiteral("家长电话"), QStringLiteral("{姓名}在{班级},班主任{班主任}，考号{考号}"));
+    ASSERT_TRUE(list) << list.message().toStdString();
+    EXPECT_EQ(list->rows, 3);
+    EXPECT_EQ(list->withoutPhone, std::vector<int>{3});
+    // A byte-order mark, so that a spreadsheet program takes the file for UTF-8.
+    EXPECT_TRUE(list->csv.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(list->csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("序号,姓名,班级,电话,短信内容"));
+    // The text holds a comma, so it is quoted.
+    EXPECT_EQ(lines[1], QStringLiteral("1,张 三,1班,13800000001,\"张 三在1班,班主任赵老师，考号20270001\""));
+    EXPECT_EQ(lines[3], QStringLiteral("4,丁六,2班,13800000004,\"丁六在2班,班主任钱老师，考号\""));
+
+    struct Bad {
+        const char *templ;
+        const char *phone;
+        const char *says;
+    };
+    const Bad bad[] = {
+        {"{姓名}{学号}", "家长电话", "{学号}"},
+        {"{姓名", "家长电话", "没有配对"},
+        {"{姓名}", "电话", "没有列“电话”"},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.templ);
+        auto refused = messageList(*notices, notes, QString::fromUtf8(b.phone), QString::fromUtf8(b.templ));
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.message().contains(QString::fromUtf8(b.says))) << refused.message().toStdString();
+    }
+    auto noTeachers = noticesOf(*inst, {}, {});
+    ASSERT_TRUE(noTeachers);
+    EXPECT_FALSE(messageList(*noTeachers, notes, QStringLiteral("家长电话"), defaultMessageTemplate(true)));
+    EXPECT_TRUE(messageList(*noTeachers, notes, QStringLiteral("家长电话"), defaultMessageTemplate(false)));
+}
+
+} // namespace
+} // namespace fb::family
