@@ -2,6 +2,7 @@
 // saved tasks and exports a saved task's result again.
 
 #include "common/Progress.h"
+#include "divide/ArrivalCommands.h"
 #include "divide/DivideCommand.h"
 #include "divide/FamilyCommands.h"
 #include "divide/TaskCommands.h"
@@ -25,6 +26,15 @@ fb::CancelToken g_cancel;
 extern "C" void onInterrupt(int)
 {
     g_cancel.cancel();
+}
+
+void installInterruptHandler()
+{
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 // Qt warns on standard error when XDG_RUNTIME_DIR is not set and falls back to a folder of
@@ -74,6 +84,10 @@ int run(QTextStream &out, QTextStream &err)
         return fb::cli::runLookupPageCommand(positional.mid(1), out, err);
     if (positional.first() == QLatin1String("messages"))
         return fb::cli::runMessagesCommand(positional.mid(1), out, err);
+    if (positional.first() == QLatin1String("add")) {
+        installInterruptHandler();
+        return fb::cli::runAddCommand(positional.mid(1), g_cancel, out, err);
+    }
     if (positional.first() != QLatin1String("divide")) {
         err << QStringLiteral("未知命令 %1\n").arg(positional.first()) << fb::cli::divideUsage();
         return fb::cli::kExitUsage;
@@ -89,12 +103,7 @@ int run(QTextStream &out, QTextStream &err)
         return fb::cli::kExitOk;
     }
 
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-
+    installInterruptHandler();
     return fb::cli::runDivide(*options, g_cancel, out, err);
 }
 

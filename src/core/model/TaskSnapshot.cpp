@@ -322,7 +322,9 @@ Status addGroup(TInst &inst, const StoredGroup &group)
 }
 
 // Reads the body after the header and builds the task; `r` fails on the first bad value.
-Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &facts)
+// With `additions`, its records join the stored ones and nobody is placed.
+Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &facts,
+                                         const TaskAdditions *additions = nullptr)
 {
     const auto fail = [&r]() {
         return Result<std::unique_ptr<TInst>>::error(QStringLiteral("任务数据无法读取：%1").arg(r.error()));
@@ -458,6 +460,12 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
     }
     if (!r.ok())
         return fail();
+    if (additions) {
+        if (additions->adjust)
+            for (int s = 0; s < int(records.size()); ++s)
+                additions->adjust(s, records[std::size_t(s)]);
+        records.insert(records.end(), additions->students.begin(), additions->students.end());
+    }
     MemoryStudentRecords source(std::move(records));
     if (Status loaded = inst->NewStudents(source); !loaded)
         return Result<std::unique_ptr<TInst>>::error(QStringLiteral("任务数据无法读取：%1").arg(loaded.message()));
@@ -513,7 +521,8 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
                 break;
             }
             placed[std::size_t(s)] = true;
-            inst->Students()->at(s)->SettleTo(inst->Bans()->at(b), false);
+            if (!additions)
+                inst->Students()->at(s)->SettleTo(inst->Bans()->at(b), false);
         }
     }
     if (r.ok() && !r.atEnd())
@@ -521,7 +530,7 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
     if (!r.ok())
         return fail();
     inst->EVBook()->CalcEvaluation();
-    if (facts.Executed)
+    if (facts.Executed && !additions)
         inst->RestoreExecuted();
     return inst;
 }
@@ -618,17 +627,31 @@ Result<TaskSnapshotFacts> readTaskSnapshotFacts(const QByteArray &bytes)
     return readHeader(bytes, r);
 }
 
-Result<std::unique_ptr<TInst>> decodeTask(const QByteArray &bytes)
+namespace {
+
+Result<std::unique_ptr<TInst>> decodeWith(const QByteArray &bytes, const TaskAdditions *additions)
 {
     std::optional<Reader> r;
     auto facts = readHeader(bytes, r);
     if (!facts)
         return facts.status();
     try {
-        return buildTask(*r, *facts);
+        return buildTask(*r, *facts, additions);
     } catch (const FbError &e) {
         return Result<std::unique_ptr<TInst>>::error(QStringLiteral("任务数据无法读取：%1").arg(e.message()));
     }
+}
+
+} // namespace
+
+Result<std::unique_ptr<TInst>> decodeTask(const QByteArray &bytes)
+{
+    return decodeWith(bytes, nullptr);
+}
+
+Result<std::unique_ptr<TInst>> decodeTaskAdding(const QByteArray &bytes, const TaskAdditions &additions)
+{
+    return decodeWith(bytes, &additions);
 }
 
 } // namespace fb

@@ -13,11 +13,14 @@
 
 #include "common/Result.h"
 #include "model/Forward.h"
+#include "model/StudentRecordSource.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace fb {
 
@@ -36,6 +39,20 @@ QByteArray encodeTask(const TInst &inst);
 
 // The task the bytes describe (its ID left empty), or why they cannot be read.
 Result<std::unique_ptr<TInst>> decodeTask(const QByteArray &bytes);
+
+// Students to add to a stored task: `students` join after the stored ones, in list order;
+// `adjust`, when set, may change stored student i's record (its preset, say) before the
+// task reads it.
+struct TaskAdditions {
+    std::vector<StudentRecord> students;
+    std::function<void(int index, StudentRecord &record)> adjust;
+};
+
+// The task the bytes describe with `additions` made: groups, segments and weights as stored,
+// the added students in no group, and nobody in a class (the task unexecuted), so that it
+// can be divided again. Damaged bytes and unreadable added records are refused as by
+// decodeTask.
+Result<std::unique_ptr<TInst>> decodeTaskAdding(const QByteArray &bytes, const TaskAdditions &additions);
 
 // The list figures of encoded bytes, checked like decodeTask checks its header.
 Result<TaskSnapshotFacts> readTaskSnapshotFacts(const QByteArray &bytes);

@@ -1,0 +1,336 @@
+#include "divide/ArrivalCommands.h"
+
+#include "arrivals/LateArrivals.h"
+#include "common/ProgramData.h"
+#include "common/Progress.h"
+#include "divide/DivideCommand.h"
+#include "divide/Profile.h"
+#include "divide/SummaryReport.h"
+#include "divide/TerminalProgress.h"
+#include "engine/TEVBook.h"
+#include "import/NewTaskBuilder.h"
+#include "import/TFNMRule.h"
+#include "import/TMarkWarningSetting.h"
+#include "model/RandomSource.h"
+#include "model/TDSubject.h"
+#include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "model/TStudent.h"
+#include "names/ZiYinManager.h"
+#include "results/ResultExport.h"
+#include "storage/CoreAdapters.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLocale>
+#include <QRandomGenerator>
+
+namespace fb::cli {
+namespace {
+
+struct AddOptions {
+    QString taskId;
+    QString workbook;
+    QString sheet;
+    int maxGap = 2;
+    QStringList together;
+    QStringList apart;
+    bool homonyms = true;
+    std::optional<quint32> seed;
+    QString out;
+    QString db;
+    QString user;
+};
+
+// An error said, with the exit code it ends in.
+struct Failure {
+    QString message;
+    int exitCode;
+};
+
+std::variant<AddOptions, Failure, int> parse(const QStringList &arguments, QTextStream &out)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption sheet(QStringLiteral("sheet"), QString(), QStringLiteral("N"));
+    const QCommandLineOption maxGap(QStringLiteral("max-gap"), QString(), QStringLiteral("N"));
+    const QCommandLineOption together(QStringLiteral("together-column"), QString(), QStringLiteral("T"));
+    const QCommandLineOption apart(QStringLiteral("apart-column"), QString(), QStringLiteral("T"));
+    const QCommandLineOption noHomonyms(QStringLiteral("no-homonyms"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("N"));
+    const QCommandLineOption outFile(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("STORE"));
+    const QCommandLineOption user(QStringLiteral("user"), QString(), QStringLiteral("CODE"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({sheet, maxGap, together, apart, noHomonyms, seed, outFile, db, user, help});
+    if (!parser.parse(QStringList{QStringLiteral("add")} + arguments))
+        return Failure{parser.unknownOptionNames().isEmpty()
+                           ? parser.errorText()
+                           : QStringLiteral("未知选项 %1").arg(parser.unknownOptionNames().constFirst()),
+                       kExitUsage};
+    if (parser.isSet(help)) {
+        out << addUsage();
+        return kExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2)
+        return Failure{positional.size() < 2 ? QStringLiteral("需要任务ID和新生名单")
+                                             : QStringLiteral("多余的参数 %1").arg(positional.at(2)),
+                       kExitUsage};
+    AddOptions o;
+    o.taskId = positional[0];
+    o.workbook = positional[1];
+    o.sheet = parser.value(sheet);
+    if (parser.isSet(maxGap)) {
+        bool ok = false;
+        o.maxGap = parser.value(maxGap).toInt(&ok);
+        if (!ok || o.maxGap < 0)
+            return Failure{QStringLiteral("--max-gap 须是 0 或正整数：%1").arg(parser.value(maxGap)), kExitUsage};
+    }
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        o.seed = parser.value(seed).toUInt(&ok);
+        if (!ok)
+            return Failure{QStringLiteral("--seed 须是非负整数：%1").arg(parser.value(seed)), kExitUsage};
+    }
+    o.together = parser.values(together);
+    o.apart = parser.values(apart);
+    o.homonyms = !parser.isSet(noHomonyms);
+    o.out = parser.value(outFile);
+    o.db = parser.value(db);
+    o.user = parser.value(user);
+    return o;
+}
+
+// The newcomers' columns typed as the task's fields of the same name, so that a 特长 the
+// task took as a category is one here too whatever the rule book would say.
+void typeLikeTask(FieldTyping &typing, const TInst &task)
+{
+    for (int i = 0; i < typing.count(); ++i) {
+        const QString title = typing.at(i).XLSColumnName.trimmed();
+        std::optional<TStudentFieldKind> kind;
+        for (const auto &s : *task.MSubjects())
+            if (s->Name() == title && s->MSubjectKind() == mskDK)
+                kind = sfkMSubjectDK;
+        for (const auto &d : *task.DSubjects())
+            if (d->Name() == title)
+                kind = sfkDSubject;
+        for (const auto &n : *task.Notes())
+            if (n->Name() == title)
+                kind = sfkNote;
+        if (kind && typing.at(i).Kind != kind) {
+            typing.setKind(i, kind);
+            (void)typing.setName(i, title);
+        }
+    }
+}
+
+// The newcomers' list imported and checked like a new task's list with the task's class
+// count; the records in the task's columns.
+std::variant<std::vector<StudentRecord>, Failure> readNewcomers(const AddOptions &o, const TInst &task,
+                                                               const Profile &profile, ProgressSink &progress,
+                                                               const CancelToken &cancel, QTextStream &err)
+{
+    TFNMRuleBook ruleBook;
+    T字音Manager ziYin;
+    auto markWarning = storage::loadMarkWarning(profile.server, profile.user.UserCode);
+    for (const Status &s : {storage::loadRuleBook(profile.server, ruleBook),
+                            storage::loadUsualReadings(profile.server, ziYin), markWarning.status()})
+        if (!s)
+            return Failure{s.message(), kExitStore};
+    TInstManager manager;
+    TInst *list = manager.NewInst(task.Settings());
+    list->SetTrackCount(task.TrackCount());
+    NewTaskBuilder builder(list, ruleBook, *markWarning, ziYin);
+    if (Status s = builder.selectFile(o.workbook); !s)
+        return Failure{s.message(), kExitBadInput};
+    if (!o.sheet.isEmpty()) {
+        bool isNumber = false;
+        int index = o.sheet.toInt(&isNumber);
+        if (!isNumber || index < 1 || index > builder.sheetNames().size())
+            index = int(builder.sheetNames().indexOf(o.sheet)) + 1;
+        if (index < 1)
+            return Failure{QStringLiteral("工作簿 %1 中没有工作表 %2（有：%3）")
+                               .arg(o.workbook, o.sheet, builder.sheetNames().join(QStringLiteral("、"))),
+                           kExitBadInput};
+        if (Status s = builder.selectSheet(index); !s)
+            return Failure{s.message(), kExitBadInput};
+    }
+    typeLikeTask(builder.typing(), task);
+    auto imported = builder.importData(progress, cancel);
+    progress.finish();
+    if (!imported)
+        return Failure{imported.message(), kExitBadInput};
+    for (const QString &notice : builder.importNotices())
+        err << QStringLiteral("注意：") << notice << '\n';
+    if (Status s = builder.createTask({false, false}); !s) {
+        QString message = s.message();
+        if (!builder.checkErrorText().isEmpty())
+            message = QStringLiteral("请检查以下信息：\n  ") + builder.checkErrorText().join(QStringLiteral("\n  "));
+        return Failure{message, kExitBadInput};
+    }
+    QStringList ignored;
+    auto records = newcomerRecords(task, *list, ignored);
+    if (!records)
+        return Failure{records.message(), kExitBadInput};
+    if (!ignored.isEmpty())
+        err << QStringLiteral("注意：任务中没有这些列，未采用：%1").arg(ignored.join(QStringLiteral("、"))) << '\n';
+    return std::move(*records);
+}
+
+QString number(double value)
+{
+    return QLocale::c().toString(value, 'f', 4);
+}
+
+QString sizes(const std::vector<int> &values)
+{
+    QStringList list;
+    for (int v : values)
+        list << QString::number(v);
+    return list.join(QLatin1Char('/'));
+}
+
+// Per subject: the largest difference of the class averages, before → after.
+QStringList subjectChanges(const TInst &before, const TInst &after)
+{
+    const QJsonArray a = summaryJson(before, {}).value(QStringLiteral("subjects")).toArray();
+    const QJsonArray b = summaryJson(after, {}).value(QStringLiteral("subjects")).toArray();
+    QStringList lines;
+    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
+        const QJsonObject x = a[i].toObject();
+        const QJsonObject y = b[i].toObject();
+        lines << QStringLiteral("  %1：班级平均分最大差 %2 → %3")
+                     .arg(x.value(QStringLiteral("name")).toString(),
+                          QLocale::c().toString(x.value(QStringLiteral("largest_difference")).toDouble(), 'f', 2),
+                          QLocale::c().toString(y.value(QStringLiteral("largest_difference")).toDouble(), 'f', 2));
+    }
+    return lines;
+}
+
+int run(const AddOptions &o, const CancelToken &cancel, QTextStream &out, QTextStream &err)
+{
+    QString outPath;
+    if (!o.out.isEmpty()) {
+        auto resolved = resolveOutputPath(o.out, o.workbook);
+        if (!resolved) {
+            err << resolved.message() << '\n';
+            return kExitUsage;
+        }
+        outPath = *resolved;
+    }
+    TerminalProgress progress(stderr);
+    auto profile = openProfile({o.db, o.user});
+    if (!profile) {
+        err << profile.message() << '\n';
+        return kExitStore;
+    }
+    const QString userCode = profile->user.UserCode;
+    auto task = profile->server.openTask(userCode, o.taskId);
+    if (!task) {
+        err << task.message() << '\n';
+        return kExitStore;
+    }
+    auto read = readNewcomers(o, **task, *profile, progress, cancel, err);
+    if (auto *f = std::get_if<Failure>(&read)) {
+        err << f->message << '\n';
+        return f->exitCode;
+    }
+    const auto &newcomers = std::get<std::vector<StudentRecord>>(read);
+
+    LateArrivalOptions options;
+    options.maxSizeGap = o.maxGap;
+    options.togetherColumns = o.together;
+    options.apartColumns = o.apart;
+    options.homonyms = o.homonyms;
+    const quint32 seed = o.seed.value_or(QRandomGenerator::system()->generate());
+    RandomSource random = RandomSource::seeded(seed);
+    QElapsedTimer timer;
+    timer.start();
+    auto placed = placeLateArrivals(**task, newcomers, options, random, progress, cancel);
+    progress.finish();
+    if (!placed) {
+        err << placed.message() << '\n';
+        return kExitBadInput;
+    }
+    for (const QString &notice : placed->notices)
+        err << QStringLiteral("注意：") << notice << '\n';
+    for (const QString &warning : placed->report.warnings)
+        err << warning << '\n';
+
+    // A new task: the division the families were told of stays as it was.
+    TInst &done = *placed->task;
+    done.SetTaskBrief(QStringLiteral("%1（补录%2人）").arg((*task)->TaskBrief()).arg(newcomers.size()));
+    auto registered = profile->server.registerImportedTask(userCode, done);
+    if (!registered) {
+        err << registered.message() << '\n';
+        return kExitStore;
+    }
+    if (outPath.isEmpty())
+        outPath = QFileInfo(done.TaskBrief() + QStringLiteral("_分班结果.xls")).absoluteFilePath();
+    CancelToken exportCancel;
+    if (Status s = results::exportResult(done, programDataFile(QStringLiteral("RETTMP")), outPath, progress,
+                                         exportCancel);
+        !s) {
+        err << s.message() << '\n';
+        return kExitExport;
+    }
+
+    out << QStringLiteral("已将 %1 名新生编入任务 %2 的班级，原有学生均未调动；结果保存为新任务 %3\n")
+               .arg(newcomers.size())
+               .arg(o.taskId, *registered);
+    const int earlier = (*task)->Students()->Count();
+    for (std::size_t i = 0; i < newcomers.size(); ++i)
+        out << QStringLiteral("  %1 → %2班\n").arg(done.Students()->at(earlier + int(i))->Xingming())
+                   .arg(placed->newcomerClasses[i]);
+    out << QStringLiteral("班级人数：%1 → %2\n").arg(sizes(placed->sizesBefore), sizes(placed->sizesAfter));
+    out << QStringLiteral("评价：%1 → %2\n").arg(number(placed->evaluationBefore), number(placed->evaluationAfter));
+    for (const QString &line : subjectChanges(**task, done))
+        out << line << '\n';
+    RunFacts facts;
+    facts.seed = seed;
+    facts.seconds = double(timer.nsecsElapsed()) / 1e9;
+    facts.taskId = *registered;
+    facts.saved = true;
+    facts.cancelled = placed->report.cancelled;
+    facts.output = outPath;
+    out << summaryText(done, facts);
+    out.flush();
+    return facts.cancelled ? kExitCancelled : kExitOk;
+}
+
+} // namespace
+
+QString addUsage()
+{
+    return QStringLiteral(
+        "用法: quenorfb add ID NEWCOMERS [选项]\n"
+        "  把后来报到的新生（补报、复学、转入）编入已分班任务 ID 的班级：原有学生一个不动，\n"
+        "  新生补入人数少的班，兼顾各类别、成绩、同班组、互斥组和同名同音。\n"
+        "  结果保存为一个新任务（原任务不变），并导出结果工作簿。\n"
+        "  NEWCOMERS          新生名单工作簿，列与原名单相同\n"
+        "  --sheet N          工作表（序号或名称），默认第一个可见工作表\n"
+        "  --max-gap N        各班人数最多相差 N 人，默认 2\n"
+        "  --together-column T  T 列值相同的学生同班（默认：任务的同班组所依据的列）\n"
+        "  --apart-column T   T 列值相同的学生分开（默认：任务的互斥组所依据的列）\n"
+        "  --no-homonyms      不把与已有学生同名同音的新生分开\n"
+        "  --seed N           随机种子，同一种子得同一结果\n"
+        "  --out FILE         结果工作簿，默认“<任务简述>（补录N人）_分班结果.xls”\n"
+        "  --db STORE / --user CODE  同 quenorfb divide\n");
+}
+
+int runAddCommand(const QStringList &arguments, const CancelToken &cancel, QTextStream &out, QTextStream &err)
+{
+    auto parsed = parse(arguments, out);
+    if (const int *code = std::get_if<int>(&parsed))
+        return *code;
+    if (const auto *f = std::get_if<Failure>(&parsed)) {
+        err << f->message << '\n' << addUsage();
+        return f->exitCode;
+    }
+    return run(std::get<AddOptions>(parsed), cancel, out, err);
+}
+
+} // namespace fb::cli
