@@ -12,6 +12,7 @@
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
 #include "model/RandomSource.h"
+#include "model/TBan.h"
 #include "model/TDSubject.h"
 #include "model/TInst.h"
 #include "model/TMSubject.h"
