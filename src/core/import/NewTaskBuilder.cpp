@@ -87,6 +87,21 @@ Status NewTaskBuilder::selectSheet(int sheetIndex)
     return Status::ok();
 }
 
+Status NewTaskBuilder::selectContent(const QString &fileName, workbook::SheetContent sheet)
+{
+    requireNotImported("selectContent");
+    m_reader.reset();
+    m_fileName = fileName;
+    m_sheetNames = QStringList{sheet.name()};
+    m_sheet = std::move(sheet);
+    m_sheetIndex = 1;
+    m_titles = m_sheet.columnTitles();
+    m_typing.propose(m_titles, m_ruleBook);
+    if (m_autoTaskBrief)
+        m_inst->SetTaskBrief(autoTaskBrief());
+    return Status::ok();
+}
+
 bool NewTaskBuilder::isSheetHidden(int sheetIndex) const
 {
     return m_reader && m_reader->isSheetHidden(sheetIndex - 1);

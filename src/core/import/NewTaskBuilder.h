@@ -68,6 +68,9 @@ public:
     Status selectFile(const QString &xlsFileName);
     const QString &SelectedXLSFileName() const noexcept { return m_fileName; }
     const QStringList &sheetNames() const noexcept { return m_sheetNames; }
+    // Takes `sheet` (one school's rows of a district list, say) as the chosen file's only
+    // sheet, named `fileName` in messages and the brief; like selectFile + selectSheet(1).
+    Status selectContent(const QString &fileName, workbook::SheetContent sheet);
     // Sheet `sheetIndex` (1-based) is hidden in the workbook's tabs.
     bool isSheetHidden(int sheetIndex) const;
     // Reads sheet `sheetIndex` (1-based; 0 chooses none), takes row 1 as its titles and
