@@ -97,6 +97,8 @@ std::optional<ColumnSpec> parseColumnSpec(const QString &spec, QString &error)
     return c;
 }
 
+} // namespace
+
 // Applies the --column options to the proposed typing, after typing a 序号 column as a note
 // unless an option names it. Notices say what was done without being asked.
 Status applyColumnOptions(FieldTyping &typing, const QStringList &specs, QStringList &notices)
@@ -165,6 +167,8 @@ int sheetIndexOf(const QString &sheet, const QStringList &names)
     return int(byName) + 1;
 }
 
+namespace {
+
 // Why the columns could not be typed, with what the teacher needs to mend the sheet: which
 // sheet was read and what its row 1 holds.
 QString sheetExplanation(const NewTaskBuilder &builder)
@@ -194,6 +198,7 @@ QString divideUsage()
         "用法: quenorfb divide WORKBOOK --classes K [选项]\n"
         "      quenorfb tasks [--json]            列出保存的任务 (quenorfb tasks --help)\n"
         "      quenorfb export ID [--out FILE]    再次导出已保存任务的结果 (quenorfb export --help)\n"
+        "      quenorfb divide LIST --by T --classes-from COUNTS [--out FOLDER]  一个区县的各校分别分班\n"
         "      quenorfb add ID NEWCOMERS          把后来报到的新生编入已分班的任务 (quenorfb add --help)\n"
         "      quenorfb lookup-page ID --out FILE 写家长查询页 (quenorfb lookup-page --help)\n"
         "      quenorfb messages ID --phone-column T --out FILE.csv  写给家长的短信清单\n"
@@ -212,6 +217,9 @@ QString divideUsage()
         "  --homonyms         把同名同音易混的学生设为互斥分散组\n"
         "  --out FILE         结果工作簿 (.xls 或 .xlsx；无扩展名时加 .xls)，默认 <简述>_分班结果.xls\n"
         "  --json             以一个 JSON 对象输出汇总\n"
+        "  --by T             一个区县的名单：T 列为学校，各校分别分班（各校同时进行），结果放在 --out 文件夹\n"
+        "                     (默认 <名单文件名>_分班结果)：每校一个结果工作簿和一份“区县汇总.xlsx”\n"
+        "  --classes-from FILE  各校班数：工作簿，列“学校”和“班数”（不给时各校都分 --classes 个班）\n"
         "  --db STORE         sqlite:文件 或 postgresql://用户@主机:端口/数据库\n"
         "  --user CODE        账号 (密码取自 QUENORFB_PASSWORD 或在终端输入)\n"
         "  --help             显示本说明\n"
@@ -237,9 +245,12 @@ std::optional<DivideOptions> parseDivideArguments(const QStringList &args, QStri
     const QCommandLineOption column(QStringLiteral("column"), QString(), QStringLiteral("T=KIND[:NAME]"));
     const QCommandLineOption together(QStringLiteral("together-column"), QString(), QStringLiteral("T"));
     const QCommandLineOption apart(QStringLiteral("apart-column"), QString(), QStringLiteral("T"));
+    const QCommandLineOption by(QStringLiteral("by"), QString(), QStringLiteral("T"));
+    const QCommandLineOption classesFrom(QStringLiteral("classes-from"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption threads(QStringLiteral("threads"), QString(), QStringLiteral("N"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions(
-        {classes, sheet, brief, seed, best, homonyms, out, json, db, user, templ, column, together, apart, help});
+    parser.addOptions({classes, sheet, brief, seed, best, homonyms, out, json, db, user, templ, column, together, apart,
+                       by, classesFrom, threads, help});
     if (!parser.parse(QStringList{QStringLiteral("quenorfb divide")} + args)) {
         error = parserError(parser);
         return std::nullopt;
@@ -259,15 +270,30 @@ std::optional<DivideOptions> parseDivideArguments(const QStringList &args, QStri
         return std::nullopt;
     }
     o.workbook = positional.constFirst();
-    if (!parser.isSet(classes)) {
-        error = QStringLiteral("缺少 --classes");
+    o.by = parser.value(by);
+    o.classesFrom = parser.value(classesFrom);
+    if (!o.classesFrom.isEmpty() && o.by.isEmpty()) {
+        error = QStringLiteral("--classes-from 须与 --by 同用");
         return std::nullopt;
     }
     bool ok = false;
-    o.classes = parser.value(classes).toInt(&ok);
-    if (!ok || o.classes < 1) {
-        error = QStringLiteral("--classes 须为正整数");
+    if (parser.isSet(threads)) {
+        o.threads = parser.value(threads).toInt(&ok);
+        if (!ok || o.threads < 1 || o.threads > 256) {
+            error = QStringLiteral("--threads 须为 1 到 256 之间的整数");
+            return std::nullopt;
+        }
+    }
+    if (!parser.isSet(classes) && o.classesFrom.isEmpty()) {
+        error = QStringLiteral("缺少 --classes");
         return std::nullopt;
+    }
+    if (parser.isSet(classes)) {
+        o.classes = parser.value(classes).toInt(&ok);
+        if (!ok || o.classes < 1) {
+            error = QStringLiteral("--classes 须为正整数");
+            return std::nullopt;
+        }
     }
     if (parser.isSet(seed)) {
         const qulonglong s = parser.value(seed).toULongLong(&ok);

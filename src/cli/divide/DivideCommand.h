@@ -13,6 +13,7 @@
 
 namespace fb {
 class CancelToken;
+class FieldTyping;
 }
 
 namespace fb::cli {
@@ -42,6 +43,11 @@ struct DivideOptions {
     QString templatePath; // empty: RETTMP among the program's data files
     QStringList columns;  // "TITLE=KIND[:NAME]": a column re-typed or renamed
     bool help = false;    // --help: print the usage and nothing else
+    // A district list: the column naming each student's school, and the workbook with the
+    // class count of every school (else `classes` for each); `out` is then a folder.
+    QString by;
+    QString classesFrom;
+    int threads = 0;      // schools divided at once; 0: one per core
 };
 
 // Parses the arguments after "divide" (QCommandLineParser); the message says what is wrong.
@@ -58,5 +64,11 @@ Result<QString> resolveOutputPath(const QString &out, const QString &workbook);
 int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStream &out, QTextStream &err);
 
 QString divideUsage();
+
+// Applies --column specs ("TITLE=KIND[:NAME]") to the proposed typing, after typing a 序号
+// column as a note unless a spec names it; `notices` says what was done unasked.
+Status applyColumnOptions(FieldTyping &typing, const QStringList &specs, QStringList &notices);
+// The 1-based sheet --sheet names (a number in range, else a name); 0 when none.
+int sheetIndexOf(const QString &sheet, const QStringList &names);
 
 } // namespace fb::cli

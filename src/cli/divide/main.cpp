@@ -4,6 +4,7 @@
 #include "common/Progress.h"
 #include "divide/ArrivalCommands.h"
 #include "divide/DivideCommand.h"
+#include "divide/DistrictCommand.h"
 #include "divide/FamilyCommands.h"
 #include "divide/TaskCommands.h"
 
@@ -104,6 +105,8 @@ int run(QTextStream &out, QTextStream &err)
     }
 
     installInterruptHandler();
+    if (!options->by.isEmpty())
+        return fb::cli::runDistrict(*options, g_cancel, out, err);
     return fb::cli::runDivide(*options, g_cancel, out, err);
 }
 
