@@ -8,14 +8,11 @@
 #include "divide/SummaryReport.h"
 #include "divide/TerminalProgress.h"
 #include "engine/TEVBook.h"
-#include "import/NewTaskBuilder.h"
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
 #include "model/RandomSource.h"
 #include "model/TBan.h"
-#include "model/TDSubject.h"
 #include "model/TInst.h"
-#include "model/TMSubject.h"
 #include "model/TStudent.h"
 #include "names/ZiYinManager.h"
 #include "results/ResultExport.h"
@@ -105,31 +102,7 @@ std::variant<AddOptions, Failure, int> parse(const QStringList &arguments, QText
     return o;
 }
 
-// The newcomers' columns typed as the task's fields of the same name, so that a 特长 the
-// task took as a category is one here too whatever the rule book would say.
-void typeLikeTask(FieldTyping &typing, const TInst &task)
-{
-    for (int i = 0; i < typing.count(); ++i) {
-        const QString title = typing.at(i).XLSColumnName.trimmed();
-        std::optional<TStudentFieldKind> kind;
-        for (const auto &s : *task.MSubjects())
-            if (s->Name() == title && s->MSubjectKind() == mskDK)
-                kind = sfkMSubjectDK;
-        for (const auto &d : *task.DSubjects())
-            if (d->Name() == title)
-                kind = sfkDSubject;
-        for (const auto &n : *task.Notes())
-            if (n->Name() == title)
-                kind = sfkNote;
-        if (kind && typing.at(i).Kind != kind) {
-            typing.setKind(i, kind);
-            (void)typing.setName(i, title);
-        }
-    }
-}
-
-// The newcomers' list imported and checked like a new task's list with the task's class
-// count; the records in the task's columns.
+// The newcomers' list, read with the account's rule book, readings and mark checks.
 std::variant<std::vector<StudentRecord>, Failure> readNewcomers(const AddOptions &o, const TInst &task,
                                                                const Profile &profile, ProgressSink &progress,
                                                                const CancelToken &cancel, QTextStream &err)
@@ -141,44 +114,13 @@ std::variant<std::vector<StudentRecord>, Failure> readNewcomers(const AddOptions
                             storage::loadUsualReadings(profile.server, ziYin), markWarning.status()})
         if (!s)
             return Failure{s.message(), kExitStore};
-    TInstManager manager;
-    TInst *list = manager.NewInst(task.Settings());
-    list->SetTrackCount(task.TrackCount());
-    NewTaskBuilder builder(list, ruleBook, *markWarning, ziYin);
-    if (Status s = builder.selectFile(o.workbook); !s)
-        return Failure{s.message(), kExitBadInput};
-    if (!o.sheet.isEmpty()) {
-        bool isNumber = false;
-        int index = o.sheet.toInt(&isNumber);
-        if (!isNumber || index < 1 || index > builder.sheetNames().size())
-            index = int(builder.sheetNames().indexOf(o.sheet)) + 1;
-        if (index < 1)
-            return Failure{QStringLiteral("工作簿 %1 中没有工作表 %2（有：%3）")
-                               .arg(o.workbook, o.sheet, builder.sheetNames().join(QStringLiteral("、"))),
-                           kExitBadInput};
-        if (Status s = builder.selectSheet(index); !s)
-            return Failure{s.message(), kExitBadInput};
-    }
-    typeLikeTask(builder.typing(), task);
-    auto imported = builder.importData(progress, cancel);
+    auto list = readNewcomerList(task, o.workbook, o.sheet, {ruleBook, *markWarning, ziYin}, progress, cancel);
     progress.finish();
-    if (!imported)
-        return Failure{imported.message(), kExitBadInput};
-    for (const QString &notice : builder.importNotices())
+    if (!list)
+        return Failure{list.message(), kExitBadInput};
+    for (const QString &notice : list->notices)
         err << QStringLiteral("注意：") << notice << '\n';
-    if (Status s = builder.createTask({false, false}); !s) {
-        QString message = s.message();
-        if (!builder.checkErrorText().isEmpty())
-            message = QStringLiteral("请检查以下信息：\n  ") + builder.checkErrorText().join(QStringLiteral("\n  "));
-        return Failure{message, kExitBadInput};
-    }
-    QStringList ignored;
-    auto records = newcomerRecords(task, *list, ignored);
-    if (!records)
-        return Failure{records.message(), kExitBadInput};
-    if (!ignored.isEmpty())
-        err << QStringLiteral("注意：任务中没有这些列，未采用：%1").arg(ignored.join(QStringLiteral("、"))) << '\n';
-    return std::move(*records);
+    return std::move(list->records);
 }
 
 QString number(double value)

@@ -2,18 +2,13 @@
 
 #include "divide/DivideCommand.h"
 #include "divide/Profile.h"
-#include "family/FamilyNotices.h"
-#include "family/LookupPage.h"
-#include "family/ParentMessages.h"
+#include "family/TaskNotices.h"
 #include "model/TInst.h"
 #include "model/TBan.h"
-#include "workbook/WorkbookReader.h"
 
 #include <QCommandLineParser>
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <memory>
@@ -75,40 +70,6 @@ Parsed parseCommand(QCommandLineParser &parser, const CommonOptions &common, con
     return p;
 }
 
-// The 班主任 of each class from a two-column list (班级, 班主任): a class is named "3班" or 3.
-Result<QStringList> readTeachers(const QString &path, int classCount)
-{
-    workbook::WorkbookReader reader;
-    if (!reader.open(path))
-        return Status::error(reader.errorString());
-    const auto sheet = reader.readSheet(0);
-    if (!sheet)
-        return Status::error(reader.errorString());
-    const QStringList titles = sheet->columnTitles();
-    const qsizetype classColumn = titles.indexOf(QStringLiteral("班级"));
-    const qsizetype teacherColumn = titles.indexOf(QStringLiteral("班主任"));
-    if (classColumn < 0 || teacherColumn < 0)
-        return Status::error(QStringLiteral("%1：第一行须有“班级”和“班主任”两列").arg(QFileInfo(path).fileName()));
-    QStringList teachers(classCount);
-    for (int row = 1; row < sheet->rowCount(); ++row) {
-        QString name = sheet->text(row, int(classColumn)).trimmed();
-        if (name.isEmpty())
-            continue;
-        if (name.endsWith(QStringLiteral("班")))
-            name.chop(1);
-        bool ok = false;
-        const int sn1 = name.toInt(&ok);
-        if (!ok || sn1 < 1 || sn1 > classCount)
-            return Status::error(QStringLiteral("%1 第 %2 行：班级“%3”不是 1班 至 %4班 之一")
-                                     .arg(QFileInfo(path).fileName())
-                                     .arg(row + 1)
-                                     .arg(sheet->text(row, int(classColumn)))
-                                     .arg(classCount));
-        teachers[sn1 - 1] = sheet->text(row, int(teacherColumn)).trimmed();
-    }
-    return teachers;
-}
-
 // The task, opened from the user's store, with its teachers when a list is given.
 struct OpenedTask {
     std::unique_ptr<TInst> inst;
@@ -133,21 +94,13 @@ Result<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOption
     if (!task.inst->Executed())
         return Status::error(QStringLiteral("任务 %1 尚未分班，没有班级可告知").arg(taskId));
     if (parser.isSet(common.teachers)) {
-        auto teachers = readTeachers(parser.value(common.teachers), task.inst->Bans()->Count());
+        auto teachers = family::readTeacherList(parser.value(common.teachers), task.inst->Bans()->Count());
         if (!teachers)
             return teachers.status();
         task.teachers = *teachers;
     }
     exitCode = kExitOk;
     return task;
-}
-
-QStringList noteNames(const TInst &inst)
-{
-    QStringList names;
-    for (int i = 0; i < inst.Notes()->Count(); ++i)
-        names << inst.Notes()->at(i)->Name();
-    return names;
 }
 
 // Writes the whole file or nothing; readable by others, as a page to publish must be.
@@ -226,37 +179,13 @@ int runLookupPageCommand(const QStringList &arguments, QTextStream &out, QTextSt
         err << task.message() << '\n';
         return exitCode;
     }
-    const QStringList notes = noteNames(*task->inst);
-    rule.column = parser.value(numberColumn);
-    if (rule.column.isEmpty()) {
-        for (const QString &usual : family::usualNumberColumns())
-            if (notes.contains(usual)) {
-                rule.column = usual;
-                break;
-            }
-        if (rule.column.isEmpty()) {
-            err << QStringLiteral("任务中没有考号、学号一类的列；用 --number-column 指定识别号码所在的列（可选：%1）")
-                       .arg(notes.isEmpty() ? QStringLiteral("无") : notes.join(QStringLiteral("、")))
-                << '\n';
-            return kExitBadInput;
-        }
-    }
-    auto notices = family::noticesOf(*task->inst, rule, task->teachers);
-    if (!notices) {
-        err << notices.message() << '\n';
+    auto column = family::numberColumnOf(*task->inst, parser.value(numberColumn));
+    if (!column) {
+        err << column.message() << '\n';
         return kExitBadInput;
     }
-    family::LookupPageOptions options;
-    if (parser.isSet(title))
-        options.title = parser.value(title);
-    options.numberLabel = rule.lastDigits > 0 ? QStringLiteral("%1后%2位").arg(rule.column).arg(rule.lastDigits)
-                                              : rule.column;
-    options.lastDigits = rule.lastDigits;
-    QByteArray salt(16, '\0');
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    options.salt = salt.toHex();
-    options.footer = QStringLiteral("%1 · %2").arg(task->inst->TaskBrief(), QDate::currentDate().toString(Qt::ISODate));
-    auto page = family::lookupPage(*notices, options);
+    rule.column = *column;
+    auto page = family::lookupPageOf(*task->inst, rule, task->teachers, parser.value(title));
     if (!page) {
         err << page.message() << '\n';
         return kExitBadInput;
@@ -295,15 +224,7 @@ int runMessagesCommand(const QStringList &arguments, QTextStream &out, QTextStre
         err << task.message() << '\n';
         return exitCode;
     }
-    const QStringList notes = noteNames(*task->inst);
-    auto notices = family::noticesOf(*task->inst, family::NumberRule{}, task->teachers);
-    if (!notices) {
-        err << notices.message() << '\n';
-        return kExitBadInput;
-    }
-    const QString text = parser.isSet(templ) ? parser.value(templ)
-                                             : family::defaultMessageTemplate(parser.isSet(common.teachers));
-    auto list = family::messageList(*notices, notes, parser.value(phoneColumn), text);
+    auto list = family::messageListOf(*task->inst, parser.value(phoneColumn), parser.value(templ), task->teachers);
     if (!list) {
         err << list.message() << '\n';
         return kExitBadInput;

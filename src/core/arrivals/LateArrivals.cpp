@@ -14,6 +14,7 @@
 #include "model/TSan.h"
 #include "model/TStudent.h"
 #include "model/TStudentFieldInfo.h"
+#include "import/FieldTyping.h"
 #include "model/TaskSnapshot.h"
 
 #include <QLocale>
@@ -166,6 +167,29 @@ std::pair<int, int> applyNewGroups(TInst &task, const NewGroups &groups)
     return {int(groups.together.size()), int(groups.apart.size())};
 }
 
+// The newcomers' columns typed as the task's fields of the same name, so that a 特长 the
+// task took as a category is one here too whatever the rule book would say.
+void typeLikeTask(FieldTyping &typing, const TInst &task)
+{
+    for (int i = 0; i < typing.count(); ++i) {
+        const QString title = typing.at(i).XLSColumnName.trimmed();
+        std::optional<TStudentFieldKind> kind;
+        for (const auto &s : *task.MSubjects())
+            if (s->Name() == title && s->MSubjectKind() == mskDK)
+                kind = sfkMSubjectDK;
+        for (const auto &d : *task.DSubjects())
+            if (d->Name() == title)
+                kind = sfkDSubject;
+        for (const auto &n : *task.Notes())
+            if (n->Name() == title)
+                kind = sfkNote;
+        if (kind && typing.at(i).Kind != kind) {
+            typing.setKind(i, kind);
+            (void)typing.setName(i, title);
+        }
+    }
+}
+
 } // namespace
 
 std::pair<QStringList, QStringList> groupColumnsOf(const TInst &task)
@@ -248,6 +272,47 @@ Result<std::vector<StudentRecord>> newcomerRecords(const TInst &task, const TIns
         records.push_back(std::move(r));
     }
     return records;
+}
+
+Result<NewcomerList> readNewcomerList(const TInst &task, const QString &workbook, const QString &sheet,
+                                      const NewcomerImport &account, ProgressSink &progress,
+                                      const CancelToken &cancel)
+{
+    TInstManager manager;
+    TInst *list = manager.NewInst(task.Settings());
+    list->SetTrackCount(task.TrackCount());
+    NewTaskBuilder builder(list, account.ruleBook, account.markWarning, account.ziYin);
+    if (Status s = builder.selectFile(workbook); !s)
+        return s;
+    if (!sheet.isEmpty()) {
+        bool isNumber = false;
+        int index = sheet.toInt(&isNumber);
+        if (!isNumber || index < 1 || index > builder.sheetNames().size())
+            index = int(builder.sheetNames().indexOf(sheet)) + 1;
+        if (index < 1)
+            return Status::error(QStringLiteral("工作簿 %1 中没有工作表 %2（有：%3）")
+                                     .arg(workbook, sheet, builder.sheetNames().join(QStringLiteral("、"))));
+        if (Status s = builder.selectSheet(index); !s)
+            return s;
+    }
+    typeLikeTask(builder.typing(), task);
+    auto imported = builder.importData(progress, cancel);
+    if (!imported)
+        return imported.status();
+    NewcomerList out;
+    out.notices = builder.importNotices();
+    if (Status s = builder.createTask({false, false}); !s)
+        return builder.checkErrorText().isEmpty()
+                   ? s
+                   : Status::error(QStringLiteral("请检查以下信息：\n  ") + builder.checkErrorText().join(QStringLiteral("\n  ")));
+    QStringList ignored;
+    auto records = newcomerRecords(task, *list, ignored);
+    if (!records)
+        return records.status();
+    if (!ignored.isEmpty())
+        out.notices << QStringLiteral("任务中没有这些列，未采用：%1").arg(ignored.join(QStringLiteral("、")));
+    out.records = std::move(*records);
+    return out;
 }
 
 Result<LateArrivalOutcome> placeLateArrivals(const TInst &task, const std::vector<StudentRecord> &newcomers,

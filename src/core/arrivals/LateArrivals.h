@@ -23,6 +23,9 @@ namespace fb {
 class CancelToken;
 class ProgressSink;
 class RandomSource;
+class TFNMRuleBook;
+class TMarkWarningSetting;
+class T字音Manager;
 
 struct LateArrivalOptions {
     // The largest class may hold at most this many more students than the smallest once the
@@ -60,6 +63,25 @@ std::pair<QStringList, QStringList> groupColumnsOf(const TInst &task);
 // `task`: every field matched by its name. Fails naming the columns `task` needs that the
 // list lacks; columns `task` does not know are named in `ignored`.
 Result<std::vector<StudentRecord>> newcomerRecords(const TInst &task, const TInst &newcomers, QStringList &ignored);
+
+// What reading a newcomers' workbook needs of the account.
+struct NewcomerImport {
+    const TFNMRuleBook &ruleBook;
+    const TMarkWarningSetting &markWarning;
+    const T字音Manager &ziYin;
+};
+
+struct NewcomerList {
+    std::vector<StudentRecord> records;  // in `task`'s columns (newcomerRecords)
+    QStringList notices;                 // rows left out, columns the task does not know
+};
+
+// The newcomers' list read from a workbook and checked like a new task's list with the task's
+// class count, its columns typed as the task's fields of the same name. `sheet`: empty for the
+// default sheet, else a 1-based number or a name. Fails with the import's or the checks' message.
+Result<NewcomerList> readNewcomerList(const TInst &task, const QString &workbook, const QString &sheet,
+                                      const NewcomerImport &account, ProgressSink &progress,
+                                      const CancelToken &cancel);
 
 // Places `newcomers` into the classes of the divided `task`, which is left as it is. Fails
 // when the task is not divided, when there is no newcomer, or when a keep-together group

@@ -1,0 +1,102 @@
+#include "family/TaskNotices.h"
+
+#include "model/TBan.h"
+#include "model/TInst.h"
+#include "workbook/WorkbookReader.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <sodium.h>
+
+namespace fb::family {
+
+Result<QStringList> readTeacherList(const QString &path, int classCount)
+{
+    workbook::WorkbookReader reader;
+    if (!reader.open(path))
+        return Status::error(reader.errorString());
+    const auto sheet = reader.readSheet(0);
+    if (!sheet)
+        return Status::error(reader.errorString());
+    const QStringList titles = sheet->columnTitles();
+    const qsizetype classColumn = titles.indexOf(QStringLiteral("班级"));
+    const qsizetype teacherColumn = titles.indexOf(QStringLiteral("班主任"));
+    if (classColumn < 0 || teacherColumn < 0)
+        return Status::error(QStringLiteral("%1：第一行须有“班级”和“班主任”两列").arg(QFileInfo(path).fileName()));
+    QStringList teachers(classCount);
+    for (int row = 1; row < sheet->rowCount(); ++row) {
+        QString name = sheet->text(row, int(classColumn)).trimmed();
+        if (name.isEmpty())
+            continue;
+        if (name.endsWith(QStringLiteral("班")))
+            name.chop(1);
+        bool ok = false;
+        const int sn1 = name.toInt(&ok);
+        if (!ok || sn1 < 1 || sn1 > classCount)
+            return Status::error(QStringLiteral("%1 第 %2 行：班级“%3”不是 1班 至 %4班 之一")
+                                     .arg(QFileInfo(path).fileName())
+                                     .arg(row + 1)
+                                     .arg(sheet->text(row, int(classColumn)))
+                                     .arg(classCount));
+        teachers[sn1 - 1] = sheet->text(row, int(teacherColumn)).trimmed();
+    }
+    return teachers;
+}
+
+QStringList noteNamesOf(const TInst &inst)
+{
+    QStringList names;
+    for (int i = 0; i < inst.Notes()->Count(); ++i)
+        names << inst.Notes()->at(i)->Name();
+    return names;
+}
+
+Result<QString> numberColumnOf(const TInst &inst, const QString &column)
+{
+    const QStringList notes = noteNamesOf(inst);
+    if (!column.isEmpty())
+        return column;
+    for (const QString &usual : usualNumberColumns())
+        if (notes.contains(usual))
+            return usual;
+    return Status::error(QStringLiteral("任务中没有考号、学号一类的列；请指定识别号码所在的列（可选：%1）")
+                             .arg(notes.isEmpty() ? QStringLiteral("无") : notes.join(QStringLiteral("、"))));
+}
+
+Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const QStringList &teachers,
+                                const QString &title)
+{
+    auto notices = noticesOf(inst, rule, teachers);
+    if (!notices)
+        return notices.status();
+    LookupPageOptions options;
+    if (!title.isEmpty())
+        options.title = title;
+    options.numberLabel = rule.lastDigits > 0 ? QStringLiteral("%1后%2位").arg(rule.column).arg(rule.lastDigits)
+                                              : rule.column;
+    options.lastDigits = rule.lastDigits;
+    // A fresh salt for every page: keys of one page say nothing about another's.
+    if (sodium_init() < 0)
+        return Status::error(QStringLiteral("无法初始化随机数源"));
+    QByteArray salt(16, '\0');
+    randombytes_buf(salt.data(), std::size_t(salt.size()));
+    options.salt = salt.toHex();
+    options.footer = QStringLiteral("%1 · %2").arg(inst.TaskBrief(), QDate::currentDate().toString(Qt::ISODate));
+    return lookupPage(*notices, options);
+}
+
+Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
+                                  const QStringList &teachers)
+{
+    auto notices = noticesOf(inst, NumberRule{}, teachers);
+    if (!notices)
+        return notices.status();
+    const bool withTeacher = std::any_of(teachers.begin(), teachers.end(), [](const QString &t) { return !t.isEmpty(); });
+    return messageList(*notices, noteNamesOf(inst), phoneColumn,
+                       messageTemplate.isEmpty() ? defaultMessageTemplate(withTeacher) : messageTemplate);
+}
+
+} // namespace fb::family

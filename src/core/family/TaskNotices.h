@@ -1,0 +1,36 @@
+#pragma once
+// The look-up page and the message list made from a divided task, as the command line and the
+// window both make them: the teacher list read from a workbook, the identifying column found,
+// a fresh salt drawn for every page.
+
+#include "common/Result.h"
+#include "family/FamilyNotices.h"
+#include "family/LookupPage.h"
+#include "family/ParentMessages.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace fb::family {
+
+// The 班主任 of each class from a workbook whose first sheet has the columns 班级 and 班主任
+// (a class named "3班" or 3); classes without a row have none. Fails naming the row of a
+// class that is not 1班 … `classCount`班.
+Result<QStringList> readTeacherList(const QString &path, int classCount);
+
+// The task's note names, by note index.
+QStringList noteNamesOf(const TInst &inst);
+
+// `column` when given, else the first of usualNumberColumns() the task has; fails saying
+// which columns there are when it has none.
+Result<QString> numberColumnOf(const TInst &inst, const QString &column);
+
+// The page for every student of the divided task; an empty title keeps the default.
+Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const QStringList &teachers,
+                                const QString &title);
+
+// The message list of the divided task; an empty template takes defaultMessageTemplate.
+Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
+                                  const QStringList &teachers);
+
+} // namespace fb::family
