@@ -30,7 +30,7 @@ QString TXMRecordChecker::textOf(const QString &fieldName) const
 
 bool TXMRecordChecker::Check_Xingming() const
 {
-    return !textOf(StudentFieldKindToString(sfkXingming)).isEmpty();
+    return !textOf(StudentFieldKindToString(sfkXingming)).trimmed().isEmpty();
 }
 
 // Both checks also run when the column was not imported: the table then fills it itself

@@ -330,12 +330,13 @@ Result<int> TXMTable::ImportFromSheet(const workbook::SheetContent &sheet, const
     }
     const bool fillBWK = !m_xmap.WantBanColumn().isEmpty() && m_xmap.BWKColumn().isEmpty();
     const QString forced = BWKToString(bwkForced);
-    std::vector<bool> isMark(std::size_t(k));
-    for (int i = 0; i < k; ++i)
-        isMark[std::size_t(i)] = m_xmap.Fields()[std::size_t(i)]->StudentFieldKind() == sfkMSubjectDK;
-    std::vector<QStringList> uncalculated(std::size_t(k));  // per column: the cells
-    std::vector<QStringList> percents(std::size_t(k));      // per column: the cells, then what they showed
-    std::vector<QString> firstPercent(std::size_t(k));
+    const auto columns = static_cast<std::size_t>(k);
+    std::vector<bool> isMark(columns);
+    for (std::size_t i = 0; i < columns; ++i)
+        isMark[i] = m_xmap.Fields()[i]->StudentFieldKind() == sfkMSubjectDK;
+    std::vector<QStringList> uncalculated(columns);  // per column: the cells
+    std::vector<QStringList> percents(columns);      // per column: the cells
+    std::vector<QString> firstPercent(columns);      // per column: what the first one showed
 
     m_importNotices.clear();
     progress.begin(QStringLiteral("正在导入名单..."), std::max(0, sheet.rowCount() - 1));
