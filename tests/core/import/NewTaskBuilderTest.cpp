@@ -548,8 +548,10 @@ TEST(NewTaskBuilder, oddWorkbooksAreRefusedOrReadAsShownWithAMessage)
             continue;
         }
         EXPECT_EQ(w.builder.table().XMap().Columns(), list({u"姓名", u"性别", u"语文", u"数学"}));
-        ASSERT_EQ(w.inst.Students()->Count(), int(c.names.size()));
-        ASSERT_EQ(w.inst.MSubjects()->Count(), 3);  // 语文, 数学 and the automatic total
+        EXPECT_EQ(w.inst.Students()->Count(), int(c.names.size()));
+        EXPECT_EQ(w.inst.MSubjects()->Count(), 3);  // 语文, 数学 and the automatic total
+        if (w.inst.Students()->Count() != int(c.names.size()) || w.inst.MSubjects()->Count() != 3)
+            continue;
         const auto subject = [&](const char16_t *name) {
             for (int j = 0; j < w.inst.MSubjects()->Count(); ++j) {
                 if (w.inst.MSubjects()->at(j)->Name() == q(name))
