@@ -234,9 +234,9 @@ QHash<QString, BiffSheetFacts> scanBiffSheets(const QByteArray &s)
     BiffSheetFacts *current = nullptr;
     QSet<int> percentFormats{9, 10};  // format numbers that show percentages
     std::vector<bool> percentXfs;      // by XF index
-    const auto markPercent = [&](qsizetype data, int xf) {
-        if (xf >= 0 && std::size_t(xf) < percentXfs.size() && percentXfs[std::size_t(xf)])
-            current->percentCells.insert({u16(s, data), u16(s, data + 2)});
+    const auto markPercent = [&](int row, int column, int xf) {
+        if (std::size_t(xf) < percentXfs.size() && percentXfs[std::size_t(xf)])
+            current->percentCells.insert({row, column});
     };
     qsizetype at = 0;
     bool globals = true;
@@ -295,7 +295,7 @@ QHash<QString, BiffSheetFacts> scanBiffSheets(const QByteArray &s)
                     current->typedCells.insert({u16(s, data), u16(s, data + 2)}, {CellType::Uncalculated, QString(), 0});
                 }
             } else if (current && length >= 14) {
-                markPercent(data, u16(s, data + 4));
+                markPercent(u16(s, data), u16(s, data + 2), u16(s, data + 4));
             }
             break;
         case 0x041E:  // FORMAT: number, then the code as a unicode string
@@ -320,17 +320,14 @@ QHash<QString, BiffSheetFacts> scanBiffSheets(const QByteArray &s)
         case 0x0203:  // NUMBER
         case 0x027E:  // RK
             if (current && length >= 6)
-                markPercent(data, u16(s, data + 4));
+                markPercent(u16(s, data), u16(s, data + 2), u16(s, data + 4));
             break;
         case 0x00BD:  // MULRK: row, first column, (XF, RK) pairs, last column
             if (current && length >= 6) {
                 const int row = u16(s, data);
                 const int first = u16(s, data + 2);
-                for (qsizetype k = 0; 4 + k * 6 + 6 <= length - 2; ++k) {
-                    const int xf = u16(s, data + 4 + k * 6);
-                    if (xf >= 0 && std::size_t(xf) < percentXfs.size() && percentXfs[std::size_t(xf)])
-                        current->percentCells.insert({row, first + int(k)});
-                }
+                for (qsizetype k = 0; 4 + k * 6 + 6 <= length - 2; ++k)
+                    markPercent(row, first + int(k), u16(s, data + 4 + k * 6));
             }
             break;
         default:
