@@ -7,6 +7,7 @@ another shape; the test says what it expects of each.
 """
 import datetime
 import os
+import re
 import sys
 import zipfile
 
@@ -100,24 +101,26 @@ gb = rows()
 gb[1][0] = "张𠀀"
 write("gb18030_bom.csv", "\ufeff".encode("gb18030") + csv_text(gb).encode("gb18030"))
 
-# A sheet whose XML declares an entity and uses it for a name.
+# A sheet whose XML declares an entity and uses it for the first name (A2, an inline string
+# in what openpyxl writes).
+def declare_entity(sheet_xml):
+    root = sheet_xml.index("<worksheet")
+    sheet_xml = sheet_xml[:root] + '<!DOCTYPE worksheet [<!ENTITY who "张三">]>' + sheet_xml[root:]
+    sheet_xml, used = re.subn(r'(<c r="A2"[^>]*><is><t>)[^<]*(</t>)', r"\1&who;\2", sheet_xml, count=1)
+    if not used:
+        sys.exit("A2 is no inline string")
+    return sheet_xml
+
+
 xlsx("entities.xlsx", [("名单", rows())])
-path = os.path.join(out, "entities.xlsx")
-with zipfile.ZipFile(path) as z:
-    parts = {n: z.read(n) for n in z.namelist()}
-sheet_xml = parts["xl/worksheets/sheet1.xml"].decode("utf-8")
-root = sheet_xml.index("<worksheet")
-sheet_xml = sheet_xml[:root] + '<!DOCTYPE worksheet [<!ENTITY who "张三">]>' + sheet_xml[root:]
-for form in ("张三", "&#24352;&#19977;"):  # openpyxl may write character references
-    if ">" + form + "<" in sheet_xml:
-        sheet_xml = sheet_xml.replace(">" + form + "<", ">&who;<", 1)
-        break
-else:
-    sys.exit("the first name is not in the sheet")
-parts["xl/worksheets/sheet1.xml"] = sheet_xml.encode("utf-8")
-with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-    for n, data in parts.items():
-        z.writestr(n, data)
+book = os.path.join(out, "entities.xlsx")
+with zipfile.ZipFile(book) as z:
+    members = [(info, z.read(info)) for info in z.infolist()]
+with zipfile.ZipFile(book, "w", zipfile.ZIP_DEFLATED) as z:
+    for info, data in members:
+        if info.filename == "xl/worksheets/sheet1.xml":
+            data = declare_entity(data.decode("utf-8")).encode("utf-8")
+        z.writestr(info, data)
 
 # NUL bytes in a list saved as .csv: a damaged export, not text.
 write("nul.csv", csv_text(rows()).encode("utf-8").replace("李四".encode("utf-8"), b"\x00\x00\x00\x00"))
