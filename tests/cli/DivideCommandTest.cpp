@@ -343,11 +343,12 @@ TEST_F(DivideCommand, OddAndHostileWorkbooks)
     const QString out = path(QStringLiteral("结果.xls"));
     const Case cases[] = {
         // wrong results and lost work
-        {u"千分位.csv", {}, 1, u"第3条: 语文", nullptr},
+        {u"千分位.csv", {}, 1, u"第3条: 语文(“1,234”含千位分隔符)", nullptr},
         {u"超长文字.csv", {}, 1, u"超过工作簿单元格的上限32767", nullptr},
-        {u"总分无结果.xlsx", {}, 1, u"分值列“总分”中没有一个分数", nullptr},
-        {u"布尔与错误.xls", {}, 1, u"第4条: 语文", nullptr},
-        {u"布尔与错误.xls", {}, 1, u"第6条: 数学", nullptr},
+        {u"总分无结果.xlsx", {}, 1, u"有 40 个单元格的公式没有保存计算结果（列“总分”的 E2、E3、E4、E5、E6 等 40 格），无法得知其值；请在 Excel 或 WPS 中打开该文件，重新计算（按 F9）并保存后再导入", nullptr},
+        {u"布尔与错误.xls", {}, 1, u"第4条: 语文(“TRUE”不是数字)", nullptr},
+        {u"布尔与错误.xls", {}, 1, u"第6条: 数学(“#DIV/0!”是公式的错误值)", nullptr},
+        {u"百分数.xlsx", {}, 0, u"列“语文”中 C2 显示为百分数（84%），已按显示的数字读作分数 84", u"结果.xls"},
         {u"只有标题.xlsx", {}, 1, u"在标题行下没有学生", nullptr},
         {u"中间空行.xlsx", {}, 0, u"第32行为空行，其后的30行未导入", u"结果.xls"},
         {u"带序号.xlsx", {QStringLiteral("--out"), path(QStringLiteral("结果.txt"))}, 2, u"扩展名须为 .xls 或 .xlsx", nullptr},
@@ -360,7 +361,8 @@ TEST_F(DivideCommand, OddAndHostileWorkbooks)
         {u"远处一格.xls", {}, 1, u"工作簿过大", nullptr},
         // messages a teacher can act on
         {u"标题不在第一行.xlsx", {}, 1, u"第1行须为列标题，第1行现为：2025级新生名单", nullptr},
-        {u"隐藏首表.xlsx", {}, 1, u"工作表“说明”（隐藏）（共 2 个工作表：“说明”（隐藏）、“名单”）", nullptr},
+        {u"隐藏首表.xlsx", {}, 0, u"工作簿中隐藏的工作表“说明”未导入，导入的是工作表“名单”", u"结果.xls"},
+        {u"隐藏首表.xlsx", {QStringLiteral("--sheet"), QStringLiteral("1")}, 1, u"工作表“说明”（隐藏）（共 2 个工作表：“说明”（隐藏）、“名单”）", nullptr},
         {u"年份.xlsx", {QStringLiteral("--sheet"), QStringLiteral("2025")}, 0, u"学生 40 人", u"结果.xls"},
         {u"带序号.xlsx", {}, 0, u"列“序号”作为备注“原编号”导入", u"结果.xls"},
         {u"带序号.xlsx", {QStringLiteral("--column"), QStringLiteral("序号=备注:学号")}, 0, u"学生 40 人", u"结果.xls"},

@@ -103,6 +103,15 @@ notes.sheet_state = "hidden"
 book.active = 1
 book.save(os.path.join(out, "隐藏首表.xlsx"))
 
+# 3 a mark typed into a percentage column: shown as 84%, held as 0.84
+book = openpyxl.Workbook()
+sheet = book.active
+for r in [TITLES] + students():
+    sheet.append(r)
+sheet["C2"] = 0.84
+sheet["C2"].number_format = "0%"
+book.save(os.path.join(out, "百分数.xlsx"))
+
 # 10 a school list numbered in its first column
 xlsx("带序号.xlsx", [["序号"] + TITLES] + [[i + 1] + r for i, r in enumerate(students())])
 

@@ -2,6 +2,7 @@
 
 #include "model/Enums.h"
 #include "model/TMSubject.h"
+#include "workbook/GeneralFormat.h"
 
 #include <QLocale>
 
@@ -51,6 +52,33 @@ bool parseMarkText(const QString &text, double &value)
         return false;
     value = v;
     return true;
+}
+
+QString markTextProblem(const QString &text)
+{
+    double v = 0.0;
+    if (text.isEmpty() || parseMarkText(text, v))
+        return QString();
+    const QString trimmed = text.trimmed();
+    constexpr int kShown = 20;
+    const QString shown = QStringLiteral("“%1”").arg(
+        trimmed.size() > kShown ? trimmed.left(kShown) + QStringLiteral("…") : trimmed);
+    const auto number = [](const QLocale &locale, const QString &t) {
+        bool ok = false;
+        const double value = locale.toDouble(t, &ok);
+        return ok && !std::isnan(value);
+    };
+    if (workbook::serialFromIsoText(trimmed, &v))
+        return shown + QStringLiteral("是日期");
+    if (trimmed.endsWith(QLatin1Char('%')) && number(numberLocale(), trimmed.chopped(1).trimmed()))
+        return shown + QStringLiteral("是百分数");
+    if (number(numberLocale(), trimmed))  // a number, yet no mark: too large or infinite
+        return shown + QStringLiteral("超出分数的范围");
+    if (number(QLocale::c(), trimmed))
+        return shown + QStringLiteral("含千位分隔符");
+    if (trimmed.startsWith(QLatin1Char('#')))
+        return shown + QStringLiteral("是公式的错误值");
+    return shown + QStringLiteral("不是数字");
 }
 
 bool parseWantBanText(const QString &text, int &value)

@@ -17,6 +17,10 @@ QString trimImportedText(const QString &text);
 // False for anything else, the empty text included.
 bool parseMarkText(const QString &text, double &value);
 
+// Why a text that is not empty is no mark, in words for the teacher ("“八十”不是数字",
+// "“2024-09-01”是日期", "“84%”是百分数", "“1E+20”超出分数的范围"); empty when it is a mark.
+QString markTextProblem(const QString &text);
+
 // A preset class: the text, trimmed, is an integer without group separators. False for
 // anything else.
 bool parseWantBanText(const QString &text, int &value);

@@ -54,8 +54,26 @@ Status NewTaskBuilder::selectFile(const QString &xlsFileName)
         return Status::error(QStringLiteral("“%1”中没有工作表").arg(QFileInfo(xlsFileName).fileName()));
     m_fileName = xlsFileName;
     m_sheetNames = reader->sheetNames();
+    // A hidden sheet is one the teacher never sees (notes, an old list): not the default.
+    const int first = reader->firstVisibleSheet() + 1;
     m_reader = std::move(reader);
-    return selectSheet(1);
+    return selectSheet(first);
+}
+
+QString NewTaskBuilder::hiddenSheetNotice() const
+{
+    QStringList hidden;
+    for (int i = 1; i <= m_sheetNames.size(); ++i) {
+        if (i != m_sheetIndex && isSheetHidden(i))
+            hidden << QStringLiteral("“%1”").arg(m_sheetNames[i - 1]);
+    }
+    const QString chosen = m_sheetNames.value(m_sheetIndex - 1);
+    if (isSheetHidden(m_sheetIndex))
+        return QStringLiteral("导入的工作表“%1”在工作簿中是隐藏的").arg(chosen)
+               + (hidden.isEmpty() ? QString() : QStringLiteral("；另有隐藏的工作表%1未导入").arg(hidden.join(QStringLiteral("、"))));
+    if (hidden.isEmpty())
+        return QString();
+    return QStringLiteral("工作簿中隐藏的工作表%1未导入，导入的是工作表“%2”").arg(hidden.join(QStringLiteral("、")), chosen);
 }
 
 Status NewTaskBuilder::selectSheet(int sheetIndex)
@@ -210,6 +228,9 @@ Result<int> NewTaskBuilder::importData(ProgressSink &progress, const CancelToken
             return fail(message);
         }
 
+        m_importNotices = m_table->importNotices();
+        if (const QString hidden = hiddenSheetNotice(); !hidden.isEmpty())
+            m_importNotices.prepend(hidden);
         m_candidates.assign(std::size_t(m_table->recordCount()), QStringList());
         for (int r = 0; r < m_table->recordCount(); ++r) {
             if (cancel.isCancelled())
@@ -305,6 +326,7 @@ Status NewTaskBuilder::setCellText(int record, int column, const QString &text)
 void NewTaskBuilder::resetTask()
 {
     m_table->clear();
+    m_importNotices.clear();
     m_candidates.clear();
     m_typedFields.clear();
     m_groupColumns.clear();
@@ -350,7 +372,7 @@ Status NewTaskBuilder::createTask(const CreateOptions &options)
     for (int j = 0; j < m_inst->MSubjects()->Count(); ++j) {
         if (m_table->mSubjectColumn(j) >= 0 && m_table->MSubjecs().at(std::size_t(j)).ValidCount == 0)
             return Status::error(
-                QStringLiteral("分值列“%1”中没有一个分数（公式未保存计算结果时常见），请补上分数或把它改为备注")
+                QStringLiteral("分值列“%1”中没有一个分数，请补上分数或把它改为备注")
                     .arg(m_inst->MSubjects()->at(j)->Name()));
     }
     TStudentFieldInfos &fields = *m_inst->StudentFieldInfos();

@@ -63,8 +63,9 @@ public:
     TInst *NewInst() const noexcept { return m_inst; }
 
     // ---- ① the file, ② the sheet ----
-    // Reads the workbook's sheet names and selects the first sheet (see selectSheet). A
-    // failure leaves no file chosen. Not allowed once data is imported (clearData first).
+    // Reads the workbook's sheet names and selects the first sheet not hidden in its tabs (see
+    // selectSheet). A failure leaves no file chosen. Not allowed once data is imported
+    // (clearData first).
     Status selectFile(const QString &xlsFileName);
     const QString &SelectedXLSFileName() const noexcept { return m_fileName; }
     const QStringList &sheetNames() const noexcept { return m_sheetNames; }
@@ -73,8 +74,9 @@ public:
     Status selectContent(const QString &fileName, workbook::SheetContent sheet);
     // Sheet `sheetIndex` (1-based) is hidden in the workbook's tabs.
     bool isSheetHidden(int sheetIndex) const;
-    // Reads sheet `sheetIndex` (1-based; 0 chooses none), takes row 1 as its titles and
-    // proposes a kind and name for each by the rule book. A failure leaves no sheet chosen.
+    // Reads sheet `sheetIndex` (1-based; 0 chooses none; a hidden sheet may be chosen), takes
+    // row 1 as its titles and proposes a kind and name for each by the rule book. A failure
+    // leaves no sheet chosen.
     Status selectSheet(int sheetIndex);
     // 1-based; 0 when none.
     int SelectedXLSWorkSheetIndex() const noexcept { return m_sheetIndex; }
@@ -96,9 +98,10 @@ public:
     // the rows of the sheet. Not allowed twice without clearData.
     Result<int> importData(ProgressSink &progress, const CancelToken &cancel);
     bool isImported() const noexcept { return m_imported; }
-    // What the import left out that the user should know ("第N行为空行，其后的M行未导入");
-    // empty normally.
-    const QStringList &importNotices() const noexcept { return m_table->importNotices(); }
+    // What the import left out or read otherwise than written, that the user should know:
+    // hidden sheets not imported (or that the imported sheet is hidden), marks read from
+    // percentages, rows below a blank row ("第N行为空行，其后的M行未导入"); empty normally.
+    const QStringList &importNotices() const noexcept { return m_importNotices; }
     TXMTable &table() noexcept { return *m_table; }
     const TXMTable &table() const noexcept { return *m_table; }
 
@@ -128,8 +131,9 @@ public:
     // 3 the total: the first mark field whose name contains 总分, else — with AutoZK and two
     //   or more mark subjects — a computed subject 总分 over all of them (weight 1), its
     //   field placed before the first mark field;
-    //   a mark column without a single mark (formulas saved without their results) is
-    //   refused, naming the column: its averages would be averages of nothing;
+    //   a mark column without a single mark is refused, naming the column: its averages
+    //   would be averages of nothing (formulas saved without their results are refused
+    //   cell by cell at the import already);
     // 4 the students (TInst::NewStudents);
     // 5 when the task has a total and the account's AutoGenHMexparas / AutoGenLMexparas is
     //   set, segments for that side of the total from the generator;
@@ -155,6 +159,9 @@ public:
 
 private:
     void buildFieldList();
+    // Names the hidden sheets left out, or says that the chosen sheet is hidden; empty when
+    // the workbook hides none.
+    QString hiddenSheetNotice() const;
     void fillReadings(int record);
     void addColumnGroups();
     void resetTask();
@@ -180,6 +187,7 @@ private:
     // The typing column → field it filled, for the column map (non-owning).
     std::vector<TStudentFieldInfo *> m_typedFields;
     std::vector<QStringList> m_candidates;  // per record
+    QStringList m_importNotices;
     QStringList m_checkErrorText;
     QStringList m_notices;
     int m_homonymSanCount = 0;

@@ -28,6 +28,11 @@ QString TXMRecordChecker::textOf(const QString &fieldName) const
     return m_table->text(m_record, column);
 }
 
+bool TXMRecordChecker::Check_Xingming() const
+{
+    return !textOf(StudentFieldKindToString(sfkXingming)).trimmed().isEmpty();
+}
+
 // Both checks also run when the column was not imported: the table then fills it itself
 // (empty, or 限定 beside a preset class), and an edited preset class is judged all the same.
 bool TXMRecordChecker::Check_BWK() const
@@ -66,6 +71,7 @@ bool TXMRecordChecker::Check_DSubject(int) const
 
 void TXMRecordChecker::Check()
 {
+    m_xingming = Check_Xingming();
     m_bwk = Check_BWK();
     m_wantBan = Check_WantBan();
     m_mSubjectDKs.clear();
@@ -78,7 +84,7 @@ void TXMRecordChecker::Check()
 
 bool TXMRecordChecker::OK() const
 {
-    if (!m_bwk || !m_wantBan)
+    if (!m_xingming || !m_bwk || !m_wantBan)
         return false;
     for (bool ok : m_mSubjectDKs) {
         if (!ok)
@@ -94,13 +100,16 @@ bool TXMRecordChecker::OK() const
 QString TXMRecordChecker::ErrorString() const
 {
     QString out;
+    if (!m_xingming)
+        out += QStringLiteral(" 姓名(不能为空)");
     if (!m_bwk)
         out += QStringLiteral(" 预设标识");
     if (!m_wantBan)
         out += QStringLiteral(" 预设班级(注意不要大于所设定的分班数)");
     for (std::size_t i = 0; i < m_mSubjectDKs.size(); ++i) {
         if (!m_mSubjectDKs[i])
-            out += QLatin1Char(' ') + m_xmap->MSubjectDKColumns()[qsizetype(i)];
+            out += QLatin1Char(' ') + m_xmap->MSubjectDKColumns()[qsizetype(i)] + QLatin1Char('(')
+                   + markTextProblem(m_table->text(m_record, m_markColumns[i])) + QLatin1Char(')');
     }
     for (std::size_t i = 0; i < m_dSubjects.size(); ++i) {
         if (!m_dSubjects[i])

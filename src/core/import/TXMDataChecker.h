@@ -1,7 +1,7 @@
 #pragma once
-// The checks a student list must pass before a task is made from it: the preset marker
-// (预设标识), the preset class (预设班级) and every mark (分值) of every record. Failures are
-// reported one line per record, e.g. "第3条: 预设标识 语文".
+// The checks a student list must pass before a task is made from it: the name (姓名), the
+// preset marker (预设标识), the preset class (预设班级) and every mark (分值) of every record.
+// Failures are reported one line per record, e.g. "第3条: 预设标识 语文(“八十”不是数字)".
 
 #include "model/Forward.h"
 
@@ -22,6 +22,8 @@ public:
     // Checks the current record of `table` at once for a task of `banCount` classes.
     TXMRecordChecker(int banCount, const TXMTable &table);
 
+    // The name is not empty: a student without a name cannot be told apart in the lists.
+    bool Check_Xingming() const;
     // Empty, 限定 or 优先, exactly (spacing and case included).
     bool Check_BWK() const;
     // When a 预设标识 column was imported: 预设标识 and 预设班级 both filled or both empty; and
@@ -34,13 +36,15 @@ public:
     // Runs every check and keeps the verdicts.
     void Check();
 
+    bool Xingming() const noexcept { return m_xingming; }
     bool BWK() const noexcept { return m_bwk; }
     bool WantBan() const noexcept { return m_wantBan; }
     const std::vector<bool> &MSubjectDKs() const noexcept { return m_mSubjectDKs; }
     const std::vector<bool> &DSubjects() const noexcept { return m_dSubjects; }
     bool OK() const;
-    // The failing parts, each preceded by a blank: " 预设标识", " 预设班级(注意不要大于所设定的分班数)",
-    // then the sheet titles of the failing mark columns; empty when OK.
+    // The failing parts, each preceded by a blank: " 姓名(不能为空)", " 预设标识",
+    // " 预设班级(注意不要大于所设定的分班数)", then the sheet title of each failing mark column
+    // with the reason (" 语文(“八十”不是数字)"); empty when OK.
     QString ErrorString() const;
 
 private:
@@ -51,6 +55,7 @@ private:
     int m_record;
     int m_banCount;
     std::vector<int> m_markColumns;  // table column of each entered-mark column of the map
+    bool m_xingming = true;
     bool m_bwk = true;
     bool m_wantBan = true;
     std::vector<bool> m_mSubjectDKs;

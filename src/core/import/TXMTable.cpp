@@ -34,6 +34,24 @@ QString tooLongText(int recordNumber, const QString &column, qsizetype length)
         .arg(workbook::kMaxCellTextLength);
 }
 
+// "C2、C3、C4" or, for many, "C2、C3、C4 等 40 格".
+QString listOfCells(const QStringList &cells)
+{
+    constexpr int kShown = 5;
+    if (cells.size() <= kShown)
+        return cells.join(QStringLiteral("、"));
+    return QStringLiteral("%1 等 %2 格").arg(cells.first(kShown).join(QStringLiteral("、"))).arg(cells.size());
+}
+
+QString uncalculatedFormulas(const QString &where, int count, const QStringList &cells)
+{
+    return QStringLiteral("%1中有 %2 个单元格的公式没有保存计算结果（%3），无法得知其值；"
+                          "请在 Excel 或 WPS 中打开该文件，重新计算（按 F9）并保存后再导入")
+        .arg(where)
+        .arg(count)
+        .arg(cells.join(QStringLiteral("；")));
+}
+
 } // namespace
 
 TXMTable::TXMTable(TInst *inst, const TMarkWarningSetting *setting) : m_inst(inst), m_setting(setting)
@@ -312,6 +330,13 @@ Result<int> TXMTable::ImportFromSheet(const workbook::SheetContent &sheet, const
     }
     const bool fillBWK = !m_xmap.WantBanColumn().isEmpty() && m_xmap.BWKColumn().isEmpty();
     const QString forced = BWKToString(bwkForced);
+    const auto columns = static_cast<std::size_t>(k);
+    std::vector<bool> isMark(columns);
+    for (std::size_t i = 0; i < columns; ++i)
+        isMark[i] = m_xmap.Fields()[i]->StudentFieldKind() == sfkMSubjectDK;
+    std::vector<QStringList> uncalculated(columns);  // per column: the cells
+    std::vector<QStringList> percents(columns);      // per column: the cells
+    std::vector<QString> firstPercent(columns);      // per column: what the first one showed
 
     m_importNotices.clear();
     progress.begin(QStringLiteral("正在导入名单..."), std::max(0, sheet.rowCount() - 1));
@@ -326,7 +351,21 @@ Result<int> TXMTable::ImportFromSheet(const workbook::SheetContent &sheet, const
         texts.clear();
         bool allEmpty = true;
         for (int i = 0; i < k; ++i) {
-            texts.append(trimImportedText(sheet.text(row, i)));
+            const workbook::Cell &cell = sheet.cell(row, i);
+            QString text = trimImportedText(cell.percent ? cell.percentText() : cell.text);
+            if (cell.type == workbook::CellType::Uncalculated) {
+                uncalculated[std::size_t(i)] << workbook::cellReference(row, i);
+                allEmpty = false;
+            }
+            // A mark shown as 84% is the 84 the teacher typed into a percentage column.
+            double mark = 0.0;
+            if (isMark[std::size_t(i)] && text.endsWith(QLatin1Char('%')) && parseMarkText(text.chopped(1), mark)) {
+                if (percents[std::size_t(i)].isEmpty())
+                    firstPercent[std::size_t(i)] = text;
+                percents[std::size_t(i)] << workbook::cellReference(row, i);
+                text = text.chopped(1).trimmed();
+            }
+            texts.append(text);
             allEmpty = allEmpty && texts.back().isEmpty();
         }
         if (allEmpty)
@@ -346,11 +385,33 @@ Result<int> TXMTable::ImportFromSheet(const workbook::SheetContent &sheet, const
         ++n;
         progress.advance(n);
     }
+    // A formula's value is unknown until a spreadsheet calculates it: a blank in its place
+    // would be a mark silently lost.
+    QStringList unknown;
+    int unknownCount = 0;
+    for (int i = 0; i < k; ++i) {
+        const QStringList &cells = uncalculated[std::size_t(i)];
+        if (cells.isEmpty())
+            continue;
+        unknownCount += int(cells.size());
+        unknown << QStringLiteral("列“%1”的 %2").arg(titles[i], listOfCells(cells));
+    }
+    if (unknownCount > 0) {
+        dropRecords();
+        return Result<int>::error(uncalculatedFormulas(where, unknownCount, unknown));
+    }
+    for (int i = 0; i < k; ++i) {
+        const QStringList &cells = percents[std::size_t(i)];
+        if (!cells.isEmpty())
+            m_importNotices << QStringLiteral("列“%1”中 %2 显示为百分数（%3），已按显示的数字读作分数 %4")
+                                   .arg(titles[i], listOfCells(cells), firstPercent[std::size_t(i)],
+                                        firstPercent[std::size_t(i)].chopped(1));
+    }
     // The import ends at the first blank row; what lies below it is said, not silently lost.
     int below = 0;
     for (int r = row + 1; r < sheet.rowCount(); ++r) {
         for (int i = 0; i < k; ++i) {
-            if (!trimImportedText(sheet.text(r, i)).isEmpty()) {
+            if (!trimImportedText(sheet.text(r, i)).isEmpty() || sheet.cell(r, i).type == workbook::CellType::Uncalculated) {
                 ++below;
                 break;
             }

@@ -104,10 +104,14 @@ public:
     // 预设标识 column was imported, a record with a preset class gets 预设标识 限定.
     // Rows that hold something below the blank row that ends the import are not read; the
     // notice "第N行为空行，其后的M行未导入" says so (importNotices()).
+    // A cell whose format shows a percentage is taken as shown: "84%" in a note, and in a mark
+    // column (where a text "84%" is read alike) the mark 84, with a notice naming the cells.
     // Fails, leaving the table without records, when the sheet's titles are no longer the
-    // mapped ones, when a text is longer than a workbook cell may hold (the result could not
-    // be written; the row and column are named) or when cancelled; `fileName` names the file
-    // in messages. Progress: one stage "正在导入名单..." with one part per row.
+    // mapped ones, when an imported cell holds a formula saved without its result (the cells
+    // are named, with what to do), when a text is longer than a workbook cell may hold (the
+    // result could not be written; the row and column are named) or when cancelled;
+    // `fileName` names the file in messages. Progress: one stage "正在导入名单..." with one
+    // part per row.
     Result<int> ImportFromSheet(const workbook::SheetContent &sheet, const QString &fileName,
                                 ProgressSink &progress, const CancelToken &cancel);
     // What the last import left out that the user should know; empty normally.

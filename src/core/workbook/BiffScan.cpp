@@ -1,8 +1,11 @@
 #include "workbook/BiffScan.h"
 
+#include "workbook/GeneralFormat.h"
+
 #include <QList>
 
 #include <algorithm>
+#include <vector>
 
 namespace fb::workbook {
 
@@ -51,6 +54,67 @@ Cell typedCell(bool isError, quint8 value)
     if (isError)
         return {CellType::Error, errorText(value), 0};
     return {CellType::Boolean, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), value ? 1.0 : 0.0};
+}
+
+// Functions whose result may be a text (or whatever a referenced cell holds), by their
+// BIFF function number: CHOOSE, VLOOKUP, HLOOKUP, INDEX, LOOKUP, OFFSET, INDIRECT, MID, LEFT,
+// RIGHT, TRIM, SUBSTITUTE, REPLACE, TEXT, CONCATENATE, T, REPT, LOWER, UPPER, PROPER, CLEAN.
+bool mayReturnText(quint16 function)
+{
+    static const QSet<quint16> functions{100, 102, 101, 29, 28, 78, 148, 31, 115, 116, 118,
+                                         120, 119, 48, 336, 130, 30, 112, 113, 114, 162};
+    return functions.contains(function & 0x7FFF);
+}
+
+// Whether the formula tokens at `at` (`length` bytes) could give a text: a string constant,
+// a function that returns text, or a token this walk does not know.
+bool formulaMayGiveText(const QByteArray &s, qsizetype at, qsizetype length)
+{
+    const qsizetype end = at + length;
+    qsizetype i = at;
+    while (i < end) {
+        const quint8 ptg = quint8(s[i++]);
+        qsizetype size = -1;
+        if (ptg >= 0x03 && ptg <= 0x16) {
+            size = 0;  // operators, parentheses, missing argument
+        } else if (ptg >= 0x20) {
+            switch (ptg & 0x1F) {
+            case 0x00: size = 7; break;   // tArray
+            case 0x01:                    // tFunc
+                if (i + 2 > end || mayReturnText(u16(s, i)))
+                    return true;
+                size = 2;
+                break;
+            case 0x02:                    // tFuncVar
+                if (i + 3 > end || mayReturnText(u16(s, i + 1)))
+                    return true;
+                size = 3;
+                break;
+            case 0x03: case 0x04: case 0x0A: case 0x0C: size = 4; break;  // name, references
+            case 0x05: case 0x0B: case 0x0D: size = 8; break;             // areas
+            case 0x06: case 0x07: case 0x08: size = 6; break;             // memory areas
+            case 0x09: size = 2; break;
+            case 0x19: case 0x1A: case 0x1C: size = 6; break;             // external name, 3-D refs
+            case 0x1B: case 0x1D: size = 10; break;                       // 3-D areas
+            default: return true;
+            }
+        } else {
+            switch (ptg) {
+            case 0x01: case 0x02: size = 4; break;  // tExp, tTbl
+            case 0x1C: case 0x1D: size = 1; break;  // tErr, tBool
+            case 0x1E: size = 2; break;             // tInt
+            case 0x1F: size = 8; break;             // tNum
+            case 0x19:                              // tAttr (a choose carries its jump table)
+                if (i + 3 > end)
+                    return true;
+                size = 3 + ((quint8(s[i]) & 0x04) ? (qsizetype(u16(s, i + 1)) + 1) * 2 : 0);
+                break;
+            default: return true;  // tStr (0x17), extended tokens, anything unknown
+            }
+        }
+        i += size;
+    }
+    return false;
 }
 
 } // namespace
@@ -168,6 +232,12 @@ QHash<QString, BiffSheetFacts> scanBiffSheets(const QByteArray &s)
     QHash<QString, BiffSheetFacts> facts;
     QHash<quint32, QString> sheetAtOffset;  // BOF position → worksheet name
     BiffSheetFacts *current = nullptr;
+    QSet<int> percentFormats{9, 10};  // format numbers that show percentages
+    std::vector<bool> percentXfs;      // by XF index
+    const auto markPercent = [&](int row, int column, int xf) {
+        if (std::size_t(xf) < percentXfs.size() && percentXfs[std::size_t(xf)])
+            current->percentCells.insert({row, column});
+    };
     qsizetype at = 0;
     bool globals = true;
     while (at + 4 <= s.size()) {
@@ -214,12 +284,50 @@ QHash<QString, BiffSheetFacts> scanBiffSheets(const QByteArray &s)
                 current->typedCells.insert({u16(s, data), u16(s, data + 2)},
                                            typedCell(quint8(s[data + 7]) != 0, quint8(s[data + 6])));
             break;
-        case 0x0006:  // FORMULA: a boolean or error result is flagged by 0xFFFF in its last bytes
+        case 0x0006:  // FORMULA: a result other than a number is flagged by 0xFFFF in its last bytes
             if (current && length >= 14 && u16(s, data + 12) == 0xFFFF) {
                 const quint8 kind = quint8(s[data + 6]);
-                if (kind == 1 || kind == 2)
+                if (kind == 1 || kind == 2) {
                     current->typedCells.insert({u16(s, data), u16(s, data + 2)},
                                                typedCell(kind == 2, quint8(s[data + 8])));
+                } else if (kind == 3 && length >= 22
+                           && !formulaMayGiveText(s, data + 22, std::min<qsizetype>(u16(s, data + 20), length - 22))) {
+                    current->typedCells.insert({u16(s, data), u16(s, data + 2)}, {CellType::Uncalculated, QString(), 0});
+                }
+            } else if (current && length >= 14) {
+                markPercent(u16(s, data), u16(s, data + 2), u16(s, data + 4));
+            }
+            break;
+        case 0x041E:  // FORMAT: number, then the code as a unicode string
+            if (globals && length >= 5) {
+                const int count = u16(s, data + 2);
+                const bool wide = quint8(s[data + 4]) & 1;
+                if (5 + count * (wide ? 2 : 1) > length)
+                    break;
+                QString code;
+                for (int i = 0; i < count; ++i)
+                    code.append(wide ? QChar(u16(s, data + 5 + i * 2)) : QChar(quint8(s[data + 5 + i])));
+                if (isPercentFormatCode(code))
+                    percentFormats.insert(u16(s, data));
+                else
+                    percentFormats.remove(u16(s, data));
+            }
+            break;
+        case 0x00E0:  // XF: font, then the format number
+            if (globals && length >= 4)
+                percentXfs.push_back(percentFormats.contains(u16(s, data + 2)));
+            break;
+        case 0x0203:  // NUMBER
+        case 0x027E:  // RK
+            if (current && length >= 6)
+                markPercent(u16(s, data), u16(s, data + 2), u16(s, data + 4));
+            break;
+        case 0x00BD:  // MULRK: row, first column, (XF, RK) pairs, last column
+            if (current && length >= 6) {
+                const int row = u16(s, data);
+                const int first = u16(s, data + 2);
+                for (qsizetype k = 0; 4 + k * 6 + 6 <= length - 2; ++k)
+                    markPercent(row, first + int(k), u16(s, data + 4 + k * 6));
             }
             break;
         default:

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -16,8 +17,13 @@ namespace fb::workbook {
 struct BiffSheetFacts {
     qint64 declaredCells = 0;  // rows × columns of the sheet's DIMENSIONS record
     bool hidden = false;       // hidden or very hidden in the tabs
-    // (row, column) → a Boolean or Error cell (constants and formula results alike).
+    // (row, column) → a Boolean, Error or Uncalculated cell (constants and formula results
+    // alike). A formula is taken as uncalculated when its saved result is an empty text that
+    // no part of it could give (no text constant, no function that returns text or a
+    // referenced value): what writers that never calculate store.
     QHash<std::pair<int, int>, Cell> typedCells;
+    // (row, column) of number cells whose format shows percentages.
+    QSet<std::pair<int, int>> percentCells;
 };
 
 // The stream `name` ("Workbook") of a compound document; std::nullopt when the document or

@@ -65,6 +65,10 @@ bool CsvReader::load(const QByteArray &bytes, QString *error)
     if (view.startsWith("\xEF\xBB\xBF")) {
         m_encoding = QStringLiteral("UTF-8 (BOM)");
         decodeStrictly("UTF-8", view.sliced(3), &text);  // with a BOM, stray bytes become U+FFFD
+    } else if (view.startsWith("\x84\x31\x95\x33")) {
+        // GB18030's own encoding of U+FEFF, which some Chinese editors write first.
+        m_encoding = QStringLiteral("GB18030 (BOM)");
+        decodeStrictly("GB18030", view.sliced(4), &text);
     } else if (view.startsWith("\xFF\xFE")) {
         m_encoding = QStringLiteral("UTF-16LE");
         decodeStrictly("UTF-16LE", view.sliced(2), &text);
@@ -78,6 +82,10 @@ bool CsvReader::load(const QByteArray &bytes, QString *error)
         m_encoding = QStringLiteral("GB18030");
     } else {
         *error = msg::csvUnknownEncoding(m_path);
+        return false;
+    }
+    if (text.contains(QChar(0))) {
+        *error = msg::csvBinary(m_path);
         return false;
     }
     if (text.trimmed().isEmpty()) {

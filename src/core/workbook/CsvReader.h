@@ -14,10 +14,11 @@ public:
     CsvReader(QString path, QString sheetName);
 
     // Detects the encoding, decodes and splits `bytes` into cells. False and *error set when
-    // the text is undecodable, empty or ends inside a quoted field.
+    // the text is undecodable, holds NUL characters (a binary file), is empty or ends inside a
+    // quoted field.
     bool load(const QByteArray &bytes, QString *error);
 
-    // "UTF-8", "UTF-8 (BOM)", "GB18030", "UTF-16LE" or "UTF-16BE".
+    // "UTF-8", "UTF-8 (BOM)", "GB18030", "GB18030 (BOM)", "UTF-16LE" or "UTF-16BE".
     QString encoding() const { return m_encoding; }
     // The field separator found in the first line: ',', ';' or '\t'.
     QChar separator() const { return m_separator; }

@@ -69,6 +69,31 @@ DateKind dateKindOfBuiltinFormat(int id)
     return DateKind::None;
 }
 
+bool isPercentFormatCode(QStringView code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t u = code[i].unicode();
+        if (u == ';')
+            return false;  // only the first section decides
+        if (u == '"' || u == '[') {
+            const qsizetype close = code.indexOf(QChar(u == '"' ? u'"' : u']'), i + 1);
+            if (close < 0)
+                return false;
+            i = close;
+        } else if (u == '\\' || u == '_' || u == '*') {
+            ++i;  // escaped or spacing character
+        } else if (u == '%') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isPercentBuiltinFormat(int id)
+{
+    return id == 9 || id == 10;
+}
+
 DateKind dateKindOfFormatCode(QStringView code)
 {
     bool hasDate = false;

@@ -22,6 +22,12 @@ DateKind dateKindOfFormatCode(QStringView code);
 // date and time formats of Chinese Excel (27-36, 50-58).
 DateKind dateKindOfBuiltinFormat(int id);
 
+// The number format shows values as percentages (0.84 as 84%): a '%' in the first section
+// outside quoted text, escapes and brackets ("0%", "0.0%", "[红色]0.00%"), or one of the
+// built-in percentage formats (ids 9 and 10).
+bool isPercentFormatCode(QStringView code);
+bool isPercentBuiltinFormat(int id);
+
 // The text of a serial date value: "yyyy-MM-dd", "hh:mm:ss" or "yyyy-MM-dd hh:mm:ss" by kind,
 // rounded to the second. `date1904` selects the 1904 date system (day 0 = 1904-01-01);
 // otherwise day 1 = 1900-01-01 and the spreadsheet's phantom 1900-02-29 is day 60.

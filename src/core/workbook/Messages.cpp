@@ -1,5 +1,7 @@
 #include "workbook/Messages.h"
 
+#include "workbook/Cell.h"
+
 #include <QDir>
 
 namespace fb::workbook::msg {
@@ -96,6 +98,13 @@ QString csvUnknownEncoding(const QString &path)
         .arg(displayPath(path));
 }
 
+QString csvBinary(const QString &path)
+{
+    return QStringLiteral("文件 %1 含有空字符（NUL），是二进制文件，不是文本名单；"
+                          "请用 Excel 打开名单后另存为 .xlsx 或“CSV UTF-8”再试")
+        .arg(displayPath(path));
+}
+
 QString unsupportedSaveType(const QString &path)
 {
     return QStringLiteral("无法保存 %1：只能保存为 .xlsx 或 .xls 文件").arg(displayPath(path));
@@ -132,10 +141,7 @@ QString cannotWrite(const QString &path, const QString &reason)
 
 QString cellName(int row, int column)
 {
-    QString letters;
-    for (int c = column + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
+    return cellReference(row, column);
 }
 
 } // namespace fb::workbook::msg

@@ -23,6 +23,8 @@ QString sheetNameNotFound(const QString &path, const QString &name);
 QString notOpen();
 QString csvUnclosedQuote(const QString &path, int line);
 QString csvUnknownEncoding(const QString &path);
+// A .csv or .txt holding NUL bytes (and not UTF-16): binary, whatever its name says.
+QString csvBinary(const QString &path);
 // "工作簿过大": `what` went beyond `limit` (both in words).
 QString tooLarge(const QString &path, const QString &what, const QString &limit);
 

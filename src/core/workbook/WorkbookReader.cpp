@@ -165,8 +165,9 @@ bool WorkbookReader::open(const QString &path)
             return openCsvBytes(bom + bytes, info.completeBaseName());
         }
     }
+    // NUL is no character of a text list in any 8-bit encoding (UTF-16 was tried above).
     if (textName)
-        return fail(msg::csvUnknownEncoding(path));
+        return fail(bytes.contains('\0') ? msg::csvBinary(path) : msg::csvUnknownEncoding(path));
     if (workbookName)
         return fail(msg::corrupt(path, QStringLiteral("文件内容不是 Excel 格式")));
     return fail(msg::notAWorkbook(path));
@@ -222,6 +223,17 @@ int WorkbookReader::indexOfSheet(const QString &name) const
             return i;
     }
     return -1;
+}
+
+int WorkbookReader::firstVisibleSheet() const
+{
+    if (!m_reader)
+        return -1;
+    for (int i = 0; i < sheetCount(); ++i) {
+        if (!m_reader->sheetHidden(i))
+            return i;
+    }
+    return 0;
 }
 
 bool WorkbookReader::isSheetHidden(int index) const

@@ -57,7 +57,7 @@ public:
     const QString &fileName() const noexcept { return m_path; }
     FileFormat format() const noexcept { return m_format; }
     // For CSV: the encoding that was detected and used ("UTF-8", "UTF-8 (BOM)", "GB18030",
-    // "UTF-16LE", "UTF-16BE"); empty for the other formats.
+    // "GB18030 (BOM)", "UTF-16LE", "UTF-16BE"); empty for the other formats.
     const QString &encoding() const noexcept { return m_encoding; }
 
     // Worksheet names in tab order (hidden sheets included, chart sheets not). A CSV file
@@ -66,6 +66,9 @@ public:
     int sheetCount() const noexcept { return static_cast<int>(m_sheetNames.size()); }
     // Sheet `index` (0-based) is hidden in the tabs; false when there is no such sheet.
     bool isSheetHidden(int index) const;
+    // The first sheet not hidden in the tabs (0-based): the one a spreadsheet shows a teacher
+    // first when nothing else is chosen. 0 when every sheet is hidden, -1 when none is open.
+    int firstVisibleSheet() const;
     // Index of the sheet with that name (exact match first, then ignoring case); -1 if none.
     int indexOfSheet(const QString &name) const;
 

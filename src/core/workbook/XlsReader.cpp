@@ -125,11 +125,12 @@ bool XlsReader::readSheet(int index, SheetContent *out, QString *error)
             switch (value.type) {
             case FREEXL_CELL_INT:
                 cell = {CellType::Number, QString::number(value.value.int_value),
-                        static_cast<double>(value.value.int_value)};
+                        static_cast<double>(value.value.int_value),
+                        facts.percentCells.contains({int(r), int(c)})};
                 break;
             case FREEXL_CELL_DOUBLE:
                 cell = {CellType::Number, generalNumberText(value.value.double_value),
-                        value.value.double_value};
+                        value.value.double_value, facts.percentCells.contains({int(r), int(c)})};
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
@@ -148,7 +149,7 @@ bool XlsReader::readSheet(int index, SheetContent *out, QString *error)
                 break;
             }
             default:
-                break;  // FREEXL_CELL_NULL: blank, or a formula without a saved result
+                break;  // FREEXL_CELL_NULL: blank, or a formula with an empty result (see BiffScan)
             }
             out->setCell(static_cast<int>(r), c, std::move(cell));
         }

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -146,8 +148,63 @@ bool parseXmlNumber(const char *text, double *value)
     return res.ec == std::errc() && res.ptr == end && end != text && std::isfinite(*value);
 }
 
+// A workbook's XML never declares a document type: Office refuses a part that does, and a
+// declared entity would be read as its literal name. The same goes for a reference to an
+// entity XML does not define. Comments, processing instructions and CDATA may hold anything.
+bool findDeclaredEntities(const QByteArray &data, const QString &part, QString *detail)
+{
+    static const QByteArrayView predefined[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    const qsizetype n = data.size();
+    const char *p = data.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '<' && i + 1 < n && (p[i + 1] == '!' || p[i + 1] == '?')) {
+            const QByteArrayView rest(p + i, n - i);
+            const char *close = nullptr;
+            if (rest.startsWith("<!--"))
+                close = "-->";
+            else if (rest.startsWith("<![CDATA["))
+                close = "]]>";
+            else if (p[i + 1] == '?')
+                close = "?>";
+            if (!close) {
+                *detail = QStringLiteral("%1 含有文档类型或实体声明（<!DOCTYPE、<!ENTITY），Excel 工作簿中不会有")
+                              .arg(part);
+                return true;
+            }
+            const qsizetype end = data.indexOf(close, i + 2);
+            if (end < 0)
+                return false;  // the parser names the unclosed construct
+            i = end;
+        } else if (p[i] == '&') {
+            const QByteArrayView rest(p + i + 1, n - i - 1);
+            bool known = false;
+            for (QByteArrayView name : predefined)
+                known = known || rest.startsWith(name);
+            if (!known && rest.startsWith("#")) {
+                qsizetype j = 1;
+                const bool hex = j < rest.size() && rest[j] == 'x';
+                j += hex ? 1 : 0;
+                const qsizetype digits = j;
+                while (j < rest.size() && (std::isdigit(static_cast<unsigned char>(rest[j]))
+                                           || (hex && std::isxdigit(static_cast<unsigned char>(rest[j])))))
+                    ++j;
+                known = j > digits && j < rest.size() && rest[j] == ';';
+            }
+            if (!known) {
+                const qsizetype semicolon = rest.first(std::min<qsizetype>(rest.size(), 40)).indexOf(';');
+                *detail = QStringLiteral("%1 引用了未定义的实体“&%2”").arg(
+                    part, QString::fromUtf8(rest.first(semicolon < 0 ? std::min<qsizetype>(rest.size(), 10) : semicolon + 1)));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool parseXml(QByteArray &data, pugi::xml_document &doc, const QString &part, QString *detail)
 {
+    if (findDeclaredEntities(data, part, detail))
+        return false;
     const pugi::xml_parse_result result = doc.load_buffer_inplace(
         data.data(), static_cast<size_t>(data.size()),
         pugi::parse_default | pugi::parse_ws_pcdata_single);
@@ -374,21 +431,25 @@ bool XlsxReader::loadStyles(const QString &part, QString *error)
     if (result != PartResult::Ok)
         return result == PartResult::Missing;  // without styles no cell is a date
     const pugi::xml_node styleSheet = doc.document_element();
-    QHash<int, DateKind> customKinds;
+    QHash<int, QString> customCodes;
     for (pugi::xml_node fmt = firstChild(firstChild(styleSheet, "numFmts"), "numFmt"); fmt;
          fmt = fmt.next_sibling()) {
-        if (isElement(fmt, "numFmt")) {
-            customKinds.insert(fmt.attribute("numFmtId").as_int(-1),
-                               dateKindOfFormatCode(QString::fromUtf8(fmt.attribute("formatCode").value())));
-        }
+        if (isElement(fmt, "numFmt"))
+            customCodes.insert(fmt.attribute("numFmtId").as_int(-1), QString::fromUtf8(fmt.attribute("formatCode").value()));
     }
     for (pugi::xml_node xf = firstChild(firstChild(styleSheet, "cellXfs"), "xf"); xf;
          xf = xf.next_sibling()) {
         if (!isElement(xf, "xf"))
             continue;
         const int id = xf.attribute("numFmtId").as_int(0);
-        const auto custom = customKinds.constFind(id);
-        m_xfDateKinds.push_back(custom != customKinds.cend() ? *custom : dateKindOfBuiltinFormat(id));
+        const auto custom = customCodes.constFind(id);
+        if (custom != customCodes.cend()) {
+            m_xfDateKinds.push_back(dateKindOfFormatCode(*custom));
+            m_xfPercent.push_back(isPercentFormatCode(*custom));
+        } else {
+            m_xfDateKinds.push_back(dateKindOfBuiltinFormat(id));
+            m_xfPercent.push_back(isPercentBuiltinFormat(id));
+        }
     }
     return true;
 }
@@ -450,8 +511,13 @@ bool XlsxReader::readSheet(int index, SheetContent *out, QString *error)
             const pugi::xml_node v = firstChild(c, "v");
             const char *value = v.child_value();  // "" without <v>
             const char *type = c.attribute("t").value();
+            const bool numeric = *type == '\0' || std::strcmp(type, "n") == 0;
             Cell cell;
-            if (*type == '\0' || std::strcmp(type, "n") == 0) {
+            // A formula's result is its <v>; a text result may be empty (="" saves <v></v>),
+            // no other result can.
+            if (firstChild(c, "f") && (!v || (*value == '\0' && std::strcmp(type, "str") != 0))) {
+                cell = {CellType::Uncalculated, QString(), 0};
+            } else if (numeric) {
                 double number = 0;
                 if (*value == '\0') {
                     // styled but empty
@@ -464,7 +530,8 @@ bool XlsxReader::readSheet(int index, SheetContent *out, QString *error)
                     if (!dateText.isEmpty())
                         cell = {CellType::Date, dateText, m_date1904 ? number + 1462 : number};
                     else
-                        cell = {CellType::Number, generalNumberText(number), number};
+                        cell = {CellType::Number, generalNumberText(number), number,
+                                xf < m_xfPercent.size() && m_xfPercent[xf]};
                 }
             } else if (std::strcmp(type, "s") == 0) {
                 if (*value != '\0') {

@@ -38,6 +38,7 @@ private:
     std::vector<SheetRef> m_sheets;
     std::vector<QString> m_sharedStrings;
     std::vector<DateKind> m_xfDateKinds;  // by cell style (xf) index
+    std::vector<bool> m_xfPercent;        // by cell style index: shows percentages
     bool m_date1904 = false;
 };
 

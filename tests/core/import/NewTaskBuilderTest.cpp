@@ -200,8 +200,8 @@ TEST(NewTaskBuilder, statisticsAfterTheImportAndChecksBeforeTheTask)
 
     const Status refused = w.builder.createTask({});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.message(), q(u"请检查以下信息：\n第3条: 语文"));
-    EXPECT_EQ(w.builder.checkErrorText(), list({u"第3条: 语文"}));
+    EXPECT_EQ(refused.message(), q(u"请检查以下信息：\n第3条: 语文(“缺考”不是数字)"));
+    EXPECT_EQ(w.builder.checkErrorText(), list({u"第3条: 语文(“缺考”不是数字)"}));
     EXPECT_TRUE(w.inst.Students()->isEmpty());
 
     // Mended in the grid, the task is made.
@@ -217,8 +217,9 @@ TEST(NewTaskBuilder, checkLinesAsWorded)
     Wizard w(fb::test::defaultRuleBook(), 8);
     ASSERT_TRUE(w.import(importFixture(QStringLiteral("checks.xlsx")))) << w.failure.toStdString();
     ASSERT_FALSE(w.builder.createTask({}));
-    EXPECT_EQ(w.builder.checkErrorText(), list({u"第3条: 预设标识 语文", u"第4条: 预设班级(注意不要大于所设定的分班数)",
-                                                u"第5条: 语文 数学", u"第6条: 预设班级(注意不要大于所设定的分班数)"}));
+    EXPECT_EQ(w.builder.checkErrorText(), list({u"第3条: 预设标识 语文(“缺考”不是数字)", u"第4条: 预设班级(注意不要大于所设定的分班数)",
+                                                u"第5条: 语文(“缺考”不是数字) 数学(“作弊”不是数字)",
+                                                u"第6条: 预设班级(注意不要大于所设定的分班数)"}));
 }
 
 TEST(NewTaskBuilder, importsAnOldFormatWorkbook)
@@ -468,4 +469,106 @@ TEST(NewTaskBuilder, groupKindsAreTypingChoices)
     ASSERT_EQ(w.inst.Jus()->Count(), 1);
     EXPECT_EQ(w.inst.Jus()->at(0)->NOA(), 2);
     EXPECT_EQ(w.inst.DSubjects()->Count(), 0);
+}
+
+// Lists a school really meets that were once read wrongly without a word
+// (make_odd_workbooks.py writes them with openpyxl, xlwt and plain bytes): each is refused with
+// what the teacher must mend, leaving the task without students, or read as the spreadsheet
+// shows it with a notice saying so.
+TEST(NewTaskBuilder, oddWorkbooksAreRefusedOrReadAsShownWithAMessage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fb::test::ProcessOutput made = fb::test::runSystemPython(
+        {QStringLiteral(FB_SOURCE_DIR "/tests/core/import/make_odd_workbooks.py"), folder.path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    enum Step { kOpen, kImport, kCreate, kNone };  // the step that fails
+    struct Case {
+        const char *file;
+        Step fails;
+        // In the failure (the check lines included), or in the import notices when none fails.
+        std::vector<const char16_t *> messages;
+        // When none fails: the students' names, 语文 and 数学 marks.
+        std::vector<const char16_t *> names = {};
+        std::vector<double> yuwen = {};
+        std::vector<double> shuxue = {};
+    };
+    const std::vector<const char16_t *> four = {u"张三", u"李四", u"王五", u"赵六"};
+    const Case cases[] = {
+        // A mark shown as 84% is the 84 typed into a percentage column, never 0.84.
+        {"percent.xlsx", kNone,
+         {u"列“语文”中 C2 显示为百分数（84%），已按显示的数字读作分数 84",
+          u"列“数学”中 D3 显示为百分数（92.5%），已按显示的数字读作分数 92.5"},
+         four, {84, 90, 85, 70}, {70, 92.5, 60, 88}},
+        {"percent.xls", kNone,
+         {u"列“语文”中 C2 显示为百分数（84%），已按显示的数字读作分数 84",
+          u"列“数学”中 D3 显示为百分数（92.5%），已按显示的数字读作分数 92.5"},
+         four, {84, 90, 85, 70}, {70, 92.5, 60, 88}},
+        // The visible list, not the hidden old one before it.
+        {"hidden_first.xlsx", kNone, {u"工作簿中隐藏的工作表“旧名单”未导入，导入的是工作表“名单”"},
+         four, {80, 90, 85, 70}, {70, 95, 60, 88}},
+        {"hidden_first.xls", kNone, {u"工作簿中隐藏的工作表“旧名单”未导入，导入的是工作表“名单”"},
+         four, {80, 90, 85, 70}, {70, 95, 60, 88}},
+        {"gb18030_bom.csv", kNone, {}, {u"张𠀀", u"李四", u"王五", u"赵六"}, {80, 90, 85, 70}, {70, 95, 60, 88}},
+        {"uncalculated.xlsx", kImport,
+         {u"“uncalculated.xlsx”的工作表“名单”中有 1 个单元格的公式没有保存计算结果（列“语文”的 C3）",
+          u"请在 Excel 或 WPS 中打开该文件，重新计算（按 F9）并保存后再导入"}},
+        {"uncalculated.xls", kImport,
+         {u"“uncalculated.xls”的工作表“名单”中有 1 个单元格的公式没有保存计算结果（列“语文”的 C3）",
+          u"请在 Excel 或 WPS 中打开该文件，重新计算（按 F9）并保存后再导入"}},
+        {"nameless.xlsx", kCreate, {u"第2条: 姓名(不能为空)", u"第4条: 姓名(不能为空)"}},
+        {"bad_marks.xlsx", kCreate,
+         {u"第1条: 语文(“八十”不是数字)", u"第2条: 数学(“2024-09-01”是日期)", u"第3条: 语文(“1E+20”超出分数的范围)"}},
+        {"entities.xlsx", kOpen, {u"xl/worksheets/sheet1.xml 含有文档类型或实体声明"}},
+        {"nul.csv", kOpen, {u"含有空字符（NUL），是二进制文件，不是文本名单"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Wizard w;
+        QString failure;
+        Step failed = kOpen;
+        if (Status s = w.builder.selectFile(folder.filePath(QString::fromUtf8(c.file))); !s) {
+            failure = s.message();
+        } else if (Result<int> n = w.builder.importData(NullProgress::instance(), CancelToken()); !n) {
+            failed = kImport;
+            failure = n.message();
+        } else if (Status created = w.builder.createTask({}); !created) {
+            failed = kCreate;
+            failure = created.message();
+        } else {
+            failed = kNone;
+        }
+        EXPECT_EQ(failed, c.fails) << failure.toStdString();
+        const QString said = c.fails == kNone ? w.builder.importNotices().join(QLatin1Char('\n')) : failure;
+        for (const char16_t *message : c.messages)
+            EXPECT_TRUE(said.contains(q(message))) << said.toStdString();
+        if (c.fails != kNone || failed != kNone) {
+            EXPECT_TRUE(w.inst.Students()->isEmpty());
+            continue;
+        }
+        EXPECT_EQ(w.builder.table().XMap().Columns(), list({u"姓名", u"性别", u"语文", u"数学"}));
+        EXPECT_EQ(w.inst.Students()->Count(), int(c.names.size()));
+        EXPECT_EQ(w.inst.MSubjects()->Count(), 3);  // 语文, 数学 and the automatic total
+        if (w.inst.Students()->Count() != int(c.names.size()) || w.inst.MSubjects()->Count() != 3)
+            continue;
+        const auto subject = [&](const char16_t *name) {
+            for (int j = 0; j < w.inst.MSubjects()->Count(); ++j) {
+                if (w.inst.MSubjects()->at(j)->Name() == q(name))
+                    return std::size_t(j);
+            }
+            ADD_FAILURE() << "no subject";
+            return std::size_t(0);
+        };
+        const std::size_t yuwen = subject(u"语文"), shuxue = subject(u"数学"), total = subject(u"总分");
+        for (int i = 0; i < w.inst.Students()->Count(); ++i) {
+            SCOPED_TRACE(i);
+            const TStudent *student = w.inst.Students()->at(i);
+            const std::size_t at = std::size_t(i);
+            EXPECT_EQ(student->Xingming(), q(c.names[at]));
+            EXPECT_EQ(student->MSubjects()[yuwen].MarkValue, c.yuwen[at]);
+            EXPECT_EQ(student->MSubjects()[shuxue].MarkValue, c.shuxue[at]);
+            EXPECT_EQ(student->MSubjects()[total].MarkValue, c.yuwen[at] + c.shuxue[at]);
+        }
+    }
 }

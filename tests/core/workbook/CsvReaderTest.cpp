@@ -29,6 +29,8 @@ TEST(CsvReader, detectsAndReportsTheEncoding)
     const QString text = QStringLiteral("姓名,语文\n张三,90\n");
     QByteArray utf16le("\xFF\xFE", 2);
     utf16le += encoded("UTF-16LE", QStringLiteral("姓名\t语文\r\n张三\t90\r\n"));
+    QByteArray utf16be("\xFE\xFF", 2);
+    utf16be += encoded("UTF-16BE", text);
     const struct {
         const char *label;
         QByteArray bytes;
@@ -38,6 +40,9 @@ TEST(CsvReader, detectsAndReportsTheEncoding)
         {"UTF-8", text.toUtf8(), "UTF-8"},
         {"GBK", encoded("GBK", text), "GB18030"},
         {"UTF-16LE (Excel's Unicode text, tab-separated)", utf16le, "UTF-16LE"},
+        {"UTF-16BE", utf16be, "UTF-16BE"},
+        // U+FEFF in GB18030 is the four bytes 84 31 95 33, not part of the first title.
+        {"GB18030 with BOM", QByteArray("\x84\x31\x95\x33") + encoded("GB18030", text), "GB18030 (BOM)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -103,6 +108,7 @@ TEST(CsvReader, refusesWhatItCannotReadFaithfully)
         {"only blanks", QByteArray(" \r\n\r\n"), u"没有任何数据"},
         {"empty", QByteArray(), u"空文件"},
         {"only a BOM", QByteArray("\xEF\xBB\xBF"), u"没有任何数据"},
+        {"NUL bytes", QByteArray("a,b\nc,\0\0d\n", 10), u"含有空字符（NUL），是二进制文件"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

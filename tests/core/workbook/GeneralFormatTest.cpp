@@ -70,6 +70,35 @@ TEST(GeneralFormat, dateKindOfFormatCodes)
     }
 }
 
+TEST(GeneralFormat, percentFormatCodes)
+{
+    const struct {
+        const char16_t *code;
+        bool percent;
+    } cases[] = {
+        {u"0%", true},
+        {u"0.0%", true},
+        {u"[红色]0.00%", true},
+        {u"#,##0%;-0%", true},
+        {u"General", false},
+        {u"0.00", false},
+        {u"0\"%\"", false},       // quoted text
+        {u"0\\%", false},         // escaped character
+        {u"[$%-804]0", false},     // inside brackets
+        {u"0;0%", false},          // only the first section is the shown number's
+        {u"0_%", false},           // a space as wide as %
+    };
+    for (const auto &c : cases) {
+        const QString code = QString::fromUtf16(c.code);
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(isPercentFormatCode(code), c.percent);
+    }
+    EXPECT_TRUE(isPercentBuiltinFormat(9));
+    EXPECT_TRUE(isPercentBuiltinFormat(10));
+    EXPECT_FALSE(isPercentBuiltinFormat(11));
+    EXPECT_FALSE(isPercentBuiltinFormat(0));
+}
+
 TEST(GeneralFormat, builtinFormats)
 {
     EXPECT_EQ(dateKindOfBuiltinFormat(0), DateKind::None);

@@ -127,11 +127,15 @@ TEST(ReaderErrors, csvEncodings)
         const char *file;
         QByteArray bytes;
         const char *encoding;  // nullptr: refused
+        const char16_t *refusal = nullptr;
     } cases[] = {
         {"le.csv", le, "UTF-16LE"},
         {"be.csv", be, "UTF-16BE"},
         {"le-named.xls", le, "UTF-16LE"},
-        {"binary.csv", binary, nullptr},
+        // NUL bytes that are no UTF-16: binary, whatever the name says.
+        {"binary.csv", binary, nullptr, u"含有空字符（NUL），是二进制文件，不是文本名单"},
+        // Text bytes in no encoding we know (0x81 0x20 is neither UTF-8 nor GB18030).
+        {"unknown.csv", QByteArray("\xE5\xA7\x93,\x81\x20\r\n"), nullptr, u"UTF-8、GB18030/GBK、UTF-16"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -139,7 +143,7 @@ TEST(ReaderErrors, csvEncodings)
         const bool opened = reader.open(writeFile(dir, QLatin1String(c.file), c.bytes));
         if (!c.encoding) {
             EXPECT_FALSE(opened);
-            EXPECT_TRUE(reader.errorString().contains(QStringLiteral("UTF-8、GB18030/GBK、UTF-16"))) << reader.errorString().toStdString();
+            EXPECT_TRUE(reader.errorString().contains(QString::fromUtf16(c.refusal))) << reader.errorString().toStdString();
             continue;
         }
         ASSERT_TRUE(opened) << reader.errorString().toStdString();

@@ -73,12 +73,14 @@ TEST(ReaderFixtures, openpyxlSpecifics)
 {
     WorkbookReader reader;
     const SheetContent sheet = readFixture(QStringLiteral("openpyxl_students.xlsx"), 1, reader);
-    // A title keeps its blanks; booleans; a formula openpyxl saved without a result is blank.
+    // A title keeps its blanks; booleans; a formula openpyxl saved without a result is known
+    // to be uncalculated, with no text.
     EXPECT_EQ(sheet.columnTitles().value(8), QStringLiteral(" 备注"));
     EXPECT_EQ(sheet.text(1, 6), QStringLiteral("TRUE"));
     EXPECT_EQ(sheet.cell(1, 6).type, CellType::Boolean);
     EXPECT_EQ(sheet.text(2, 6), QStringLiteral("FALSE"));
-    EXPECT_TRUE(sheet.cell(1, 7).isBlank());
+    EXPECT_EQ(sheet.cell(1, 7).type, CellType::Uncalculated);
+    EXPECT_EQ(sheet.text(1, 7), QString());
     EXPECT_EQ(sheet.text(2, 5), QStringLiteral("2024-09-02 08:30:00"));
     EXPECT_EQ(sheet.text(5, 8), QStringLiteral("空行之后"));
     EXPECT_EQ(reader.format(), FileFormat::Xlsx);
@@ -106,7 +108,7 @@ TEST(ReaderFixtures, handmadePackageVariants)
 
     EXPECT_EQ(s.cell(4, 1).type, CellType::Error);
     EXPECT_TRUE(s.cell(4, 3).isBlank());  // styled, no value
-    EXPECT_TRUE(s.cell(5, 1).isBlank());  // formula without a saved result
+    EXPECT_EQ(s.cell(5, 1).type, CellType::Uncalculated);  // formula without a saved result
     // Dates are reported in the 1900 system whatever the file uses.
     EXPECT_EQ(s.cell(1, 2).number, 1462);
     EXPECT_EQ(s.cell(5, 0).type, CellType::Date);
