@@ -194,6 +194,7 @@ QString divideUsage()
         "用法: quenorfb divide WORKBOOK --classes K [选项]\n"
         "      quenorfb tasks [--json]            列出保存的任务 (quenorfb tasks --help)\n"
         "      quenorfb export ID [--out FILE]    再次导出已保存任务的结果 (quenorfb export --help)\n"
+        "      quenorfb delete ID                 删除保存的任务 (quenorfb delete --help)\n"
         "      quenorfb --help | --version\n"
         "  WORKBOOK           学生名单工作簿 (.xlsx, .xls 或 .csv)，第一行为列标题\n"
         "  --classes K        分班数\n"
@@ -465,9 +466,9 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         err << registered.status.message() << '\n';
         return kExitStore;
     }
-    // Saved as created (a division stopped by a crash still finds its set-up) and again as
-    // divided; a failed save is said and ends in kExitStore, after the result is written.
-    (void)server.saveTask(userCode, inst->ID(), *inst);
+    // Saved as created with its registration (a division stopped by a crash still finds its
+    // set-up) and again as divided; a failed save is said and ends in kExitStore, after the
+    // result is written.
 
     QElapsedTimer timer;
     timer.start();

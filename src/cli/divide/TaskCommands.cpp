@@ -70,6 +70,14 @@ QString exportUsage()
         "  --db STORE / --user CODE  同 quenorfb divide\n");
 }
 
+QString deleteUsage()
+{
+    return QStringLiteral(
+        "用法: quenorfb delete ID [--db STORE] [--user CODE]\n"
+        "  删除任务 ID：登记、学生名单和保存的分班一并删除，无法恢复（任务ID见 quenorfb tasks）\n"
+        "  --db STORE / --user CODE  同 quenorfb divide\n");
+}
+
 int runTasksCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
@@ -188,6 +196,40 @@ int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         return kExitExport;
     }
     out << QStringLiteral("结果已写入 %1").arg(outPath) << '\n';
+    return kExitOk;
+}
+
+int runDeleteCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    CommonOptions common;
+    parser.addOptions({common.db, common.user, common.help});
+    int exitCode = kExitOk;
+    if (!parse(parser, QStringLiteral("quenorfb delete"), arguments, deleteUsage(), err, exitCode))
+        return exitCode;
+    if (parser.isSet(common.help)) {
+        out << deleteUsage();
+        return kExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        err << (positional.isEmpty() ? QStringLiteral("缺少任务ID")
+                                     : QStringLiteral("多余的参数 %1").arg(positional.at(1)))
+            << '\n'
+            << deleteUsage();
+        return kExitUsage;
+    }
+    auto profile = openProfile({parser.value(common.db), parser.value(common.user)});
+    if (!profile) {
+        err << profile.message() << '\n';
+        return kExitStore;
+    }
+    const QString &id = positional.constFirst();
+    if (const Status deleted = profile->server.deleteTask(profile->user.UserCode, id); !deleted) {
+        err << deleted.message() << '\n';
+        return kExitStore;
+    }
+    out << QStringLiteral("任务 %1 已删除").arg(id) << '\n';
     return kExitOk;
 }
 
