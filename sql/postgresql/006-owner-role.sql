@@ -10,8 +10,9 @@
 -- administrator (the role running `init` and `add-user`) is a member of the owner role.
 --
 -- The upgrade takes every account's tables from its role, strips what an account could have
--- attached to them (rules, triggers, policies, checks, foreign keys, columns and defaults
--- of its own) and grants the row operations anew.
+-- attached to them (rules, triggers, policies, constraints, indexes, statistics, parents,
+-- columns and defaults of its own, rights it granted to others) and grants the row
+-- operations anew.
 
 CREATE FUNCTION "FbOwnerRole"() RETURNS name
 LANGUAGE sql STABLE
@@ -32,12 +33,11 @@ AS $$
   END
 $$;
 
--- Gives one task table of an account to the owner role, takes off everything but its own
--- columns, and grants the account's role the row operations the program uses: its task list
--- read and renamed, its saved states read and written, its rosters read and filled.
--- Run by the administrator (who is a member of the account's role and of the owner role)
--- or, for tables the owner made, by "NewInst".
-CREATE FUNCTION "FbSecureTaskTable"("TableName" text, "Account" name) RETURNS void
+-- Gives a table to the owner role and takes back every right anyone was granted on it (a
+-- right granted by an account to another, say TRIGGER, would survive the change of owner).
+-- Run by the administrator (a member of the account's role and of the owner role) or, for
+-- tables the owner made, by "NewInst".
+CREATE FUNCTION "FbTakeTable"("TableName" text) RETURNS void
 LANGUAGE plpgsql
 SET search_path = pg_catalog, public, pg_temp
 SET client_min_messages = warning
@@ -45,7 +45,6 @@ AS $$
 DECLARE
   owner_role name := "FbOwnerRole"();
   rel oid := to_regclass(format('public.%I', $1));
-  known text[] := "FbTaskTableColumns"($1);
   x record;
 BEGIN
   IF rel IS NULL THEN
@@ -54,6 +53,40 @@ BEGIN
   IF (SELECT relowner FROM pg_class WHERE oid = rel) <> (SELECT oid FROM pg_roles WHERE rolname = owner_role) THEN
     EXECUTE format('ALTER TABLE public.%I OWNER TO %I', $1, owner_role);
   END IF;
+  FOR x IN SELECT DISTINCT a.grantee
+             FROM (SELECT relacl AS acl, relowner FROM pg_class WHERE oid = rel
+                   UNION ALL
+                   SELECT attacl, (SELECT relowner FROM pg_class WHERE oid = rel)
+                     FROM pg_attribute WHERE attrelid = rel AND attacl IS NOT NULL) g,
+                  aclexplode(g.acl) a
+            WHERE a.grantee <> g.relowner LOOP
+    IF x.grantee = 0 THEN
+      EXECUTE format('REVOKE ALL ON public.%I FROM PUBLIC CASCADE', $1);
+    ELSE
+      EXECUTE format('REVOKE ALL ON public.%I FROM %I CASCADE', $1, (SELECT rolname FROM pg_roles WHERE oid = x.grantee));
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- Gives one task table of an account to the owner role, takes off everything but its own
+-- columns and primary key, and grants the account's role the row operations the program
+-- uses: its task list read and renamed, its saved states read and written, its rosters read
+-- and filled. Run by the administrator or, for tables the owner made, by "NewInst".
+CREATE FUNCTION "FbSecureTaskTable"("TableName" text, "Account" name) RETURNS void
+LANGUAGE plpgsql
+SET search_path = pg_catalog, public, pg_temp
+SET client_min_messages = warning
+AS $$
+DECLARE
+  rel oid := to_regclass(format('public.%I', $1));
+  known text[] := "FbTaskTableColumns"($1);
+  x record;
+BEGIN
+  IF rel IS NULL THEN
+    RETURN;
+  END IF;
+  PERFORM "FbTakeTable"($1);
   FOR x IN SELECT rulename FROM pg_rewrite WHERE ev_class = rel AND rulename <> '_RETURN' LOOP
     EXECUTE format('DROP RULE %I ON public.%I', x.rulename, $1);
   END LOOP;
@@ -64,9 +97,24 @@ BEGIN
     EXECUTE format('DROP POLICY %I ON public.%I', x.polname, $1);
   END LOOP;
   EXECUTE format('ALTER TABLE public.%I DISABLE ROW LEVEL SECURITY, NO FORCE ROW LEVEL SECURITY', $1);
-  FOR x IN SELECT conname FROM pg_constraint WHERE conrelid = rel AND contype IN ('c', 'f', 't') LOOP
+  FOR x IN SELECT conname FROM pg_constraint WHERE conrelid = rel AND contype IN ('c', 'f', 't', 'x') LOOP
     EXECUTE format('ALTER TABLE public.%I DROP CONSTRAINT %I', $1, x.conname);
   END LOOP;
+  -- Index and statistics expressions run whenever a row is written or the table analysed.
+  FOR x IN SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid
+           WHERE i.indrelid = rel AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.indexrelid) LOOP
+    EXECUTE format('DROP INDEX public.%I', x.relname);
+  END LOOP;
+  FOR x IN SELECT n.nspname, s.stxname FROM pg_statistic_ext s JOIN pg_namespace n ON n.oid = s.stxnamespace
+           WHERE s.stxrelid = rel LOOP
+    EXECUTE format('DROP STATISTICS %I.%I', x.nspname, x.stxname);
+  END LOOP;
+  FOR x IN SELECT inhparent::regclass::text AS parent FROM pg_inherits WHERE inhrelid = rel LOOP
+    EXECUTE format('ALTER TABLE public.%I NO INHERIT %s', $1, x.parent);
+  END LOOP;
+  IF (SELECT reloftype FROM pg_class WHERE oid = rel) <> 0 THEN
+    EXECUTE format('ALTER TABLE public.%I NOT OF', $1);
+  END IF;
   FOR x IN SELECT attname FROM pg_attribute
            WHERE attrelid = rel AND attnum > 0 AND NOT attisdropped AND attname::text <> ALL (known) LOOP
     EXECUTE format('ALTER TABLE public.%I DROP COLUMN %I', $1, x.attname);
@@ -80,7 +128,6 @@ BEGIN
       EXECUTE format('ALTER TABLE public.%I ALTER COLUMN %I DROP DEFAULT', $1, x.attname);
     END IF;
   END LOOP;
-  EXECUTE format('REVOKE ALL ON public.%I FROM PUBLIC, %I', $1, $2);
   IF right($1, 6) = '.Insts' THEN
     EXECUTE format('GRANT SELECT, UPDATE ("TaskBrief") ON public.%I TO %I', $1, $2);
   ELSIF right($1, 11) = '.SavedInsts' THEN
@@ -301,14 +348,21 @@ BEGIN
   FOR x IN SELECT p.oid::regprocedure::text AS f FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
            WHERE n.nspname = 'public' AND p.proname IN ('NewInst', 'FbDeleteInst', 'FbRoleOf', 'FbTeachersRole',
                  'FbAdminsRole', 'FbOwnerRole', 'FbPrepareAccount', 'FbMakeTaskTables', 'FbSecureTaskTable',
-                 'FbTaskTableColumns') LOOP
+                 'FbTakeTable', 'FbTaskTableColumns') LOOP
     EXECUTE format('ALTER FUNCTION %s OWNER TO %I', x.f, owner_role);
   END LOOP;
-  REVOKE ALL ON FUNCTION "FbOwnerRole"(), "FbTaskTableColumns"(text), "FbSecureTaskTable"(text, name),
+  REVOKE ALL ON FUNCTION "FbOwnerRole"(), "FbTaskTableColumns"(text), "FbTakeTable"(text), "FbSecureTaskTable"(text, name),
     "FbMakeTaskTables"(varchar), "FbDeleteInst"(varchar, varchar) FROM PUBLIC;
   EXECUTE format('GRANT EXECUTE ON FUNCTION "FbDeleteInst"(varchar, varchar) TO %I', "FbTeachersRole"());
   FOR x IN SELECT "UserCode" FROM public."Users" WHERE "UserCode" ~ '^[A-Za-z0-9_.-]{1,10}$' LOOP
     PERFORM "FbPrepareAccount"(x."UserCode");
+  END LOOP;
+  -- A table an account renamed away from its task names: no function touches it, but its
+  -- role could rename it back.
+  FOR x IN SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+           WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p')
+             AND pg_has_role(c.relowner, "FbTeachersRole"(), 'MEMBER') LOOP
+    PERFORM "FbTakeTable"(x.relname);
   END LOOP;
 END
 $$;

@@ -9,12 +9,23 @@
 
 #include <QDateTime>
 
+#include <csignal>
 #include <cmath>
 #include <limits>
 
 namespace fb::storage {
 
 namespace {
+
+// The kill test stops the process dead at a named step of creation (QUENORFB_TEST_KILL_AT =
+// registered, roster or saved), as a power cut or `kill -9` would, to see that nothing of
+// the task stays.
+void killPointForTests(const char *step)
+{
+    static const QByteArray wanted = qgetenv("QUENORFB_TEST_KILL_AT");
+    if (!wanted.isEmpty() && wanted == step)
+        std::raise(SIGKILL);
+}
 
 const QString kXingming = QStringLiteral("Xingming");
 const QString kMark = QStringLiteral("Mark");
@@ -153,6 +164,8 @@ Status uploadRoster(DbSession &session, const QString &table, const Roster &rost
         if (!insert.exec())
             return Status::error(QStringLiteral("第%1名学生: %2").arg(i + 1).arg(sqlErrorText(insert)));
         progress.advance(int(i + 1));
+        if (i == roster.rows.size() / 2)
+            killPointForTests("roster");
     }
     return Status::ok();
 }
@@ -200,6 +213,7 @@ RegistrationOutcome Server::TrySaveNewInstToDB(const TaskRegistration &task, con
         return fail(msg::withReason(msg::kNewInstFailed,
                                     id ? QStringLiteral("NewInst returned \"%1\"").arg(*id) : id.message()));
     instId = *id;
+    killPointForTests("registered");
 
     progress.begin(msg::kRosterScanTitle, int(roster.rows.size()));
     const ProgressScope scope{progress};
@@ -210,6 +224,7 @@ RegistrationOutcome Server::TrySaveNewInstToDB(const TaskRegistration &task, con
         if (Status saved = detail::writeTaskState(**session, task.UserCode, *id, *firstSave); !saved)
             return fail(QStringLiteral("任务保存失败，任务(InstID:%1)已全部撤回：%2").arg(*id, saved.message()));
     }
+    killPointForTests("saved");
     if (Status committed = transaction.commit(); !committed)
         return fail(QStringLiteral("任务(InstID:%1)未能登记：%2").arg(*id, committed.message()));
     return RegistrationOutcome{Status::ok(), instId, true};

@@ -30,7 +30,7 @@ exercise() {
   expect 0 "$admin" "${store[@]}" init
   expect 0 "$admin" "${store[@]}" init            # a second time changes nothing
   expect 0 "$admin" "${store[@]}" schema-version
-  [ "$out" = "5" ] || fail "schema-version printed '$out'"
+  [ "$out" = "6" ] || fail "schema-version printed '$out'"
   printf 'pw1\n' | expect 0 "$admin" "${store[@]}" add-user t001
   printf 'pw2\n' | expect 1 "$admin" "${store[@]}" add-user t001     # duplicate
   printf 'pw\n' | expect 1 "$admin" "${store[@]}" add-user "x'; DROP TABLE \"Users\"; --"
