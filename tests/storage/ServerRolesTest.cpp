@@ -315,7 +315,7 @@ TEST_P(ServerRolesTest, NoTeacherCanPlantCodeOnTablesTheDefinerFunctionsTouch)
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'public' AND p.prosecdef"));
     EXPECT_EQ(definers.size(), 2); // "NewInst" and "FbDeleteInst"
     for (const QVariantList &f : definers) {
-        EXPECT_EQ(f.at(1).toString(), owner) << f.at(0).toString().toStdString();
+        EXPECT_EQ(f.at(1).toString().toStdString(), owner.toStdString()) << f.at(0).toString().toStdString();
         EXPECT_TRUE(f.at(2).toString().contains(QLatin1String("search_path=pg_catalog, public, pg_temp")))
             << f.at(0).toString().toStdString();
     }

@@ -48,7 +48,7 @@ exercise() {
   local -a store=("$@")
   local point id
   for point in registered roster saved; do
-    QUENORFB_TEST_KILL_AT=$point expect 137 "$quenorfb" divide "$intake" --classes 4 --seed 1 \
+    QUENORFB_TEST_KILL_AT=$point expect 137 "$quenorfb" divide "$intake" --classes 8 --seed 1 \
       --out "$dir/killed.xls" "${store[@]}"
     [ "$(store_counts "$rows" "$rosters" "$code")" = "0 0 0" ] \
       || fail "$label: killed at $point, the store holds (registered saved rosters) $(store_counts "$rows" "$rosters" "$code")"
@@ -57,13 +57,13 @@ exercise() {
   done
   [ ! -e "$dir/killed.xls" ] || fail "$label: a killed run wrote its result"
 
-  expect 0 "$quenorfb" divide "$intake" --classes 4 --seed 1 --out "$dir/divided.xls" "${store[@]}"
+  expect 0 "$quenorfb" divide "$intake" --classes 8 --seed 1 --out "$dir/divided.xls" "${store[@]}"
   [ "$(store_counts "$rows" "$rosters" "$code")" = "1 1 1" ] \
     || fail "$label: one whole creation left $(store_counts "$rows" "$rosters" "$code")"
   expect 0 "$quenorfb" tasks --json "${store[@]}"
   id=$(printf '%s' "$out" | python3 -c 'import json,sys; t=json.load(sys.stdin); assert len(t)==1 and t[0]["saved"], t; print(t[0]["id"])') \
     || fail "$label: tasks lists $out"
-  QUENORFB_TEST_KILL_AT=roster expect 137 "$quenorfb" divide "$intake" --classes 4 --seed 1 "${store[@]}"
+  QUENORFB_TEST_KILL_AT=roster expect 137 "$quenorfb" divide "$intake" --classes 8 --seed 1 "${store[@]}"
   [ "$(store_counts "$rows" "$rosters" "$code")" = "1 1 1" ] \
     || fail "$label: a killed second creation left $(store_counts "$rows" "$rosters" "$code")"
 
@@ -119,7 +119,7 @@ if [ -n "${FB_TEST_PG_HOST:-}" ]; then
   QUENORFB_PASSWORD=pw-one exercise PostgreSQL pg_rows pg_rosters t001 --db "$url" --user t001
 
   # Another teacher's task is no task of this account.
-  QUENORFB_PASSWORD=pw-one expect 0 "$quenorfb" divide "$intake" --classes 4 --seed 1 --out "$dir/t001.xls" \
+  QUENORFB_PASSWORD=pw-one expect 0 "$quenorfb" divide "$intake" --classes 8 --seed 1 --out "$dir/t001.xls" \
     --db "$url" --user t001
   QUENORFB_PASSWORD=pw-one expect 0 "$quenorfb" tasks --json --db "$url" --user t001
   id=$(printf '%s' "$out" | python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["id"])')
