@@ -8,31 +8,12 @@ set -euo pipefail
 quenorfb=$1
 admin=$2
 intake=$3
-dir=$(mktemp -d)
-pgdb=""
-cleanup() {
-  if [ -n "$pgdb" ]; then
-    psql -q -h "$FB_TEST_PG_HOST" -p "$FB_TEST_PG_PORT" -U "$FB_TEST_PG_USER" -d postgres \
-      -c "DROP DATABASE IF EXISTS \"$pgdb\" WITH (FORCE)" >/dev/null || true
-  fi
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+# shellcheck source=cli-test-helpers.sh
+source "$(dirname "$0")/cli-test-helpers.sh"
 export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_DATA_HOME="$dir/home/data" \
   XDG_RUNTIME_DIR="$dir/run"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# expect STATUS COMMAND...: runs the command, checks its exit status, keeps its output in $out.
-expect() {
-  local want=$1; shift
-  set +e
-  out=$("$@" 2>&1)
-  local got=$?
-  set -e
-  [ "$got" -eq "$want" ] || fail "$* -> exit $got, expected $want: $out"
-}
 
 # What the store holds of the account's tasks, as "registered saved rosters": $1 counts the
 # rows of a table (0 when it is missing), $2 counts the account's roster tables.

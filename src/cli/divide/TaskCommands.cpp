@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <optional>
+
 namespace fb::cli {
 namespace {
 
@@ -38,6 +40,31 @@ bool parse(QCommandLineParser &parser, const QString &command, const QStringList
         return false;
     }
     return true;
+}
+
+// Parses a command that takes one task ID. The exit code when the command ends here (its
+// help shown, or wrong arguments said with the usage); nothing when `id` is set.
+std::optional<int> parseWithTaskId(QCommandLineParser &parser, const CommonOptions &common, const QString &command,
+                                   const QStringList &arguments, const QString &usage, QTextStream &out,
+                                   QTextStream &err, QString &id)
+{
+    int exitCode = kExitOk;
+    if (!parse(parser, command, arguments, usage, err, exitCode))
+        return exitCode;
+    if (parser.isSet(common.help)) {
+        out << usage;
+        return kExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        err << (positional.isEmpty() ? QStringLiteral("缺少任务ID")
+                                     : QStringLiteral("多余的参数 %1").arg(positional.at(1)))
+            << '\n'
+            << usage;
+        return kExitUsage;
+    }
+    id = positional.constFirst();
+    return std::nullopt;
 }
 
 QString localTime(const QDateTime &t)
@@ -145,21 +172,10 @@ int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream
     const QCommandLineOption output(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption templ(QStringLiteral("template"), QString(), QStringLiteral("FILE"));
     parser.addOptions({common.db, common.user, common.help, output, templ});
-    int exitCode = kExitOk;
-    if (!parse(parser, QStringLiteral("quenorfb export"), arguments, exportUsage(), err, exitCode))
-        return exitCode;
-    if (parser.isSet(common.help)) {
-        out << exportUsage();
-        return kExitOk;
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1) {
-        err << (positional.isEmpty() ? QStringLiteral("缺少任务ID")
-                                     : QStringLiteral("多余的参数 %1").arg(positional.at(1)))
-            << '\n'
-            << exportUsage();
-        return kExitUsage;
-    }
+    QString id;
+    if (auto ended = parseWithTaskId(parser, common, QStringLiteral("quenorfb export"), arguments, exportUsage(), out,
+                                     err, id))
+        return *ended;
     QString outPath;
     if (parser.isSet(output)) {
         auto resolved = resolveOutputPath(parser.value(output), QString());
@@ -174,13 +190,13 @@ int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         err << profile.message() << '\n';
         return kExitStore;
     }
-    auto inst = profile->server.openTask(profile->user.UserCode, positional.constFirst());
+    auto inst = profile->server.openTask(profile->user.UserCode, id);
     if (!inst) {
         err << inst.message() << '\n';
         return kExitStore;
     }
     if (!(*inst)->Executed()) {
-        err << QStringLiteral("任务 %1 尚未分班，没有结果可导出").arg(positional.constFirst()) << '\n';
+        err << QStringLiteral("任务 %1 尚未分班，没有结果可导出").arg(id) << '\n';
         return kExitBadInput;
     }
     if (outPath.isEmpty())
@@ -204,27 +220,15 @@ int runDeleteCommand(const QStringList &arguments, QTextStream &out, QTextStream
     QCommandLineParser parser;
     CommonOptions common;
     parser.addOptions({common.db, common.user, common.help});
-    int exitCode = kExitOk;
-    if (!parse(parser, QStringLiteral("quenorfb delete"), arguments, deleteUsage(), err, exitCode))
-        return exitCode;
-    if (parser.isSet(common.help)) {
-        out << deleteUsage();
-        return kExitOk;
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1) {
-        err << (positional.isEmpty() ? QStringLiteral("缺少任务ID")
-                                     : QStringLiteral("多余的参数 %1").arg(positional.at(1)))
-            << '\n'
-            << deleteUsage();
-        return kExitUsage;
-    }
+    QString id;
+    if (auto ended = parseWithTaskId(parser, common, QStringLiteral("quenorfb delete"), arguments, deleteUsage(), out,
+                                     err, id))
+        return *ended;
     auto profile = openProfile({parser.value(common.db), parser.value(common.user)});
     if (!profile) {
         err << profile.message() << '\n';
         return kExitStore;
     }
-    const QString &id = positional.constFirst();
     if (const Status deleted = profile->server.deleteTask(profile->user.UserCode, id); !deleted) {
         err << deleted.message() << '\n';
         return kExitStore;
