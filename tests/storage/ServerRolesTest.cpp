@@ -90,7 +90,7 @@ protected:
 
     // Plants `attack` on the account's task list, saved states and the roster of `instId`
     // through the account's own connection, then has the functions touch them: a task
-    // registered by the statement and deleted again. The number of planting
+    // registered by a direct call of "NewInst" and deleted again. The number of planting
     // statements the server took, and whether anything reached a password hash.
     struct Outcome {
         int planted = 0;
