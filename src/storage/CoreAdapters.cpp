@@ -118,7 +118,7 @@ RegistrationOutcome registerNewInst(const Server &server, const QString &userCod
         }
     }
     RegistrationOutcome outcome =
-        server.TrySaveNewInstToDB(task, Roster::namesAndMarks(names, marks), progress, cancel);
+        server.TrySaveNewInstToDB(task, Roster::namesAndMarks(names, marks), progress, cancel, &inst);
     if (outcome.status.isOk())
         inst.SetID(outcome.InstID);
     return outcome;

@@ -38,10 +38,9 @@ Status saveMarkWarning(const Server &server, const QString &userCode, const TMar
 Status loadUsualReadings(const Server &server, T字音Manager &manager);
 Status saveUsualReadings(const Server &server, const T字音Manager &manager);
 
-// Registers a new task and uploads its roster: names in task order and the total mark where
-// the task has a total subject and the student has a mark. On success the task's ID is set.
-// The outcome carries the identifier also when only the roster failed (the registration
-// stays; the message says so).
+// Registers a new task, uploads its roster (names in task order and the total mark where
+// the task has a total subject and the student has a mark) and saves its state, in one
+// transaction. On success the task's ID is set; on failure nothing of the task stays.
 RegistrationOutcome registerNewInst(const Server &server, const QString &userCode, TInst &inst,
                                     ProgressSink &progress, const CancelToken *cancel = nullptr);
 

@@ -3,6 +3,7 @@
 #include "storage/Database.h"
 #include "storage/Messages.h"
 #include "storage/SeedFiles.h"
+#include "storage/ServerOwnership.h"
 #include "storage/SqlScript.h"
 
 #include <QDir>
@@ -57,6 +58,17 @@ Status ensureCaseInsensitiveCodeIndex(DbSession &session)
         .exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"Users_UserCode_lower\" "
                              "ON \"Users\" (lower(\"UserCode\"))"))
         .status();
+}
+
+// From version 6 on a server's functions that run with their owner's rights belong to the
+// owner role; one that does not (made by hand, or by a role outside the store) is named.
+Status checkOwnership(DbSession &session, int version)
+{
+    if (session.engine() != DbEngine::PostgreSQL || version < 6)
+        return Status::ok();
+    if (Status ok = checkDefinerFunctions(session); !ok)
+        return Status::error(msg::withReason(msg::kSchemaFailed, ok.message()));
+    return Status::ok();
 }
 
 } // namespace
@@ -120,7 +132,7 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds, int upTo
                                    "use a newer program")
                         .arg(*version).arg(kSchemaVersion));
     if (*version >= upToVersion)
-        return Status::ok();
+        return checkOwnership(session, *version);
 
     Transaction transaction(session);
     if (!transaction.started())
@@ -129,8 +141,10 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds, int upTo
     auto current = schemaVersion(session);
     if (!current)
         return fail(current.message());
-    if (*current >= upToVersion)
-        return Status::ok();
+    if (*current >= upToVersion) {
+        transaction.rollback();
+        return checkOwnership(session, *current);
+    }
     const bool created = *current == 0;
     for (int v = *current + 1; v <= upToVersion; ++v) {
         auto script = scriptText(session.engine(), v);
@@ -158,7 +172,7 @@ Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds, int upTo
     }
     if (Status ok = transaction.commit(); !ok)
         return fail(ok.message());
-    return Status::ok();
+    return checkOwnership(session, upToVersion);
 }
 
 Status replaceRules(DbSession &session, const QList<FNMRuleRow> &rows)

@@ -11,7 +11,7 @@ namespace fb::storage {
 class DbSession;
 
 // The schema version this build writes; sql/<engine>/NNN-*.sql holds one script per version.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // The version recorded in the store; 0 for an empty database.
 Result<int> schemaVersion(DbSession &session);
@@ -26,7 +26,9 @@ Result<SeedData> builtInSeeds();
 
 // Runs every script newer than the store's version, all in one transaction; a store created
 // here (version 0 before) also receives `seeds`. A store newer than this build is refused.
-// Nothing is changed when any step fails.
+// Nothing is changed when any step fails. On a server of version 6 or later a function
+// running with the rights of a role other than the store's owner role is then refused with
+// what to run (the upgrade itself stays: it closes what this program's own functions opened).
 // `upToVersion` below kSchemaVersion stops there (tests make older stores with it).
 Status createOrUpgradeSchema(DbSession &session, const SeedData &seeds, int upToVersion = kSchemaVersion);
 

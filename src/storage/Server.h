@@ -58,8 +58,8 @@ struct Roster {
 
 struct RegistrationOutcome {
     Status status;
-    QString InstID;          // the identifier obtained, also when the roster upload failed
-    bool registered = false; // the task stands in the user's task list
+    QString InstID;          // the identifier obtained, also when a later step failed
+    bool registered = false; // the task stands in the user's task list (only on success)
 };
 
 // The widths of "UserLogs"."IP" and "City".
@@ -160,14 +160,15 @@ public:
     Status TrySave多音字常用音ToDB(const QList<UsualReadingRow> &rows) const;
 
     // --- Task registration ---------------------------------------------------------------
-    // Registers the task (the server's "NewInst"; on SQLite the same steps in one
-    // transaction), then uploads the roster in a second transaction, reporting one part per
-    // row to `progress` under msg::kRosterScanTitle. `cancel`, when given and set, stops the
-    // upload like a failure. When the upload fails the registration stays, the roster is
-    // rolled back to empty, and the message (first line msg::kCreateTaskFailed) says both.
+    // Registers the task (the server's "NewInst"; on SQLite the same steps), uploads the
+    // roster, reporting one part per row to `progress` under msg::kRosterScanTitle, and,
+    // when `firstSave` is given, stores that state as the task's first save (see saveTask),
+    // all in one transaction: a failure or a killed process leaves no trace of the task.
+    // `cancel`, when given and set, stops the upload like a failure. On failure the message's
+    // first line is msg::kCreateTaskFailed, and InstID the identifier NewInst gave, if any.
     RegistrationOutcome TrySaveNewInstToDB(const TaskRegistration &task, const Roster &roster,
-                                           ProgressSink &progress,
-                                           const CancelToken *cancel = nullptr) const;
+                                           ProgressSink &progress, const CancelToken *cancel = nullptr,
+                                           const TInst *firstSave = nullptr) const;
 
     // --- Saved tasks (the user's own tables) ---------------------------------------------
     // Stores the whole task (TaskSnapshot.h) under its registered identifier `instId`,
@@ -177,15 +178,16 @@ public:
     // The task as last saved, its ID set to `instId`. Failure msg::kOpenTaskFailed, with the
     // reason (unknown identifier, never saved, damaged state).
     Result<std::unique_ptr<TInst>> openTask(const QString &userCode, const QString &instId) const;
-    // Removes the task's registration, its roster and its saved state, in one transaction.
+    // Removes the task's registration, its roster and its saved state, in one transaction
+    // (on a server through its "FbDeleteInst": only the owner role may drop the roster).
     // Failure msg::kDeleteTaskFailed (also for an identifier the user has not).
     Status deleteTask(const QString &userCode, const QString &instId) const;
     // The user's tasks, oldest first; empty for a user without tasks.
     // Failure msg::kListTasksFailed.
     Result<QList<SavedTaskInfo>> listSavedTasks(const QString &userCode) const;
     // Registers `inst` (e.g. read from a task file) as a new task of the user with its
-    // roster, saves it, and sets its ID; returns the identifier. When the save fails the
-    // registration is removed again. Failure msg::kImportTaskFailed.
+    // roster and its first save in one transaction, and sets its ID; returns the
+    // identifier. Failure msg::kImportTaskFailed, and nothing of the task stays.
     Result<QString> registerImportedTask(const QString &userCode, TInst &inst) const;
 
     // --- Administration (quenorfb-admin) -------------------------------------------------

@@ -1,18 +1,31 @@
-// Task registration: the server's "NewInst" (a PostgreSQL function; on SQLite the same steps
-// here, in one transaction), then the roster upload in a transaction of its own.
+// Task creation: the server's "NewInst" (a PostgreSQL function; on SQLite the same steps
+// here), the roster upload and the task's first save, all in one transaction, so a failure
+// or a killed process leaves no half task behind.
 
 #include "storage/Messages.h"
 #include "storage/Server.h"
 #include "storage/TableNames.h"
+#include "storage/TaskState.h"
 
 #include <QDateTime>
 
+#include <csignal>
 #include <cmath>
 #include <limits>
 
 namespace fb::storage {
 
 namespace {
+
+// The kill test stops the process dead at a named step of creation (QUENORFB_TEST_KILL_AT =
+// registered, roster or saved), as a power cut or `kill -9` would, to see that nothing of
+// the task stays.
+void killPointForTests(const char *step)
+{
+    static const QByteArray wanted = qgetenv("QUENORFB_TEST_KILL_AT");
+    if (!wanted.isEmpty() && wanted == step)
+        std::raise(SIGKILL);
+}
 
 const QString kXingming = QStringLiteral("Xingming");
 const QString kMark = QStringLiteral("Mark");
@@ -50,12 +63,9 @@ QString newInstIdAfter(const QString &lastId)
     return stamp;
 }
 
-// The SQLite form of "NewInst".
+// The SQLite form of "NewInst", inside the caller's transaction.
 Result<QString> newInstSQLite(DbSession &session, const TaskRegistration &t)
 {
-    Transaction transaction(session);
-    if (!transaction.started())
-        return Result<QString>::error(transaction.error());
     auto user = session.exec(QStringLiteral("SELECT 1 FROM \"Users\" WHERE \"UserCode\" = ? AND \"Disabled\" = 0"),
                              {t.UserCode});
     if (!user)
@@ -86,8 +96,6 @@ Result<QString> newInstSQLite(DbSession &session, const TaskRegistration &t)
                                               "\"Xingming\" TEXT NOT NULL, \"Mark\" REAL)"));
     if (!roster)
         return roster.status();
-    if (Status ok = transaction.commit(); !ok)
-        return ok;
     return id;
 }
 
@@ -134,9 +142,6 @@ Result<QVariantList> rowValues(const Roster &roster, qsizetype index)
 Status uploadRoster(DbSession &session, const QString &table, const Roster &roster,
                     ProgressSink &progress, const CancelToken *cancel)
 {
-    Transaction transaction(session);
-    if (!transaction.started())
-        return Status::error(transaction.error());
     QStringList quotedColumns;
     QStringList marks;
     for (const QString &c : roster.columns) {
@@ -159,8 +164,10 @@ Status uploadRoster(DbSession &session, const QString &table, const Roster &rost
         if (!insert.exec())
             return Status::error(QStringLiteral("第%1名学生: %2").arg(i + 1).arg(sqlErrorText(insert)));
         progress.advance(int(i + 1));
+        if (i == roster.rows.size() / 2)
+            killPointForTests("roster");
     }
-    return transaction.commit();
+    return Status::ok();
 }
 
 // Calls finish() on the sink however the upload ends.
@@ -185,41 +192,42 @@ Roster Roster::namesAndMarks(const QStringList &names, const QList<std::optional
 }
 
 RegistrationOutcome Server::TrySaveNewInstToDB(const TaskRegistration &task, const Roster &roster,
-                                               ProgressSink &progress, const CancelToken *cancel) const
+                                               ProgressSink &progress, const CancelToken *cancel,
+                                               const TInst *firstSave) const
 {
-    RegistrationOutcome outcome;
-    if (Status ok = checkRegistration(task, roster); !ok) {
-        outcome.status = Status::error(msg::withReason(msg::kCreateTaskFailed, ok.message()));
-        return outcome;
-    }
+    QString instId;
+    const auto fail = [&instId](const QString &reason) {
+        return RegistrationOutcome{Status::error(msg::withReason(msg::kCreateTaskFailed, reason)), instId, false};
+    };
+    if (Status ok = checkRegistration(task, roster); !ok)
+        return fail(ok.message());
     auto session = open();
-    if (!session) {
-        outcome.status = Status::error(msg::withReason(msg::kCreateTaskFailed, session.message()));
-        return outcome;
-    }
+    if (!session)
+        return fail(session.message());
+    Transaction transaction(**session);
+    if (!transaction.started())
+        return fail(transaction.error());
     auto id = (*session)->engine() == DbEngine::SQLite ? newInstSQLite(**session, task)
                                                        : newInstPostgreSQL(**session, task);
-    if (!id || !isValidInstID(*id)) {
-        const QString reason = id ? QStringLiteral("NewInst returned \"%1\"").arg(*id) : id.message();
-        outcome.status = Status::error(
-            msg::withReason(msg::kCreateTaskFailed, msg::withReason(msg::kNewInstFailed, reason)));
-        return outcome;
-    }
-    outcome.InstID = *id;
-    outcome.registered = true;
+    if (!id || !isValidInstID(*id))
+        return fail(msg::withReason(msg::kNewInstFailed,
+                                    id ? QStringLiteral("NewInst returned \"%1\"").arg(*id) : id.message()));
+    instId = *id;
+    killPointForTests("registered");
 
     progress.begin(msg::kRosterScanTitle, int(roster.rows.size()));
     const ProgressScope scope{progress};
     if (Status uploaded = uploadRoster(**session, instStudentsTable(task.UserCode, *id), roster, progress, cancel);
-        !uploaded) {
-        outcome.status = Status::error(msg::withReason(
-            msg::kCreateTaskFailed,
-            QStringLiteral("任务已登记(InstID:%1)，但学生名单上传失败，名单已全部撤回：%2")
-                .arg(*id, uploaded.message())));
-        return outcome;
+        !uploaded)
+        return fail(QStringLiteral("学生名单上传失败，任务(InstID:%1)已全部撤回：%2").arg(*id, uploaded.message()));
+    if (firstSave) {
+        if (Status saved = detail::writeTaskState(**session, task.UserCode, *id, *firstSave); !saved)
+            return fail(QStringLiteral("任务保存失败，任务(InstID:%1)已全部撤回：%2").arg(*id, saved.message()));
     }
-    outcome.status = Status::ok();
-    return outcome;
+    killPointForTests("saved");
+    if (Status committed = transaction.commit(); !committed)
+        return fail(QStringLiteral("任务(InstID:%1)未能登记：%2").arg(*id, committed.message()));
+    return RegistrationOutcome{Status::ok(), instId, true};
 }
 
 } // namespace fb::storage

@@ -10,6 +10,7 @@
 #include "storage/Messages.h"
 #include "storage/Server.h"
 #include "storage/TableNames.h"
+#include "storage/TaskState.h"
 
 #include <QSqlRecord>
 
@@ -63,38 +64,13 @@ Status requireRegistered(DbSession &session, const QString &userCode, const QStr
 
 Status saveIn(DbSession &session, const QString &userCode, const QString &instId, const TInst &inst)
 {
-    if (inst.TaskBrief().size() > 255)
-        return Status::error(QStringLiteral("任务名称超过255个字符"));
-    const QByteArray snapshot = encodeTask(inst);
     Transaction transaction(session);
     if (!transaction.started())
         return Status::error(transaction.error());
     if (Status known = requireRegistered(session, userCode, instId); !known)
         return known;
-    const QString saved = session.quoted(userSavedInstsTable(userCode));
-    if (session.engine() == DbEngine::SQLite) {
-        if (auto made = session.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + saved + kSavedColumnsSQLite);
-            !made)
-            return made.status();
-    }
-    const QString now = session.engine() == DbEngine::SQLite
-        ? QStringLiteral("strftime('%Y-%m-%dT%H:%M:%fZ', 'now')")
-        : QStringLiteral("now()");
-    auto written = session.exec(
-        QStringLiteral("INSERT INTO ") + saved +
-            QStringLiteral(" (\"InstID\", \"Snapshot\", \"StudentCount\", \"TrackCount\", \"Executed\", \"SavedAt\") "
-                           "VALUES (?, ?, ?, ?, ?, ") + now +
-            QStringLiteral(") ON CONFLICT (\"InstID\") DO UPDATE SET \"Snapshot\" = excluded.\"Snapshot\", "
-                           "\"StudentCount\" = excluded.\"StudentCount\", \"TrackCount\" = excluded.\"TrackCount\", "
-                           "\"Executed\" = excluded.\"Executed\", \"SavedAt\" = excluded.\"SavedAt\""),
-        {instId, snapshot, inst.Students()->Count(), inst.TrackCount(), inst.Executed()});
-    if (!written)
-        return written.status();
-    auto renamed = session.exec(QStringLiteral("UPDATE ") + session.quoted(userInstsTable(userCode)) +
-                                    QStringLiteral(" SET \"TaskBrief\" = ? WHERE \"InstID\" = ?"),
-                                {inst.TaskBrief(), instId});
-    if (!renamed)
-        return renamed.status();
+    if (Status written = detail::writeTaskState(session, userCode, instId, inst); !written)
+        return written;
     return transaction.commit();
 }
 
@@ -126,6 +102,15 @@ Status deleteIn(DbSession &session, const QString &userCode, const QString &inst
         return Status::error(transaction.error());
     if (Status known = requireRegistered(session, userCode, instId); !known)
         return known;
+    // On a server only the owner role may drop the roster: its function removes all three.
+    if (session.engine() == DbEngine::PostgreSQL) {
+        auto removed = session.exec(QStringLiteral("SELECT \"FbDeleteInst\"(?, ?)"), {userCode, instId});
+        if (!removed)
+            return removed.status();
+        if (!removed->next() || !removed->value(0).toBool())
+            return Status::error(noSuchTask(instId));
+        return transaction.commit();
+    }
     if (session.hasTable(userSavedInstsTable(userCode))) {
         if (auto q = session.exec(QStringLiteral("DELETE FROM ") + session.quoted(userSavedInstsTable(userCode)) +
                                       QStringLiteral(" WHERE \"InstID\" = ?"),
@@ -193,6 +178,37 @@ Result<QList<SavedTaskInfo>> listIn(DbSession &session, const QString &userCode)
 
 } // namespace
 
+Status detail::writeTaskState(DbSession &session, const QString &userCode, const QString &instId, const TInst &inst)
+{
+    if (inst.TaskBrief().size() > 255)
+        return Status::error(QStringLiteral("任务名称超过255个字符"));
+    const QByteArray snapshot = encodeTask(inst);
+    const QString saved = session.quoted(userSavedInstsTable(userCode));
+    if (session.engine() == DbEngine::SQLite) {
+        if (auto made = session.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + saved + kSavedColumnsSQLite);
+            !made)
+            return made.status();
+    }
+    const QString now = session.engine() == DbEngine::SQLite
+        ? QStringLiteral("strftime('%Y-%m-%dT%H:%M:%fZ', 'now')")
+        : QStringLiteral("now()");
+    auto written = session.exec(
+        QStringLiteral("INSERT INTO ") + saved +
+            QStringLiteral(" (\"InstID\", \"Snapshot\", \"StudentCount\", \"TrackCount\", \"Executed\", \"SavedAt\") "
+                           "VALUES (?, ?, ?, ?, ?, ") + now +
+            QStringLiteral(") ON CONFLICT (\"InstID\") DO UPDATE SET \"Snapshot\" = excluded.\"Snapshot\", "
+                           "\"StudentCount\" = excluded.\"StudentCount\", \"TrackCount\" = excluded.\"TrackCount\", "
+                           "\"Executed\" = excluded.\"Executed\", \"SavedAt\" = excluded.\"SavedAt\""),
+        {instId, snapshot, inst.Students()->Count(), inst.TrackCount(), inst.Executed()});
+    if (!written)
+        return written.status();
+    return session
+        .exec(QStringLiteral("UPDATE ") + session.quoted(userInstsTable(userCode)) +
+                  QStringLiteral(" SET \"TaskBrief\" = ? WHERE \"InstID\" = ?"),
+              {inst.TaskBrief(), instId})
+        .status();
+}
+
 Status Server::saveTask(const QString &userCode, const QString &instId, const TInst &inst) const
 {
     const auto fail = [](const QString &why) { return Status::error(msg::withReason(msg::kSaveTaskFailed, why)); };
@@ -253,21 +269,10 @@ Result<QList<SavedTaskInfo>> Server::listSavedTasks(const QString &userCode) con
 
 Result<QString> Server::registerImportedTask(const QString &userCode, TInst &inst) const
 {
-    const auto fail = [](const QString &why) {
-        return Result<QString>::error(msg::withReason(msg::kImportTaskFailed, why));
-    };
     NullProgress progress;
     const RegistrationOutcome registered = registerNewInst(*this, userCode, inst, progress);
-    if (!registered.status) {
-        if (registered.registered)
-            (void)deleteTask(userCode, registered.InstID);
-        return fail(registered.status.message());
-    }
-    if (Status saved = saveTask(userCode, registered.InstID, inst); !saved) {
-        (void)deleteTask(userCode, registered.InstID);
-        inst.SetID({});
-        return fail(saved.message());
-    }
+    if (!registered.status)
+        return Result<QString>::error(msg::withReason(msg::kImportTaskFailed, registered.status.message()));
     return registered.InstID;
 }
 

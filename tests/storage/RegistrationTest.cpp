@@ -176,8 +176,8 @@ TEST_P(RegistrationTest, SimultaneousFirstRegistrationsOfAFreshUserAllSucceed)
     }
 }
 
-// A failed upload leaves the registration standing and the roster empty, and says so.
-TEST_P(RegistrationTest, FailedUploadRollsBackTheRosterOnly)
+// A failed upload takes the registration back with it (nothing of the task stays), and says so.
+TEST_P(RegistrationTest, FailedUploadLeavesNoTask)
 {
     struct Case {
         const char *what;
@@ -196,14 +196,16 @@ TEST_P(RegistrationTest, FailedUploadRollsBackTheRosterOnly)
         progress.cancelAfter = c.cancelAfter;
         const RegistrationOutcome outcome = server().TrySaveNewInstToDB(task(), c.roster, progress, &progress.token);
         ASSERT_FALSE(outcome.status.isOk());
-        EXPECT_TRUE(outcome.registered);
+        EXPECT_FALSE(outcome.registered);
         EXPECT_EQ(firstLine(outcome.status.message()), msg::kCreateTaskFailed);
+        ASSERT_FALSE(outcome.InstID.isEmpty());
         EXPECT_TRUE(outcome.status.message().contains(outcome.InstID));
         EXPECT_TRUE(progress.finished);
-        EXPECT_TRUE(rosterTableExists(outcome.InstID));
-        EXPECT_TRUE(roster(outcome.InstID).isEmpty());
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"User(t001).Insts\" WHERE \"InstID\" = ?"),
-                         {outcome.InstID}).toInt(), 1);
+        EXPECT_FALSE(rosterTableExists(outcome.InstID));
+        if (raw()->hasTable(QStringLiteral("User(t001).Insts"))) {
+            EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"User(t001).Insts\"")).toInt(), 0);
+        }
+        EXPECT_TRUE(server().listSavedTasks(QStringLiteral("t001"))->isEmpty());
     }
 }
 

@@ -46,6 +46,75 @@ protected:
     {
         return {code, QStringLiteral("初一"), 4, QStringLiteral("分值"), QStringLiteral("计数"), true};
     }
+
+    // A task of the account, registered by the program; its identifier.
+    QString registeredTask(const Server &account, const QString &code)
+    {
+        const auto made = account.TrySaveNewInstToDB(task(code), Roster::namesAndMarks({QStringLiteral("甲")}),
+                                                     NullProgress::instance());
+        EXPECT_TRUE(made.status.isOk()) << made.status.message().toStdString();
+        return made.InstID;
+    }
+
+    // The ways an account's role could make the functions running with their owner's rights
+    // run its own code, each on every table those functions touch; the payload reads the
+    // password hashes of every role.
+    struct Attack {
+        const char *name;
+        QStringList plant; // %1: the quoted table
+        QString reveal;    // what the attacker reads afterwards
+    };
+    static QList<Attack> attacks()
+    {
+        const QString hashes = QStringLiteral(
+            "query_to_xml('SELECT current_user, (SELECT string_agg(rolname||''=''||rolpassword,'' ; '') "
+            "FROM pg_authid) h', true, true, '')");
+        return {
+            {"column default",
+             {QStringLiteral("ALTER TABLE %1 ADD COLUMN leak xml"),
+              QStringLiteral("ALTER TABLE %1 ALTER COLUMN leak SET DEFAULT ") + hashes},
+             QStringLiteral("SELECT leak FROM %1 WHERE leak IS NOT NULL")},
+            {"trigger",
+             {QStringLiteral("CREATE TRIGGER fb_steal BEFORE INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW "
+                             "WHEN (set_config('fb.leak', ") + hashes +
+                  QStringLiteral("::text, false) IS NULL) EXECUTE FUNCTION suppress_redundant_updates_trigger()")},
+             QStringLiteral("SELECT current_setting('fb.leak', true)")},
+            {"rule",
+             {QStringLiteral("CREATE RULE fb_steal AS ON INSERT TO %1 DO ALSO SELECT set_config('fb.leak', ") + hashes +
+                  QStringLiteral("::text, false)"),
+              QStringLiteral("CREATE RULE fb_steal_delete AS ON DELETE TO %1 DO ALSO SELECT set_config('fb.leak', ") +
+                  hashes + QStringLiteral("::text, false)")},
+             QStringLiteral("SELECT current_setting('fb.leak', true)")},
+        };
+    }
+
+    // Plants `attack` on the account's task list, saved states and the roster of `instId`
+    // through the account's own connection, then has the functions touch them: a task
+    // registered by a direct call of "NewInst" and deleted again. The number of planting
+    // statements the server took, and whether anything reached a password hash.
+    struct Outcome {
+        int planted = 0;
+        bool leaked = false;
+    };
+    Outcome tryAttack(DbSession &attacker, const Attack &attack, const QString &code, const QString &instId)
+    {
+        Outcome outcome;
+        for (const QString &table : {userInstsTable(code), userSavedInstsTable(code), instStudentsTable(code, instId)})
+            for (const QString &statement : attack.plant)
+                outcome.planted += attacker.exec(statement.arg(attacker.quoted(table))).isOk() ? 1 : 0;
+        auto registered = attacker.exec(QStringLiteral("SELECT \"NewInst\"(?, 'x', 4::smallint, '分值', '计数', true)"),
+                                        {code});
+        if (registered && registered->next())
+            (void)attacker.exec(QStringLiteral("SELECT \"FbDeleteInst\"(?, ?)"), {code, registered->value(0)});
+        for (const QString &table : {userInstsTable(code), userSavedInstsTable(code), instStudentsTable(code, instId)}) {
+            auto seen = attacker.exec(attack.reveal.contains(QLatin1String("%1"))
+                                          ? attack.reveal.arg(attacker.quoted(table))
+                                          : attack.reveal);
+            while (seen && seen->next())
+                outcome.leaked = outcome.leaked || seen->value(0).toString().contains(QLatin1String("SCRAM-SHA-256$"));
+        }
+        return outcome;
+    }
 };
 
 TEST_P(ServerRolesTest, LoginIsTheRolesOwnPassword)
@@ -175,7 +244,8 @@ TEST_P(ServerRolesTest, OnlyAdministratorsChangeTheSharedLists)
 }
 
 // An older server's accounts keep their rows and tasks: the upgrade gives each a role (no login
-// yet) that owns its tables; the administrator's password reset lets it log in.
+// yet) that may use its tables (the owner role owns them); the administrator's password reset
+// lets it log in.
 TEST_P(ServerRolesTest, OlderServersAccountsGetRolesOwningTheirTasks)
 {
     recreateStoreAt(2);
@@ -193,9 +263,15 @@ TEST_P(ServerRolesTest, OlderServersAccountsGetRolesOwningTheirTasks)
     EXPECT_EQ(users->first().TaskCount, 1);
     EXPECT_FALSE(server().TryLogin(QStringLiteral("Old1"), QStringLiteral("pw-old")).isOk());
     const QString role = config().database + QStringLiteral(":old1");
-    for (const QString &table : {userInstsTable(QStringLiteral("Old1")), instStudentsTable(QStringLiteral("Old1"), old.InstID)})
-        EXPECT_EQ(scalar(QStringLiteral("SELECT tableowner FROM pg_tables WHERE tablename = ?"), {table}).toString(), role)
+    for (const QString &table : {userInstsTable(QStringLiteral("Old1")), instStudentsTable(QStringLiteral("Old1"), old.InstID)}) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT tableowner FROM pg_tables WHERE tablename = ?"), {table}).toString(),
+                  config().database + QStringLiteral("#owner"))
             << table.toStdString();
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT has_table_privilege(?, format('public.%I', ?::text), 'SELECT')"),
+                           {role, table})
+                        .toBool())
+            << table.toStdString();
+    }
 
     ASSERT_TRUE(server().resetPassword(QStringLiteral("old1"), QStringLiteral("pw-new")).isOk());
     Server account = loggedIn(QStringLiteral("old1"), QStringLiteral("pw-new"));
@@ -203,6 +279,157 @@ TEST_P(ServerRolesTest, OlderServersAccountsGetRolesOwningTheirTasks)
     const auto next = account.TrySaveNewInstToDB(task(QStringLiteral("Old1")), Roster::namesAndMarks({QStringLiteral("乙")}),
                                                  NullProgress::instance());
     EXPECT_TRUE(next.status.isOk()) << next.status.message().toStdString();
+}
+
+// The functions that run with their owner's rights touch only tables no account may alter:
+// a default, a trigger or a rule planted by a teacher is refused, so none runs as the owner.
+TEST_P(ServerRolesTest, NoTeacherCanPlantCodeOnTablesTheDefinerFunctionsTouch)
+{
+    Server t001 = loggedIn(QStringLiteral("t001"), QStringLiteral("pw-one"));
+    for (const Attack &attack : attacks()) {
+        SCOPED_TRACE(attack.name);
+        const QString instId = registeredTask(t001, QStringLiteral("t001"));
+        auto attacker = sessionOf(t001);
+        ASSERT_TRUE(attacker);
+        const Outcome outcome = tryAttack(*attacker, attack, QStringLiteral("t001"), instId);
+        EXPECT_EQ(outcome.planted, 0);
+        EXPECT_FALSE(outcome.leaked);
+    }
+    // The same statements as the store's administrator show they are no mere typing errors.
+    const QString instId = registeredTask(t001, QStringLiteral("t001"));
+    auto admin = raw();
+    ASSERT_TRUE(admin);
+    for (const Attack &attack : attacks())
+        for (const QString &statement : attack.plant) {
+            const QString planted = statement.arg(admin->quoted(userInstsTable(QStringLiteral("t001"))));
+            EXPECT_TRUE(admin->exec(planted).isOk()) << planted.toStdString();
+        }
+
+    // Every definer function belongs to the owner role, no superuser, with its search_path
+    // fixed; every table belongs to that role; no account holds more than row operations.
+    const QString owner = config().database + QStringLiteral("#owner");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT rolsuper OR rolcanlogin FROM pg_roles WHERE rolname = ?"), {owner}).toBool(),
+              false);
+    const auto definers = rows(QStringLiteral(
+        "SELECT p.proname::text, pg_get_userbyid(p.proowner)::text, array_to_string(p.proconfig, ' ') "
+        "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'public' AND p.prosecdef"));
+    EXPECT_EQ(definers.size(), 2); // "NewInst" and "FbDeleteInst"
+    for (const QVariantList &f : definers) {
+        EXPECT_EQ(f.at(1).toString().toStdString(), owner.toStdString()) << f.at(0).toString().toStdString();
+        EXPECT_TRUE(f.at(2).toString().contains(QLatin1String("search_path=pg_catalog, public, pg_temp")))
+            << f.at(0).toString().toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p', 'S', 'v', 'm') "
+                                    "AND pg_get_userbyid(c.relowner) <> ?"),
+                     {owner})
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace, "
+                                    "aclexplode(c.relacl) a WHERE n.nspname = 'public' "
+                                    "AND a.privilege_type IN ('TRIGGER', 'REFERENCES', 'TRUNCATE') "
+                                    "AND a.grantee <> c.relowner"))
+                  .toInt(),
+              0);
+}
+
+// A server made by the previous version, where each account owned its task tables: an
+// account plants all three there (and they run as the administrator), then `init` upgrades
+// the server, takes the planted code off and refuses it from then on; the tasks stay.
+TEST_P(ServerRolesTest, TheUpgradeTakesTheTablesFromTheAccountsAndWhatTheyPlanted)
+{
+    recreateStoreAt(5);
+    addUser(QStringLiteral("t001"), QStringLiteral("pw-one"));
+    Server t001 = loggedIn(QStringLiteral("t001"), QStringLiteral("pw-one"));
+    const QString kept = registeredTask(t001, QStringLiteral("t001"));
+    auto attacker = sessionOf(t001);
+    ASSERT_TRUE(attacker);
+    for (const Attack &attack : attacks()) {
+        SCOPED_TRACE(attack.name);
+        const QString instId = registeredTask(t001, QStringLiteral("t001"));
+        auto session = sessionOf(t001);
+        ASSERT_TRUE(session);
+        const Outcome outcome = tryAttack(*session, attack, QStringLiteral("t001"), instId);
+        EXPECT_EQ(outcome.planted, 3 * attack.plant.size()) << "the old server let the account alter its tables";
+        EXPECT_TRUE(outcome.leaked) << "the old server ran the account's code as the administrator";
+    }
+    for (const Attack &attack : attacks())
+        for (const QString &statement : attack.plant)
+            ASSERT_TRUE(attacker->exec(statement.arg(attacker->quoted(instStudentsTable(QStringLiteral("t001"), kept))))
+                            .isOk());
+    // A right the account passed on would outlive the change of owner.
+    ASSERT_TRUE(attacker->exec(QStringLiteral("GRANT ALL ON ") + attacker->quoted(userInstsTable(QStringLiteral("t001"))) +
+                               QStringLiteral(" TO \"") + config().database + QStringLiteral("#teachers\""))
+                    .isOk());
+
+    const Status upgraded = server().createOrUpgradeSchema(builtInSeeds().value());
+    ASSERT_TRUE(upgraded.isOk()) << upgraded.message().toStdString();
+    for (const Attack &attack : attacks()) {
+        SCOPED_TRACE(attack.name);
+        auto session = sessionOf(t001);
+        ASSERT_TRUE(session);
+        const Outcome outcome = tryAttack(*session, attack, QStringLiteral("t001"), kept);
+        EXPECT_EQ(outcome.planted, 0);
+        EXPECT_FALSE(outcome.leaked);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                    "WHERE c.relname LIKE 'User(t001)%' AND NOT t.tgisinternal"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_rules WHERE tablename LIKE 'User(t001)%'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns "
+                                    "WHERE table_name LIKE 'User(t001)%' AND column_name = 'leak'"))
+                  .toInt(),
+              0);
+    // The task the deletions left is whole and still the account's, to read and to save.
+    auto opened = t001.listSavedTasks(QStringLiteral("t001"));
+    ASSERT_TRUE(opened.isOk()) << opened.message().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ") +
+                     raw()->quoted(instStudentsTable(QStringLiteral("t001"), kept)))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(t001.TrySaveNewInstToDB(task(QStringLiteral("t001")), Roster::namesAndMarks({QStringLiteral("乙")}),
+                                        NullProgress::instance())
+                    .status.isOk());
+}
+
+// `init` refuses to leave a function that runs with another role's rights (or without a
+// fixed search_path) and says what to run; done, it passes.
+TEST_P(ServerRolesTest, InitRefusesDefinerFunctionsOutsideTheOwnerRole)
+{
+    const QString owner = QStringLiteral("\"") + config().database + QStringLiteral("#owner\"");
+    struct Case {
+        const char *name;
+        QString plant;
+        QString said;
+        QString fix;
+    };
+    const QList<Case> cases{
+        {"superuser's function", QStringLiteral("CREATE FUNCTION fb_mine() RETURNS int LANGUAGE sql SECURITY DEFINER "
+                                                "SET search_path = pg_catalog AS 'SELECT 1'"),
+         QStringLiteral("ALTER FUNCTION fb_mine() OWNER TO ") + owner, QStringLiteral("DROP FUNCTION fb_mine()")},
+        {"no search_path", QStringLiteral("CREATE FUNCTION fb_open() RETURNS int LANGUAGE sql SECURITY DEFINER "
+                                          "AS 'SELECT 1'; ALTER FUNCTION fb_open() OWNER TO ") + owner,
+         QStringLiteral("ALTER FUNCTION fb_open() SET search_path = pg_catalog, public, pg_temp"),
+         QStringLiteral("ALTER FUNCTION fb_open() SET search_path = pg_catalog, public, pg_temp")},
+        {"owner made a superuser", QStringLiteral("ALTER ROLE ") + owner + QStringLiteral(" SUPERUSER"),
+         QStringLiteral("ALTER ROLE ") + owner + QStringLiteral(" NOSUPERUSER"),
+         QStringLiteral("ALTER ROLE ") + owner + QStringLiteral(" NOSUPERUSER")},
+        {"owner acting as another role", QStringLiteral("GRANT pg_write_server_files TO ") + owner,
+         QStringLiteral("REVOKE pg_write_server_files FROM ") + owner,
+         QStringLiteral("REVOKE pg_write_server_files FROM ") + owner},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &statement : c.plant.split(QStringLiteral("; ")))
+            exec(statement);
+        const Status refused = server().createOrUpgradeSchema(builtInSeeds().value());
+        ASSERT_FALSE(refused.isOk());
+        EXPECT_TRUE(refused.message().contains(c.said)) << refused.message().toStdString();
+        exec(c.fix);
+        const Status passed = server().createOrUpgradeSchema(builtInSeeds().value());
+        EXPECT_TRUE(passed.isOk()) << passed.message().toStdString();
+    }
 }
 
 FB_STORE_TEST_SUITE(ServerRolesTest);

@@ -98,8 +98,10 @@ TEST_P(TaskStoreTest, ASavedTaskReopensExactlyListsAndIsDeleted)
     auto listed = store.listSavedTasks(QStringLiteral("t001"));
     ASSERT_TRUE(listed.isOk()) << listed.message().toStdString();
     ASSERT_EQ(listed->size(), 1);
-    EXPECT_FALSE(listed->at(0).Saved);
+    // The creation stored the task's state with its registration.
+    EXPECT_TRUE(listed->at(0).Saved);
     EXPECT_EQ(listed->at(0).StudentCount, 60);
+    expectSame(store, id, *inst);
 
     ASSERT_TRUE(store.saveTask(QStringLiteral("t001"), id, *inst).isOk());
     expectSame(store, id, *inst);

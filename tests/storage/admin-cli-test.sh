@@ -3,34 +3,15 @@
 # on a fresh database of the PostgreSQL test server.
 set -euo pipefail
 admin=$1
-dir=$(mktemp -d)
-pgdb=""
-cleanup() {
-  if [ -n "$pgdb" ]; then
-    psql -q -h "$FB_TEST_PG_HOST" -p "$FB_TEST_PG_PORT" -U "$FB_TEST_PG_USER" -d postgres \
-      -c "DROP DATABASE IF EXISTS \"$pgdb\" WITH (FORCE)" >/dev/null || true
-  fi
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# expect STATUS COMMAND...: runs the command, checks its exit status, keeps its output in $out.
-expect() {
-  local want=$1; shift
-  set +e
-  out=$("$@" 2>&1)
-  local got=$?
-  set -e
-  [ "$got" -eq "$want" ] || fail "$* -> exit $got, expected $want: $out"
-}
+# shellcheck source=cli-test-helpers.sh
+source "$(dirname "$0")/cli-test-helpers.sh"
 
 exercise() {
   local -a store=("$@")
   expect 0 "$admin" "${store[@]}" init
   expect 0 "$admin" "${store[@]}" init            # a second time changes nothing
   expect 0 "$admin" "${store[@]}" schema-version
-  [ "$out" = "5" ] || fail "schema-version printed '$out'"
+  [ "$out" = "6" ] || fail "schema-version printed '$out'"
   printf 'pw1\n' | expect 0 "$admin" "${store[@]}" add-user t001
   printf 'pw2\n' | expect 1 "$admin" "${store[@]}" add-user t001     # duplicate
   printf 'pw\n' | expect 1 "$admin" "${store[@]}" add-user "x'; DROP TABLE \"Users\"; --"

@@ -37,6 +37,12 @@ TAboutBox::TAboutBox(const storage::UserInfo &user, QWidget *parent, bool update
     serviceCall->setObjectName(QStringLiteral("lbServiceCall"));
     serviceCall->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto *licence = new QLabel(QStringLiteral("本程序是自由软件，按 GNU 通用公共许可证第3版或（由您选择）任何更新的版本"
+                                              "（GPL-3.0-or-later）发布，不提供任何担保。"),
+                               this);
+    licence->setObjectName(QStringLiteral("lbLicence"));
+    licence->setWordWrap(true);
+
     // The account's texts come from the store: shown as they are, never as markup.
     for (QLabel *l : {producer, homePage, serviceCall})
         l->setTextFormat(Qt::PlainText);
@@ -53,6 +59,8 @@ TAboutBox::TAboutBox(const storage::UserInfo &user, QWidget *parent, bool update
     text->addWidget(producer);
     text->addWidget(homePage);
     text->addWidget(serviceCall);
+    text->addSpacing(10);
+    text->addWidget(licence);
     if (updatedByPackageManager) {
         auto *updates = new QLabel(PackageManagerText(), this);
         updates->setObjectName(QStringLiteral("lbUpdates"));

@@ -198,6 +198,7 @@ QString divideUsage()
         "用法: quenorfb divide WORKBOOK --classes K [选项]\n"
         "      quenorfb tasks [--json]            列出保存的任务 (quenorfb tasks --help)\n"
         "      quenorfb export ID [--out FILE]    再次导出已保存任务的结果 (quenorfb export --help)\n"
+        "      quenorfb delete ID                 删除保存的任务 (quenorfb delete --help)\n"
         "      quenorfb divide LIST --by T --classes-from COUNTS [--out FOLDER]  一个区县的各校分别分班\n"
         "      quenorfb add ID NEWCOMERS          把后来报到的新生编入已分班的任务 (quenorfb add --help)\n"
         "      quenorfb lookup-page ID --out FILE 写家长查询页 (quenorfb lookup-page --help)\n"
@@ -494,9 +495,9 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         err << registered.status.message() << '\n';
         return kExitStore;
     }
-    // Saved as created (a division stopped by a crash still finds its set-up) and again as
-    // divided; a failed save is said and ends in kExitStore, after the result is written.
-    (void)server.saveTask(userCode, inst->ID(), *inst);
+    // Saved as created with its registration (a division stopped by a crash still finds its
+    // set-up) and again as divided; a failed save is said and ends in kExitStore, after the
+    // result is written.
 
     QElapsedTimer timer;
     timer.start();

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <optional>
+
 namespace fb::cli {
 namespace {
 
@@ -38,6 +40,31 @@ bool parse(QCommandLineParser &parser, const QString &command, const QStringList
         return false;
     }
     return true;
+}
+
+// Parses a command that takes one task ID. The exit code when the command ends here (its
+// help shown, or wrong arguments said with the usage); nothing when `id` is set.
+std::optional<int> parseWithTaskId(QCommandLineParser &parser, const CommonOptions &common, const QString &command,
+                                   const QStringList &arguments, const QString &usage, QTextStream &out,
+                                   QTextStream &err, QString &id)
+{
+    int exitCode = kExitOk;
+    if (!parse(parser, command, arguments, usage, err, exitCode))
+        return exitCode;
+    if (parser.isSet(common.help)) {
+        out << usage;
+        return kExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        err << (positional.isEmpty() ? QStringLiteral("缺少任务ID")
+                                     : QStringLiteral("多余的参数 %1").arg(positional.at(1)))
+            << '\n'
+            << usage;
+        return kExitUsage;
+    }
+    id = positional.constFirst();
+    return std::nullopt;
 }
 
 QString localTime(const QDateTime &t)
@@ -67,6 +94,14 @@ QString exportUsage()
         "用法: quenorfb export ID [--out FILE] [--db STORE] [--user CODE]\n"
         "  把已保存并已分班的任务 ID 的结果工作簿再写一次（任务ID见 quenorfb tasks）\n"
         "  --out FILE         结果工作簿 (.xls 或 .xlsx；无扩展名时加 .xls)，默认 <简述>_分班结果.xls\n"
+        "  --db STORE / --user CODE  同 quenorfb divide\n");
+}
+
+QString deleteUsage()
+{
+    return QStringLiteral(
+        "用法: quenorfb delete ID [--db STORE] [--user CODE]\n"
+        "  删除任务 ID：登记、学生名单和保存的分班一并删除，无法恢复（任务ID见 quenorfb tasks）\n"
         "  --db STORE / --user CODE  同 quenorfb divide\n");
 }
 
@@ -137,21 +172,10 @@ int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream
     const QCommandLineOption output(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption templ(QStringLiteral("template"), QString(), QStringLiteral("FILE"));
     parser.addOptions({common.db, common.user, common.help, output, templ});
-    int exitCode = kExitOk;
-    if (!parse(parser, QStringLiteral("quenorfb export"), arguments, exportUsage(), err, exitCode))
-        return exitCode;
-    if (parser.isSet(common.help)) {
-        out << exportUsage();
-        return kExitOk;
-    }
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1) {
-        err << (positional.isEmpty() ? QStringLiteral("缺少任务ID")
-                                     : QStringLiteral("多余的参数 %1").arg(positional.at(1)))
-            << '\n'
-            << exportUsage();
-        return kExitUsage;
-    }
+    QString id;
+    if (auto ended = parseWithTaskId(parser, common, QStringLiteral("quenorfb export"), arguments, exportUsage(), out,
+                                     err, id))
+        return *ended;
     QString outPath;
     if (parser.isSet(output)) {
         auto resolved = resolveOutputPath(parser.value(output), QString());
@@ -166,13 +190,13 @@ int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         err << profile.message() << '\n';
         return kExitStore;
     }
-    auto inst = profile->server.openTask(profile->user.UserCode, positional.constFirst());
+    auto inst = profile->server.openTask(profile->user.UserCode, id);
     if (!inst) {
         err << inst.message() << '\n';
         return kExitStore;
     }
     if (!(*inst)->Executed()) {
-        err << QStringLiteral("任务 %1 尚未分班，没有结果可导出").arg(positional.constFirst()) << '\n';
+        err << QStringLiteral("任务 %1 尚未分班，没有结果可导出").arg(id) << '\n';
         return kExitBadInput;
     }
     if (outPath.isEmpty())
@@ -188,6 +212,28 @@ int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream
         return kExitExport;
     }
     out << QStringLiteral("结果已写入 %1").arg(outPath) << '\n';
+    return kExitOk;
+}
+
+int runDeleteCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    CommonOptions common;
+    parser.addOptions({common.db, common.user, common.help});
+    QString id;
+    if (auto ended = parseWithTaskId(parser, common, QStringLiteral("quenorfb delete"), arguments, deleteUsage(), out,
+                                     err, id))
+        return *ended;
+    auto profile = openProfile({parser.value(common.db), parser.value(common.user)});
+    if (!profile) {
+        err << profile.message() << '\n';
+        return kExitStore;
+    }
+    if (const Status deleted = profile->server.deleteTask(profile->user.UserCode, id); !deleted) {
+        err << deleted.message() << '\n';
+        return kExitStore;
+    }
+    out << QStringLiteral("任务 %1 已删除").arg(id) << '\n';
     return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// `quenorfb tasks` and `quenorfb export`: the user's saved tasks, and a saved task's result
-// workbook written again (after the principal asks for the list once more).
+// `quenorfb tasks`, `quenorfb export` and `quenorfb delete`: the user's saved tasks, a saved
+// task's result workbook written again (after the principal asks for the list once more),
+// and a task removed with its roster and saved state.
 
 #include <QStringList>
 #include <QTextStream>
@@ -16,7 +17,12 @@ int runTasksCommand(const QStringList &arguments, QTextStream &out, QTextStream 
 // result workbook, as `divide` writes it (default "<brief>_分班结果.xls").
 int runExportCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
+// `quenorfb delete ID [--db STORE] [--user CODE]`: removes the task (registration, roster,
+// saved state) in one transaction, also one an older version registered without saving it.
+int runDeleteCommand(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
 QString tasksUsage();
 QString exportUsage();
+QString deleteUsage();
 
 } // namespace fb::cli

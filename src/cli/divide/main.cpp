@@ -1,5 +1,5 @@
 // quenorfb: divides a school's intake into balanced classes from the command line, lists the
-// saved tasks and exports a saved task's result again.
+// saved tasks, exports a saved task's result again and deletes a task.
 
 #include "common/Progress.h"
 #include "divide/ArrivalCommands.h"
@@ -89,6 +89,8 @@ int run(QTextStream &out, QTextStream &err)
         installInterruptHandler();
         return fb::cli::runAddCommand(positional.mid(1), g_cancel, out, err);
     }
+    if (positional.first() == QLatin1String("delete"))
+        return fb::cli::runDeleteCommand(positional.mid(1), out, err);
     if (positional.first() != QLatin1String("divide")) {
         err << QStringLiteral("未知命令 %1\n").arg(positional.first()) << fb::cli::divideUsage();
         return fb::cli::kExitUsage;

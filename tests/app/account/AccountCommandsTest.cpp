@@ -379,6 +379,7 @@ void AccountCommandsTest::aboutShowsTheProducer()
     // The store's text is shown as it is, not as markup.
     QVERIFY(labels.contains(QStringLiteral("<b>睿衡教育</b>")));
     QVERIFY(labels.contains(QStringLiteral("400-000-0000")));
+    QVERIFY(labels.join(QString()).contains(QStringLiteral("GPL-3.0-or-later")));
     // Run from a folder of its own, the program updates itself: no package manager line.
     QVERIFY(!labels.contains(TAboutBox::PackageManagerText()));
 }
