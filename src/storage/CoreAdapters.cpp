@@ -17,6 +17,14 @@ Result<EngineSettings> loadEngineSettings(const Server &server, const UserInfo &
     auto settings = server.TryLoadEngineSettings(user.UserCode);
     if (!settings)
         return settings.status();
+    // The login record's copies come first: the windows change them there as they save them.
+    settings->AutoGenHMexparas = user.AutoGenHMexparas;
+    settings->AutoGenLMexparas = user.AutoGenLMexparas;
+    settings->XingmingYinEnabled = user.XingmingYinEnabled;
+    settings->DivisionThreshold = user.DivisionThreshold;
+    settings->OTCK = user.OTCK;
+    settings->ExecuteFastTripCountUpperLimit = user.ExecuteFastTripCountUpperLimit;
+    settings->ExecuteBest = user.ExecuteBest;
     if (Status ok = settings->validate(); !ok)
         return ok;
     return settings;

@@ -19,7 +19,8 @@ class T字音Manager;
 
 namespace fb::storage {
 
-// The account's engine settings, read afresh from its row through the settings table. Fails
+// The account's engine settings, read afresh from its row through the settings table, with
+// the values `user` (the login record) holds a copy of taken from there. Fails
 // with msg::kCKLoadFailed (no row, a PBStyle other than 分值/名次) or naming the first value
 // that cannot be used (EngineSettings::validate).
 Result<EngineSettings> loadEngineSettings(const Server &server, const UserInfo &user);

@@ -17,13 +17,14 @@ class SettingsTest : public StoreWithUserTest {};
 // the others, reads into the field of the same name.
 TEST_P(SettingsTest, EngineSettingsReadEveryColumn)
 {
-    exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = '分值', \"CK_WishMeet_失望率\" = 0.125, "
-                        "\"CK_Maverage_班均SD\" = 0.75, \"CK_HMexpara_班积SD增一基数\" = 3, "
-                        "\"CK_LMexpara_班积SD增一基数\" = 4, \"CK_DivisionItem_班积SD增一基数\" = 5, "
-                        "\"CK_San_班积SD增一基数\" = 6.5, \"CK_Mspread_班SD\" = 0.04, \"PC0E_Mspread\" = 2.5, "
-                        "\"AutoGenHMexparas\" = 0, \"AutoGenLMexparas\" = 1, \"XingmingYinEnabled\" = 0, "
-                        "\"DivisionThreshold\" = 0.375, \"OTCK\" = 4321, \"ExecuteFastTripCountUpperLimit\" = 7, "
-                        "\"ExecuteBest\" = 1 WHERE \"UserCode\" = 't001'"));
+    exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = ?, \"CK_WishMeet_失望率\" = ?, "
+                        "\"CK_Maverage_班均SD\" = ?, \"CK_HMexpara_班积SD增一基数\" = ?, "
+                        "\"CK_LMexpara_班积SD增一基数\" = ?, \"CK_DivisionItem_班积SD增一基数\" = ?, "
+                        "\"CK_San_班积SD增一基数\" = ?, \"CK_Mspread_班SD\" = ?, \"PC0E_Mspread\" = ?, "
+                        "\"AutoGenHMexparas\" = ?, \"AutoGenLMexparas\" = ?, \"XingmingYinEnabled\" = ?, "
+                        "\"DivisionThreshold\" = ?, \"OTCK\" = ?, \"ExecuteFastTripCountUpperLimit\" = ?, "
+                        "\"ExecuteBest\" = ? WHERE \"UserCode\" = 't001'"),
+         {QStringLiteral("分值"), 0.125, 0.75, 3.0, 4.0, 5.0, 6.5, 0.04, 2.5, false, true, false, 0.375, 4321, 7, true});
     auto settings = server().TryLoadEngineSettings(QStringLiteral("t001"));
     ASSERT_TRUE(settings.isOk()) << settings.message().toStdString();
     EngineSettings want;
