@@ -5,6 +5,7 @@
 
 #include "storage/CoreAdapters.h"
 #include "storage/Messages.h"
+#include "support/DistinctSettings.h"
 
 #include <limits>
 
@@ -17,6 +18,7 @@ class SettingsTest : public StoreWithUserTest {};
 // the others, reads into the field of the same name.
 TEST_P(SettingsTest, EngineSettingsReadEveryColumn)
 {
+    const EngineSettings want = fb::test::distinctSettings();
     exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = ?, \"CK_WishMeet_失望率\" = ?, "
                         "\"CK_Maverage_班均SD\" = ?, \"CK_HMexpara_班积SD增一基数\" = ?, "
                         "\"CK_LMexpara_班积SD增一基数\" = ?, \"CK_DivisionItem_班积SD增一基数\" = ?, "
@@ -24,26 +26,13 @@ TEST_P(SettingsTest, EngineSettingsReadEveryColumn)
                         "\"AutoGenHMexparas\" = ?, \"AutoGenLMexparas\" = ?, \"XingmingYinEnabled\" = ?, "
                         "\"DivisionThreshold\" = ?, \"OTCK\" = ?, \"ExecuteFastTripCountUpperLimit\" = ?, "
                         "\"ExecuteBest\" = ? WHERE \"UserCode\" = 't001'"),
-         {QStringLiteral("分值"), 0.125, 0.75, 3.0, 4.0, 5.0, 6.5, 0.04, 2.5, false, true, false, 0.375, 4321, 7, true});
+         {PBStyleToString(want.PBStyle), want.CK_WishMeet_失望率, want.CK_Maverage_班均SD,
+          want.CK_HMexpara_班积SD增一基数, want.CK_LMexpara_班积SD增一基数, want.CK_DivisionItem_班积SD增一基数,
+          want.CK_San_班积SD增一基数, want.CK_Mspread_班SD, want.PC0E_Mspread, want.AutoGenHMexparas,
+          want.AutoGenLMexparas, want.XingmingYinEnabled, want.DivisionThreshold, want.OTCK,
+          want.ExecuteFastTripCountUpperLimit, want.ExecuteBest});
     auto settings = server().TryLoadEngineSettings(QStringLiteral("t001"));
     ASSERT_TRUE(settings.isOk()) << settings.message().toStdString();
-    EngineSettings want;
-    want.PBStyle = pbs分值;
-    want.CK_WishMeet_失望率 = 0.125;
-    want.CK_Maverage_班均SD = 0.75;
-    want.CK_HMexpara_班积SD增一基数 = 3;
-    want.CK_LMexpara_班积SD增一基数 = 4;
-    want.CK_DivisionItem_班积SD增一基数 = 5;
-    want.CK_San_班积SD增一基数 = 6.5;
-    want.CK_Mspread_班SD = 0.04;
-    want.PC0E_Mspread = 2.5;
-    want.AutoGenHMexparas = false;
-    want.AutoGenLMexparas = true;
-    want.XingmingYinEnabled = false;
-    want.DivisionThreshold = 0.375;
-    want.OTCK = 4321;
-    want.ExecuteFastTripCountUpperLimit = 7;
-    want.ExecuteBest = true;
     EXPECT_EQ(*settings, want);
     const UserInfo user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw")).value();
     EXPECT_EQ(loadEngineSettings(server(), user).value(), want);

@@ -13,6 +13,7 @@
 #include "model/TStudentFieldInfo.h"
 #include "model/TaskFile.h"
 #include "model/TaskSnapshot.h"
+#include "support/DistinctSettings.h"
 #include "support/TaskBuilder.h"
 #include "support/TestPaths.h"
 
@@ -181,30 +182,6 @@ TEST(TaskSnapshotTest, ReadingsNotesPresetsColumnsAndAnUndividedStateSurvive)
     EXPECT_EQ(b.StudentFieldInfos()->Count(), 10);
     EXPECT_EQ(b.EVBook()->Evaluation(), inst->EVBook()->Evaluation());
     EXPECT_EQ(encodeTask(b), bytes);
-}
-
-// Every setting away from its default and from the others of its type, so a setting read
-// from another one's place comes back changed.
-EngineSettings distinctSettings()
-{
-    EngineSettings s;
-    s.CK_WishMeet_失望率 = 0.0625;
-    s.CK_Maverage_班均SD = 0.3;
-    s.CK_Mspread_班SD = 0.02;
-    s.PC0E_Mspread = 1.75;
-    s.CK_HMexpara_班积SD增一基数 = 11.0;
-    s.CK_LMexpara_班积SD增一基数 = 12.0;
-    s.CK_DivisionItem_班积SD增一基数 = 13.0;
-    s.CK_San_班积SD增一基数 = 14.0;
-    s.PBStyle = pbs分值;
-    s.AutoGenHMexparas = false;
-    s.AutoGenLMexparas = true;
-    s.XingmingYinEnabled = false;
-    s.DivisionThreshold = 0.4;
-    s.OTCK = 30000;
-    s.ExecuteFastTripCountUpperLimit = 7;
-    s.ExecuteBest = true;
-    return s;
 }
 
 QByteArray goldenSnapshot()
