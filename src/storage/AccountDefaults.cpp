@@ -31,15 +31,7 @@ const NewAccountValues &newAccountDefaults()
         u.预设班级可见 = false;
         u.OTCK = engine.OTCK;
 
-        v.ck.PBStyle = u.PBStyle;
-        v.ck.WishMeet_失望率 = engine.CK_WishMeet_失望率;
-        v.ck.Maverage_班均SD = engine.CK_Maverage_班均SD;
-        v.ck.HMexpara_班积SD增一基数 = engine.CK_HMexpara_班积SD增一基数;
-        v.ck.LMexpara_班积SD增一基数 = engine.CK_LMexpara_班积SD增一基数;
-        v.ck.DivisionItem_班积SD增一基数 = engine.CK_DivisionItem_班积SD增一基数;
-        v.ck.San_班积SD增一基数 = engine.CK_San_班积SD增一基数;
-        v.ck.Mspread_班SD = engine.CK_Mspread_班SD;
-        v.ck.PC0E_Mspread = engine.PC0E_Mspread;
+        v.engine = engine;
 
         // Warnings off, but cordons the settings dialog accepts as they stand.
         v.markWarning = {false, 0.5, false, 1.5};

@@ -12,37 +12,22 @@
 
 namespace fb::storage {
 
-Result<EngineSettings> engineSettingsFrom(const UserInfo &user, const CKBookValues &ck)
-{
-    EngineSettings s;
-    s.CK_WishMeet_失望率 = ck.WishMeet_失望率;
-    s.CK_Maverage_班均SD = ck.Maverage_班均SD;
-    s.CK_HMexpara_班积SD增一基数 = ck.HMexpara_班积SD增一基数;
-    s.CK_LMexpara_班积SD增一基数 = ck.LMexpara_班积SD增一基数;
-    s.CK_DivisionItem_班积SD增一基数 = ck.DivisionItem_班积SD增一基数;
-    s.CK_San_班积SD增一基数 = ck.San_班积SD增一基数;
-    s.CK_Mspread_班SD = ck.Mspread_班SD;
-    s.PC0E_Mspread = ck.PC0E_Mspread;
-    if (!TryStringToPBStyle(ck.PBStyle, s.PBStyle))
-        return Result<EngineSettings>::error(QStringLiteral("PBStyle \"%1\" 无效").arg(ck.PBStyle));
-    s.AutoGenHMexparas = user.AutoGenHMexparas;
-    s.AutoGenLMexparas = user.AutoGenLMexparas;
-    s.XingmingYinEnabled = user.XingmingYinEnabled;
-    s.DivisionThreshold = user.DivisionThreshold;
-    s.OTCK = user.OTCK;
-    s.ExecuteFastTripCountUpperLimit = user.ExecuteFastTripCountUpperLimit;
-    s.ExecuteBest = user.ExecuteBest;
-    if (Status ok = s.validate(); !ok)
-        return ok;
-    return s;
-}
-
 Result<EngineSettings> loadEngineSettings(const Server &server, const UserInfo &user)
 {
-    auto ck = server.TryLoadCKBook(user.UserCode);
-    if (!ck)
-        return ck.status();
-    return engineSettingsFrom(user, *ck);
+    auto settings = server.TryLoadEngineSettings(user.UserCode);
+    if (!settings)
+        return settings.status();
+    // The login record's copies come first: the windows change them there as they save them.
+    settings->AutoGenHMexparas = user.AutoGenHMexparas;
+    settings->AutoGenLMexparas = user.AutoGenLMexparas;
+    settings->XingmingYinEnabled = user.XingmingYinEnabled;
+    settings->DivisionThreshold = user.DivisionThreshold;
+    settings->OTCK = user.OTCK;
+    settings->ExecuteFastTripCountUpperLimit = user.ExecuteFastTripCountUpperLimit;
+    settings->ExecuteBest = user.ExecuteBest;
+    if (Status ok = settings->validate(); !ok)
+        return ok;
+    return settings;
 }
 
 Status loadRuleBook(const Server &server, TFNMRuleBook &book)

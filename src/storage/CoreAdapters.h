@@ -19,11 +19,10 @@ class T字音Manager;
 
 namespace fb::storage {
 
-// The engine settings of an account: its engine columns and its tolerances. Fails with the
-// value that cannot be used (a PBStyle other than 分值/名次, a tolerance that is not positive).
-Result<EngineSettings> engineSettingsFrom(const UserInfo &user, const CKBookValues &ck);
-
-// The user's row and tolerances read into engine settings (msg::kCKLoadFailed on failure).
+// The account's engine settings, read afresh from its row through the settings table, with
+// the values `user` (the login record) holds a copy of taken from there. Fails
+// with msg::kCKLoadFailed (no row, a PBStyle other than 分值/名次) or naming the first value
+// that cannot be used (EngineSettings::validate).
 Result<EngineSettings> loadEngineSettings(const Server &server, const UserInfo &user);
 
 // The shared rule book from the store into `book` (replacing its rules); the store's message

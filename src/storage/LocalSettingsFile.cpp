@@ -382,6 +382,49 @@ const QString kFBS = QStringLiteral("FBS");
 const QString kRemember = QStringLiteral("Remember");
 const QString kETM = QStringLiteral("ETM");
 
+// When the machine's preset may give a value the user's file leaves empty.
+enum class PresetFill { Never, Always, WithoutOwnHost };
+
+// One value of [ASP], [LVF] or [FBS]: where the file keeps it and which field of
+// LocalBasicSettings holds it (a text or a number). Loading, saving and the preset all walk
+// this table, in its order, which is the order a new file receives the keys.
+struct BasicKey {
+    const QString &section;
+    const char *key;
+    QString *(*text)(LocalBasicSettings &);   // null for a number
+    int *(*number)(LocalBasicSettings &);     // null for a text
+    bool writtenWhenAbsent;                   // a first load writes the built-in (empty) text
+    PresetFill preset;
+};
+
+const BasicKey kBasicKeys[] = {
+    {kASP, "Version", [](LocalBasicSettings &s) { return &s.ASP.Version; }, nullptr, true, PresetFill::Always},
+    {kASP, "CuIP", [](LocalBasicSettings &s) { return &s.ASP.CuIP; }, nullptr, true, PresetFill::Always},
+    {kASP, "CuIPCity", [](LocalBasicSettings &s) { return &s.ASP.CuIPCity; }, nullptr, true, PresetFill::Always},
+    {kLVF, "H", [](LocalBasicSettings &s) { return &s.LVF.Host; }, nullptr, false, PresetFill::WithoutOwnHost},
+    {kLVF, "O", nullptr, [](LocalBasicSettings &s) { return &s.LVF.Port; }, false, PresetFill::WithoutOwnHost},
+    {kLVF, "U", [](LocalBasicSettings &s) { return &s.LVF.User; }, nullptr, false, PresetFill::WithoutOwnHost},
+    {kLVF, "P", [](LocalBasicSettings &s) { return &s.LVF.Password; }, nullptr, false, PresetFill::WithoutOwnHost},
+    // The release key is the publisher's, whoever serves the files.
+    {kLVF, "K", [](LocalBasicSettings &s) { return &s.LVF.ReleaseKey; }, nullptr, false, PresetFill::Always},
+    {kFBS, "H", [](LocalBasicSettings &s) { return &s.FBS.Host; }, nullptr, true, PresetFill::Never},
+    {kFBS, "O", nullptr, [](LocalBasicSettings &s) { return &s.FBS.Port; }, false, PresetFill::Never},
+    {kFBS, "L", [](LocalBasicSettings &s) { return &s.FBS.LoginName; }, nullptr, false, PresetFill::Never},
+    {kFBS, "D", [](LocalBasicSettings &s) { return &s.FBS.Database; }, nullptr, false, PresetFill::Never},
+    {kFBS, "P", [](LocalBasicSettings &s) { return &s.FBS.Password; }, nullptr, false, PresetFill::Never},
+};
+
+// Writes the keys of `section` from `s`, numbers in decimal.
+void setSection(SettingsAccess &a, const QString &section, LocalBasicSettings &s)
+{
+    for (const BasicKey &k : kBasicKeys) {
+        if (k.section != section)
+            continue;
+        const QString key = QString::fromLatin1(k.key);
+        a.setText(section, key, k.text ? *k.text(s) : QString::number(*k.number(s)));
+    }
+}
+
 // Opens the file, lets `change` set values, writes the file; failures start with `failureText`.
 Status modifySettings(const QString &path, const QString &keyPath, const QString &failureText,
                       const std::function<void(SettingsAccess &)> &change)
@@ -419,26 +462,24 @@ Status applyPreset(const QString &presetPath, LocalBasicSettings &s)
     if (!preset->has_value())
         return Status::ok();
     const IniDocument &doc = **preset;
-    const auto fill = [&](const QString &section, const QString &key, QString &into) {
-        if (into.isEmpty())
-            into = doc.value(section, key).value_or(QString());
-    };
-    fill(kASP, QStringLiteral("Version"), s.ASP.Version);
-    fill(kASP, QStringLiteral("CuIP"), s.ASP.CuIP);
-    fill(kASP, QStringLiteral("CuIPCity"), s.ASP.CuIPCity);
-    if (s.LVF.Host.isEmpty()) {
-        fill(kLVF, QStringLiteral("H"), s.LVF.Host);
-        fill(kLVF, QStringLiteral("U"), s.LVF.User);
-        fill(kLVF, QStringLiteral("P"), s.LVF.Password);
-        if (const auto port = doc.value(kLVF, QStringLiteral("O"))) {
+    const bool ownHost = !s.LVF.Host.isEmpty();
+    for (const BasicKey &k : kBasicKeys) {
+        if (k.preset == PresetFill::Never || (k.preset == PresetFill::WithoutOwnHost && ownHost))
+            continue;
+        const auto value = doc.value(k.section, QString::fromLatin1(k.key));
+        if (k.text) {
+            QString &into = *k.text(s);
+            if (into.isEmpty())
+                into = value.value_or(QString());
+        } else if (value) {
             bool ok = false;
-            const int n = port->toInt(&ok);
+            const int n = value->toInt(&ok);
             if (!ok)
-                return Status::error(QStringLiteral("%1: [LVF] O is not a whole number").arg(presetPath));
-            s.LVF.Port = n;
+                return Status::error(QStringLiteral("%1: [%2] %3 is not a whole number").arg(presetPath, k.section,
+                                                                                             QString::fromLatin1(k.key)));
+            *k.number(s) = n;
         }
     }
-    fill(kLVF, QStringLiteral("K"), s.LVF.ReleaseKey);
     return Status::ok();
 }
 
@@ -516,42 +557,33 @@ Result<LocalBasicSettings> LocalSettingsFile::LoadLocalSettings() const
     LocalBasicSettings s;
     bool changed = false;
     // Text settings: read, or write the built-in (empty) value when absent.
-    const auto readText = [&](const QString &section, const QString &key, QString &into, bool writeWhenAbsent) {
-        auto t = access->text(section, key);
+    const auto readText = [&](const BasicKey &k, QString &into) {
+        const QString key = QString::fromLatin1(k.key);
+        auto t = access->text(k.section, key);
         if (!t)
             return t.status();
         if (t->has_value()) {
             into = **t;
-        } else if (writeWhenAbsent) {
+        } else if (k.writtenWhenAbsent) {
             into.clear();
-            access->setText(section, key, into);
+            access->setText(k.section, key, into);
             changed = true;
         }
         return Status::ok();
     };
-    const auto readNumber = [&](const QString &section, const QString &key, int &into) {
-        auto n = access->number(section, key);
+    const auto readNumber = [&](const BasicKey &k, int &into) {
+        auto n = access->number(k.section, QString::fromLatin1(k.key));
         if (!n)
             return n.status();
         if (n->has_value())
             into = **n;
         return Status::ok();
     };
-    for (Status ok : {readText(kASP, QStringLiteral("Version"), s.ASP.Version, true),
-                      readText(kASP, QStringLiteral("CuIP"), s.ASP.CuIP, true),
-                      readText(kASP, QStringLiteral("CuIPCity"), s.ASP.CuIPCity, true),
-                      readText(kLVF, QStringLiteral("H"), s.LVF.Host, false),
-                      readNumber(kLVF, QStringLiteral("O"), s.LVF.Port),
-                      readText(kLVF, QStringLiteral("U"), s.LVF.User, false),
-                      readText(kLVF, QStringLiteral("P"), s.LVF.Password, false),
-                      readText(kLVF, QStringLiteral("K"), s.LVF.ReleaseKey, false),
-                      readText(kFBS, QStringLiteral("H"), s.FBS.Host, true),
-                      readNumber(kFBS, QStringLiteral("O"), s.FBS.Port),
-                      readText(kFBS, QStringLiteral("L"), s.FBS.LoginName, false),
-                      readText(kFBS, QStringLiteral("D"), s.FBS.Database, false),
-                      readText(kFBS, QStringLiteral("P"), s.FBS.Password, false)})
+    for (const BasicKey &k : kBasicKeys) {
+        const Status ok = k.text ? readText(k, *k.text(s)) : readNumber(k, *k.number(s));
         if (!ok)
             return fail(ok.message());
+    }
     if (changed)
         if (Status written = access->write(); !written)
             return fail(written.message());
@@ -616,33 +648,23 @@ Status LocalSettingsFile::SaveLocalRunCount(int count) const
 
 Status LocalSettingsFile::SaveServer(const LocalInfoFBServer &server) const
 {
-    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) {
-        a.setText(kFBS, QStringLiteral("H"), server.Host);
-        a.setText(kFBS, QStringLiteral("O"), QString::number(server.Port));
-        a.setText(kFBS, QStringLiteral("L"), server.LoginName);
-        a.setText(kFBS, QStringLiteral("D"), server.Database);
-        a.setText(kFBS, QStringLiteral("P"), server.Password);
-    });
+    LocalBasicSettings s;
+    s.FBS = server;
+    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) { setSection(a, kFBS, s); });
 }
 
 Status LocalSettingsFile::SaveASP(const LocalInfoASP &asp) const
 {
-    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) {
-        a.setText(kASP, QStringLiteral("Version"), asp.Version);
-        a.setText(kASP, QStringLiteral("CuIP"), asp.CuIP);
-        a.setText(kASP, QStringLiteral("CuIPCity"), asp.CuIPCity);
-    });
+    LocalBasicSettings s;
+    s.ASP = asp;
+    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) { setSection(a, kASP, s); });
 }
 
 Status LocalSettingsFile::SaveLVF(const LocalInfoLVFTP &lvf) const
 {
-    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) {
-        a.setText(kLVF, QStringLiteral("H"), lvf.Host);
-        a.setText(kLVF, QStringLiteral("O"), QString::number(lvf.Port));
-        a.setText(kLVF, QStringLiteral("U"), lvf.User);
-        a.setText(kLVF, QStringLiteral("P"), lvf.Password);
-        a.setText(kLVF, QStringLiteral("K"), lvf.ReleaseKey);
-    });
+    LocalBasicSettings s;
+    s.LVF = lvf;
+    return modifySettings(m_path, m_keyPath, msg::kReroFailed, [&](SettingsAccess &a) { setSection(a, kLVF, s); });
 }
 
 Status LocalSettingsFile::SaveValues(const QList<SettingValue> &values) const

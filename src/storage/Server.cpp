@@ -204,26 +204,26 @@ Status Server::WriteUserLog(const QString &userCode, const QString &ip, const QS
 // ------------------------------------------------------------------------------------------
 // Per-user settings
 
-Result<CKBookValues> Server::TryLoadCKBook(const QString &userCode) const
+Result<EngineSettings> Server::TryLoadEngineSettings(const QString &userCode) const
 {
     const auto fail = [](const QString &reason) {
-        return Result<CKBookValues>::error(msg::withReason(msg::kCKLoadFailed, reason));
+        return Result<EngineSettings>::error(msg::withReason(msg::kCKLoadFailed, reason));
     };
     auto session = open();
     if (!session)
         return fail(session.message());
     auto rows = fetchAll(**session,
-                         QStringLiteral("SELECT ") + columnList(ckColumns()) +
+                         QStringLiteral("SELECT ") + columnList(engineColumns()) +
                              QStringLiteral(" FROM \"Users\" WHERE \"UserCode\" = ?"),
                          {userCode});
     if (!rows)
         return fail(rows.message());
     if (rows->size() != 1)
         return fail(QStringLiteral("帐号%1不是唯一的一行").arg(userCode));
-    CKBookValues ck = readCK(rows->first());
-    if (!isPBStyleText(ck.PBStyle))
-        return fail(QStringLiteral("StringToPBStyle(%1)").arg(ck.PBStyle));
-    return ck;
+    auto settings = readEngineSettings(rows->first());
+    if (!settings)
+        return fail(settings.message());
+    return settings;
 }
 
 Status Server::TrySaveUserSettingMEX(const QString &userCode, const UserSettingMEX &values) const

@@ -133,8 +133,9 @@ public:
                         const QString &operation, const QString &note = {}) const;
 
     // --- Per-user settings ---------------------------------------------------------------
-    // The tolerances; failure msg::kCKLoadFailed (no single row, a PBStyle other than 分值/名次).
-    Result<CKBookValues> TryLoadCKBook(const QString &userCode) const;
+    // Every engine setting of the account (the columns of the settings table), not checked
+    // further; failure msg::kCKLoadFailed (no single row, a PBStyle other than 分值/名次).
+    Result<EngineSettings> TryLoadEngineSettings(const QString &userCode) const;
     // The spread aims' tolerance (finite, > 0) and the weight new tasks give them (finite,
     // ≥ 0); failure msg::kSpreadAimSaveFailed, naming a value that cannot be used.
     Status TrySaveSpreadAim(const QString &userCode, double tolerance, double weight) const;

@@ -55,12 +55,14 @@ Status Server::addUser(const QString &userCode, const QString &password) const
 
     const NewAccountValues &d = newAccountDefaults();
     QStringList columns{QStringLiteral("UserCode"), QStringLiteral("Password")};
-    columns << userInfoColumns() << ckColumns().mid(1) << markWarningColumns();
+    // The engine's columns the login record does not already carry.
+    QStringList engineOnly;
+    for (const QString &c : engineColumns())
+        if (!userInfoColumns().contains(c))
+            engineOnly << c;
+    columns << userInfoColumns() << engineOnly << markWarningColumns();
     QVariantList values{userCode, *hash};
-    values << userInfoValues(d.info)
-           << QVariantList{d.ck.WishMeet_失望率, d.ck.Maverage_班均SD, d.ck.HMexpara_班积SD增一基数,
-                           d.ck.LMexpara_班积SD增一基数, d.ck.DivisionItem_班积SD增一基数, d.ck.San_班积SD增一基数,
-                           d.ck.Mspread_班SD, d.ck.PC0E_Mspread}
+    values << userInfoValues(d.info) << engineValues(d.engine, engineOnly)
            << QVariantList{d.markWarning.LowMarkWarning, d.markWarning.LowMarkCordon,
                            d.markWarning.HighMarkWarning, d.markWarning.HighMarkCordon};
     auto inserted = (*session)->exec(QStringLiteral("INSERT INTO \"Users\" (") + columnList(columns) +

@@ -3,12 +3,16 @@
 // values as they stand (texts for the enumerations); the task model converts them into its own
 // classes. Each field is named after, and maps one to one onto, the column given beside it.
 
+#include "model/EngineSettings.h"
+
 #include <QList>
 #include <QString>
 
 namespace fb::storage {
 
 // The account record read at login (table "Users"). Every field is the column of the same name.
+// The engine's columns among them are copies the windows read; a task's settings are read
+// afresh through the settings table (model/EngineSettingFields.h).
 struct UserInfo {
     QString UserCode;                         // "UserCode"
     QList<int> MenuedTracks;                  // "MenuedTracks": decimal numbers joined by ","
@@ -46,22 +50,6 @@ struct UserInfo {
     bool IsAdmin = false;
 
     bool operator==(const UserInfo &) const = default;
-};
-
-// The evaluation tolerances (TCKBook), columns "CK_..." and "PBStyle" of "Users", and the
-// weight the spread aims of new tasks start with.
-struct CKBookValues {
-    QString PBStyle;                          // "PBStyle": "分值" or "名次" (anything else fails the load)
-    double WishMeet_失望率 = 0.0;              // "CK_WishMeet_失望率"
-    double Maverage_班均SD = 0.0;              // "CK_Maverage_班均SD"
-    double HMexpara_班积SD增一基数 = 0.0;       // "CK_HMexpara_班积SD增一基数" (high side)
-    double LMexpara_班积SD增一基数 = 0.0;       // "CK_LMexpara_班积SD增一基数" (low side)
-    double DivisionItem_班积SD增一基数 = 0.0;   // "CK_DivisionItem_班积SD增一基数"
-    double San_班积SD增一基数 = 0.0;            // "CK_San_班积SD增一基数"
-    double Mspread_班SD = 0.0;                 // "CK_Mspread_班SD": tolerance of the spread aims
-    double PC0E_Mspread = 0.0;                 // "PC0E_Mspread": their weight in new tasks, 0 = off
-
-    bool operator==(const CKBookValues &) const = default;
 };
 
 // The user's defaults for extreme-mark balancing (the "高低分均衡" settings dialog).
@@ -107,8 +95,8 @@ struct UsualReadingRow {
 
 // Everything a new account starts with (all of a "Users" row except code and password).
 struct NewAccountValues {
-    UserInfo info;          // UserCode unused
-    CKBookValues ck;        // PBStyle equals info.PBStyle
+    UserInfo info;          // UserCode unused; its engine fields equal `engine`'s
+    EngineSettings engine;  // every column of the settings table
     MarkWarningValues markWarning;
 
     bool operator==(const NewAccountValues &) const = default;

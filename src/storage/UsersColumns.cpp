@@ -1,6 +1,11 @@
 #include "storage/UsersColumns.h"
 
+#include "model/EngineSettingFields.h"
+
 #include <QSqlQuery>
+
+#include <type_traits>
+#include <variant>
 
 namespace fb::storage::detail {
 
@@ -24,13 +29,14 @@ const QStringList &userInfoColumns()
     return columns;
 }
 
-const QStringList &ckColumns()
+const QStringList &engineColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("PBStyle"), QStringLiteral("CK_WishMeet_失望率"), QStringLiteral("CK_Maverage_班均SD"),
-        QStringLiteral("CK_HMexpara_班积SD增一基数"), QStringLiteral("CK_LMexpara_班积SD增一基数"),
-        QStringLiteral("CK_DivisionItem_班积SD增一基数"), QStringLiteral("CK_San_班积SD增一基数"),
-        QStringLiteral("CK_Mspread_班SD"), QStringLiteral("PC0E_Mspread")};
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const EngineSettingField &f : engineSettingFields())
+            names << settingName(f);
+        return names;
+    }();
     return columns;
 }
 
@@ -125,19 +131,46 @@ QVariantList userInfoValues(const UserInfo &u)
             u.OTCK};
 }
 
-CKBookValues readCK(const QSqlRecord &r)
+Result<EngineSettings> readEngineSettings(const QSqlRecord &r)
 {
-    CKBookValues ck;
-    ck.PBStyle = r.value(QStringLiteral("PBStyle")).toString();
-    ck.WishMeet_失望率 = r.value(QStringLiteral("CK_WishMeet_失望率")).toDouble();
-    ck.Maverage_班均SD = r.value(QStringLiteral("CK_Maverage_班均SD")).toDouble();
-    ck.HMexpara_班积SD增一基数 = r.value(QStringLiteral("CK_HMexpara_班积SD增一基数")).toDouble();
-    ck.LMexpara_班积SD增一基数 = r.value(QStringLiteral("CK_LMexpara_班积SD增一基数")).toDouble();
-    ck.DivisionItem_班积SD增一基数 = r.value(QStringLiteral("CK_DivisionItem_班积SD增一基数")).toDouble();
-    ck.San_班积SD增一基数 = r.value(QStringLiteral("CK_San_班积SD增一基数")).toDouble();
-    ck.Mspread_班SD = r.value(QStringLiteral("CK_Mspread_班SD")).toDouble();
-    ck.PC0E_Mspread = r.value(QStringLiteral("PC0E_Mspread")).toDouble();
-    return ck;
+    EngineSettings s;
+    for (const EngineSettingField &f : engineSettingFields()) {
+        const QVariant value = r.value(settingName(f));
+        bool styleRead = true;
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<T, double>)
+                    s.*member = value.toDouble();
+                else if constexpr (std::is_same_v<T, int>)
+                    s.*member = value.toInt();
+                else if constexpr (std::is_same_v<T, bool>)
+                    s.*member = value.toBool();
+                else
+                    styleRead = TryStringToPBStyle(value.toString(), s.*member);
+            },
+            f.member);
+        if (!styleRead)
+            return Result<EngineSettings>::error(QStringLiteral("StringToPBStyle(%1)").arg(value.toString()));
+    }
+    return s;
+}
+
+QVariantList engineValues(const EngineSettings &s, const QStringList &columns)
+{
+    QVariantList values;
+    for (const QString &column : columns) {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<T, TPBStyle>)
+                    values << PBStyleToString(s.*member);
+                else
+                    values << s.*member;
+            },
+            engineSettingField(column.toUtf8().constData()).member);
+    }
+    return values;
 }
 
 MarkWarningValues readMarkWarning(const QSqlRecord &r)

@@ -14,9 +14,10 @@
 
 namespace fb::storage::detail {
 
-// The columns of UserInfo, of CKBookValues ("PBStyle" first) and of MarkWarningValues.
+// The columns of UserInfo, of the engine settings (one per field of the settings table, named
+// like it) and of MarkWarningValues.
 const QStringList &userInfoColumns();
-const QStringList &ckColumns();
+const QStringList &engineColumns();
 const QStringList &markWarningColumns();
 
 // "\"a\", \"b\"" and "?, ?" for statements over `columns`.
@@ -31,7 +32,11 @@ QString joinMenuedTracks(const QList<int> &tracks);
 UserInfo readUserInfo(const QSqlRecord &record, const QString &userCode);
 // The values of userInfoColumns(), in that order.
 QVariantList userInfoValues(const UserInfo &user);
-CKBookValues readCK(const QSqlRecord &record);
+// The engine settings of a row holding engineColumns(); fails naming a PBStyle other than
+// 分值/名次. The values are not checked further (EngineSettings::validate).
+Result<EngineSettings> readEngineSettings(const QSqlRecord &record);
+// The values of `columns` (names of engineColumns()) in that order, as stored.
+QVariantList engineValues(const EngineSettings &settings, const QStringList &columns);
 MarkWarningValues readMarkWarning(const QSqlRecord &record);
 
 // User codes are told apart without regard to letter case. Of `rows` (rows of "Users" whose

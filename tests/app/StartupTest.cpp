@@ -340,10 +340,10 @@ void StartupTest::engineSettingsFollowTheAccount()
     QCOMPARE(settings->轮回上限(), -1);
     QCOMPARE(settings->OTCK, 1234);
     QCOMPARE(settings->DivisionThreshold, 0.25);
-    const auto ck = context->Server()->TryLoadCKBook(user.UserCode);
-    QVERIFY(ck);
-    QCOMPARE(fb::PBStyleToString(settings->PBStyle), ck->PBStyle);
-    QCOMPARE(settings->CK_Maverage_班均SD, ck->Maverage_班均SD);
+    const auto stored = context->Server()->TryLoadEngineSettings(user.UserCode);
+    QVERIFY(stored);
+    QCOMPARE(settings->PBStyle, stored->PBStyle);
+    QCOMPARE(settings->CK_Maverage_班均SD, stored->CK_Maverage_班均SD);
 }
 
 void StartupTest::addressReplies_data()

@@ -228,7 +228,7 @@ TEST(UnreachableStore, OperationsFailWithTheirTextAndTheConnectionReason)
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines[0], msg::kLoginFailed);
         EXPECT_EQ(lines[1], msg::kConnectFailed);
-        EXPECT_EQ(firstLine(server.TryLoadCKBook(QStringLiteral("t001")).message()), msg::kCKLoadFailed);
+        EXPECT_EQ(firstLine(server.TryLoadEngineSettings(QStringLiteral("t001")).message()), msg::kCKLoadFailed);
         EXPECT_EQ(firstLine(server.TryLoad多音字常用音FromDB().message()), msg::kUsualReadingsLoadFailed);
     }
 }

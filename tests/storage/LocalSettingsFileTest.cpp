@@ -2,6 +2,7 @@
 
 #include "storage/LocalSettingsFile.h"
 #include "storage/Messages.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,6 +263,45 @@ TEST_F(LocalSettingsFileTest, LostKeyFileIsNamedAndAFreshStartKeepsTheOldFileAsi
     ASSERT_TRUE(fresh.isOk()) << fresh.message().toStdString();
     EXPECT_FALSE(file().KeyFileLost());
     EXPECT_FALSE(file().LoadRemembered()->RememberUserCode);
+}
+
+// A file and key an earlier build wrote (quenorfb-admin configure: a server, then every
+// update option): every value reads back where it was written, a load leaves the file as it
+// is, and saving the values again keeps its layout.
+TEST_F(LocalSettingsFileTest, AFileOfAnEarlierBuildReadsBackAndKeepsItsLayout)
+{
+    for (const QString &name : {QStringLiteral("QuenorFB.rero"), QStringLiteral("QuenorFB.rero.key")}) {
+        const QString target = m_dir.filePath(name);
+        ASSERT_TRUE(QFile::copy(fb::test::testDataPath(QStringLiteral("storage/") + name), target));
+        ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    const QString original = text();
+    const auto layout = [](const QString &file) {
+        return QString(file).replace(QRegularExpression(QStringLiteral("=.*")), QString());
+    };
+    LocalBasicSettings want;
+    want.ASP = {QStringLiteral("https://up.example/v"), QStringLiteral("https://ip.example/"),
+                QStringLiteral("https://city.example/")};
+    want.LVF = {QStringLiteral("ftps://files.example"), 990, QStringLiteral("dl"), QStringLiteral("dl pass"),
+                QStringLiteral("CWnkxzz+UErs/1UsHx7YhL2X56Foqbcwh53kMzVrS6Q=")};
+    want.FBS = {QStringLiteral("db.school.example"), 6543, QString(), QStringLiteral("quenorfb"), QString()};
+
+    auto loaded = file().LoadLocalSettings();
+    ASSERT_TRUE(loaded.isOk()) << loaded.message().toStdString();
+    EXPECT_EQ(loaded->ASP, want.ASP);
+    EXPECT_EQ(loaded->LVF, want.LVF);
+    EXPECT_EQ(loaded->FBS, want.FBS);
+    EXPECT_EQ(text(), original);
+
+    ASSERT_TRUE(file().SaveServer(loaded->FBS).isOk());
+    ASSERT_TRUE(file().SaveASP(loaded->ASP).isOk());
+    ASSERT_TRUE(file().SaveLVF(loaded->LVF).isOk());
+    EXPECT_EQ(layout(text()), layout(original));
+    auto again = file().LoadLocalSettings();
+    ASSERT_TRUE(again.isOk()) << again.message().toStdString();
+    EXPECT_EQ(again->ASP, want.ASP);
+    EXPECT_EQ(again->LVF, want.LVF);
+    EXPECT_EQ(again->FBS, want.FBS);
 }
 
 TEST_F(LocalSettingsFileTest, DefaultPathIsInTheUsersConfigurationFolder)

@@ -86,11 +86,11 @@ TEST_P(SchemaTest, AccountsOfAVersionThreeStoreGetTheSpreadAimDefaults)
     const Status upgraded = server().createOrUpgradeSchema(builtInSeeds().value());
     ASSERT_TRUE(upgraded.isOk()) << upgraded.message().toStdString();
     EXPECT_EQ(server().schemaVersion().value(), kSchemaVersion);
-    auto ck = server().TryLoadCKBook(QStringLiteral("old1"));
-    ASSERT_TRUE(ck.isOk()) << ck.message().toStdString();
-    EXPECT_EQ(ck->Maverage_班均SD, 0.5);
-    EXPECT_EQ(ck->Mspread_班SD, newAccountDefaults().ck.Mspread_班SD);
-    EXPECT_EQ(ck->PC0E_Mspread, newAccountDefaults().ck.PC0E_Mspread);
+    auto settings = server().TryLoadEngineSettings(QStringLiteral("old1"));
+    ASSERT_TRUE(settings.isOk()) << settings.message().toStdString();
+    EXPECT_EQ(settings->CK_Maverage_班均SD, 0.5);
+    EXPECT_EQ(settings->CK_Mspread_班SD, newAccountDefaults().engine.CK_Mspread_班SD);
+    EXPECT_EQ(settings->PC0E_Mspread, newAccountDefaults().engine.PC0E_Mspread);
     EXPECT_TRUE(server().TrySaveSpreadAim(QStringLiteral("old1"), 0.01, 2).isOk());
 }
 
@@ -123,9 +123,9 @@ TEST_P(SchemaTest, NewAccountsStartWithTheDocumentedDefaults)
         UserInfo expected = defaults.info;
         expected.UserCode = code;
         EXPECT_EQ(*user, expected);
-        auto ck = server().TryLoadCKBook(code);
-        ASSERT_TRUE(ck.isOk()) << ck.message().toStdString();
-        EXPECT_EQ(*ck, defaults.ck);
+        auto settings = server().TryLoadEngineSettings(code);
+        ASSERT_TRUE(settings.isOk()) << settings.message().toStdString();
+        EXPECT_EQ(*settings, defaults.engine);
         auto warning = server().LoadMarkWarningSetting(code);
         ASSERT_TRUE(warning.isOk());
         EXPECT_EQ(*warning, defaults.markWarning);

@@ -208,7 +208,7 @@ TEST_P(ServerRolesTest, TwoTeachersCannotReadOrChangeEachOthersTasksOrAccounts)
     // The own account works as before: settings, shared lists read, log written.
     EXPECT_TRUE(t002.TrySaveMenuedTracks(QStringLiteral("T002"), {4, 6}).isOk());
     EXPECT_TRUE(t002.TrySaveSpreadAim(QStringLiteral("T002"), 0.05, 3).isOk());
-    EXPECT_EQ(t002.TryLoadCKBook(QStringLiteral("T002")).value().PC0E_Mspread, 3.0);
+    EXPECT_EQ(t002.TryLoadEngineSettings(QStringLiteral("T002")).value().PC0E_Mspread, 3.0);
     EXPECT_TRUE(t002.LoadRulesFromDB().isOk());
     EXPECT_TRUE(t002.TryLoad多音字常用音FromDB().isOk());
     EXPECT_TRUE(t002.WriteUserLog(QStringLiteral("T002"), {}, {}, QStringLiteral("Login")).isOk());

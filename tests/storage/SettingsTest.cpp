@@ -5,6 +5,7 @@
 
 #include "storage/CoreAdapters.h"
 #include "storage/Messages.h"
+#include "support/DistinctSettings.h"
 
 #include <limits>
 
@@ -13,16 +14,28 @@ namespace {
 
 class SettingsTest : public StoreWithUserTest {};
 
-TEST_P(SettingsTest, CKBookReadsEveryToleranceColumn)
+// A row as the schema stores it, every engine column set apart from its default and from
+// the others, reads into the field of the same name.
+TEST_P(SettingsTest, EngineSettingsReadEveryColumn)
 {
-    exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = '名次', \"CK_WishMeet_失望率\" = 0.125, "
-                        "\"CK_Maverage_班均SD\" = 0.75, \"CK_HMexpara_班积SD增一基数\" = 3, "
-                        "\"CK_LMexpara_班积SD增一基数\" = 4, \"CK_DivisionItem_班积SD增一基数\" = 5, "
-                        "\"CK_San_班积SD增一基数\" = 6.5, \"CK_Mspread_班SD\" = 0.04, \"PC0E_Mspread\" = 2.5 "
-                        "WHERE \"UserCode\" = 't001'"));
-    auto ck = server().TryLoadCKBook(QStringLiteral("t001"));
-    ASSERT_TRUE(ck.isOk()) << ck.message().toStdString();
-    EXPECT_EQ(*ck, (CKBookValues{QStringLiteral("名次"), 0.125, 0.75, 3, 4, 5, 6.5, 0.04, 2.5}));
+    const EngineSettings want = fb::test::distinctSettings();
+    exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = ?, \"CK_WishMeet_失望率\" = ?, "
+                        "\"CK_Maverage_班均SD\" = ?, \"CK_HMexpara_班积SD增一基数\" = ?, "
+                        "\"CK_LMexpara_班积SD增一基数\" = ?, \"CK_DivisionItem_班积SD增一基数\" = ?, "
+                        "\"CK_San_班积SD增一基数\" = ?, \"CK_Mspread_班SD\" = ?, \"PC0E_Mspread\" = ?, "
+                        "\"AutoGenHMexparas\" = ?, \"AutoGenLMexparas\" = ?, \"XingmingYinEnabled\" = ?, "
+                        "\"DivisionThreshold\" = ?, \"OTCK\" = ?, \"ExecuteFastTripCountUpperLimit\" = ?, "
+                        "\"ExecuteBest\" = ? WHERE \"UserCode\" = 't001'"),
+         {PBStyleToString(want.PBStyle), want.CK_WishMeet_失望率, want.CK_Maverage_班均SD,
+          want.CK_HMexpara_班积SD增一基数, want.CK_LMexpara_班积SD增一基数, want.CK_DivisionItem_班积SD增一基数,
+          want.CK_San_班积SD增一基数, want.CK_Mspread_班SD, want.PC0E_Mspread, want.AutoGenHMexparas,
+          want.AutoGenLMexparas, want.XingmingYinEnabled, want.DivisionThreshold, want.OTCK,
+          want.ExecuteFastTripCountUpperLimit, want.ExecuteBest});
+    auto settings = server().TryLoadEngineSettings(QStringLiteral("t001"));
+    ASSERT_TRUE(settings.isOk()) << settings.message().toStdString();
+    EXPECT_EQ(*settings, want);
+    const UserInfo user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw")).value();
+    EXPECT_EQ(loadEngineSettings(server(), user).value(), want);
 }
 
 // The spread aim is the one tolerance an account changes itself (in 优化调节); a new task
@@ -38,7 +51,7 @@ TEST_P(SettingsTest, SpreadAimRoundTripReachesTheEngineSettings)
     EXPECT_EQ(settings->PC0E_Mspread, 0.5);
     // Weight 0 switches the aim off and is kept as such.
     ASSERT_TRUE(server().TrySaveSpreadAim(QStringLiteral("t001"), 0.035, 0).isOk());
-    EXPECT_EQ(server().TryLoadCKBook(QStringLiteral("t001"))->PC0E_Mspread, 0.0);
+    EXPECT_EQ(server().TryLoadEngineSettings(QStringLiteral("t001"))->PC0E_Mspread, 0.0);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
@@ -52,19 +65,19 @@ TEST_P(SettingsTest, SpreadAimRoundTripReachesTheEngineSettings)
         ASSERT_FALSE(status.isOk());
         EXPECT_EQ(firstLine(status.message()), msg::kSpreadAimSaveFailed);
     }
-    const CKBookValues kept = server().TryLoadCKBook(QStringLiteral("t001")).value();
-    EXPECT_EQ(kept.Mspread_班SD, 0.035);
+    const EngineSettings kept = server().TryLoadEngineSettings(QStringLiteral("t001")).value();
+    EXPECT_EQ(kept.CK_Mspread_班SD, 0.035);
     EXPECT_EQ(kept.PC0E_Mspread, 0.0);
 }
 
-TEST_P(SettingsTest, CKBookFailsOnAnUnknownStyleOrUser)
+TEST_P(SettingsTest, EngineSettingsFailOnAnUnknownStyleOrUser)
 {
     exec(QStringLiteral("UPDATE \"Users\" SET \"PBStyle\" = '分数' WHERE \"UserCode\" = 't001'"));
     for (const QString &code : {QStringLiteral("t001"), QStringLiteral("nobody")}) {
         SCOPED_TRACE(code.toStdString());
-        auto ck = server().TryLoadCKBook(code);
-        ASSERT_FALSE(ck.isOk());
-        EXPECT_EQ(firstLine(ck.message()), msg::kCKLoadFailed);
+        auto settings = server().TryLoadEngineSettings(code);
+        ASSERT_FALSE(settings.isOk());
+        EXPECT_EQ(firstLine(settings.message()), msg::kCKLoadFailed);
     }
 }
 
@@ -74,7 +87,7 @@ TEST_P(SettingsTest, ExtremeMarkDefaultsReachLoginAndTolerances)
     ASSERT_TRUE(server().TrySaveUserSettingMEX(QStringLiteral("t001"), values).isOk());
     const UserInfo user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw")).value();
     EXPECT_EQ((UserSettingMEX{user.PBStyle, user.AutoGenHMexparas, user.AutoGenLMexparas}), values);
-    EXPECT_EQ(server().TryLoadCKBook(QStringLiteral("t001"))->PBStyle, QStringLiteral("名次"));
+    EXPECT_EQ(server().TryLoadEngineSettings(QStringLiteral("t001"))->PBStyle, pbs名次);
 
     for (const auto &[code, style] : {std::pair{QStringLiteral("t001"), QStringLiteral("分 值")},
                                       std::pair{QStringLiteral("nobody"), QStringLiteral("分值")}}) {
@@ -82,7 +95,7 @@ TEST_P(SettingsTest, ExtremeMarkDefaultsReachLoginAndTolerances)
         ASSERT_FALSE(refused.isOk());
         EXPECT_EQ(firstLine(refused.message()), msg::kUserSettingMEXSaveFailed);
     }
-    EXPECT_EQ(server().TryLoadCKBook(QStringLiteral("t001"))->PBStyle, QStringLiteral("名次"));
+    EXPECT_EQ(server().TryLoadEngineSettings(QStringLiteral("t001"))->PBStyle, pbs名次);
 }
 
 TEST_P(SettingsTest, MarkWarningRoundTripAndDefaultsForAnUnknownUser)

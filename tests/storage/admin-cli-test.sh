@@ -35,6 +35,18 @@ exercise() {
 
 exercise --sqlite "$dir/store.sqlite"
 
+# Help and version like quenorfb's, whatever else the line holds; a mistake is said with the usage.
+expect 0 "$admin" --version
+printf '%s\n' "$out" | grep -Eq '^quenorfb-admin [0-9]+\.[0-9]+' || fail "--version printed '$out'"
+expect 0 "$admin" list-users --bogus -h
+printf '%s\n' "$out" | grep -q '^Usage: quenorfb-admin' || fail "-h printed '$out'"
+expect 2 "$admin" --bogus list-users
+printf '%s\n' "$out" | grep -q '^unknown option --bogus$' || fail "unknown option: $out"
+expect 2 "$admin" list-users --sqlite
+printf '%s\n' "$out" | grep -q '^--sqlite needs a value$' || fail "missing value: $out"
+expect 2 "$admin" --sqlite "$dir/store.sqlite" list-users extra
+printf '%s\n' "$out" | grep -q '^list-users takes no arguments$' || fail "extra argument: $out"
+
 # The settings file route: configure, then reach the same store through it.
 expect 0 "$admin" --sqlite "$dir/store.sqlite" configure "$dir/QuenorFB.rero"
 expect 0 "$admin" --settings "$dir/QuenorFB.rero" list-users

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/MessageBox.h"
 #include "app/DialogParts.h"
+#include "model/EngineSettingFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +17,8 @@ TFMUserSettingMEX::TFMUserSettingMEX(AppContext &context, QWidget *parent)
     : QDialog(parent),
       m_context(context),
       m_edPBS(new QComboBox(this)),
-      m_ckMEH(new QCheckBox(QStringLiteral("启用高分方向均衡"), this)),
-      m_ckMEL(new QCheckBox(QStringLiteral("启用低分方向均衡"), this))
+      m_ckMEH(new QCheckBox(settingLabel(engineSettingField("AutoGenHMexparas")), this)),
+      m_ckMEL(new QCheckBox(settingLabel(engineSettingField("AutoGenLMexparas")), this))
 {
     setObjectName(QStringLiteral("TFMUserSettingMEX"));
     setWindowTitle(QStringLiteral("系统设置-高低分均衡"));
@@ -31,7 +32,7 @@ TFMUserSettingMEX::TFMUserSettingMEX(AppContext &context, QWidget *parent)
     m_ckMEL->setChecked(user.AutoGenLMexparas);
 
     auto *basis = new QFormLayout;
-    basis->addRow(QStringLiteral("高低分界定依据"), m_edPBS);
+    basis->addRow(settingLabel(engineSettingField("PBStyle")), m_edPBS);
     auto *group = new QGroupBox(QStringLiteral("新建任务自动启用"), this);
     auto *checks = new QVBoxLayout(group);
     checks->addWidget(m_ckMEH);

@@ -5,6 +5,7 @@
 #include "app/DialogParts.h"
 #include "engine/TEVBook.h"
 #include "engine/TPC0EBook.h"
+#include "model/EngineSettingFields.h"
 #include "model/TInst.h"
 #include "storage/Server.h"
 
@@ -140,7 +141,8 @@ TFMPC0EBook::TFMPC0EBook(TInst *inst, QWidget *parent) : QDialog(parent), m_inst
     };
     m_maverage = row("siMaverage", QStringLiteral("平均分均衡"), book.Maverage());
     const EngineSettings &settings = inst->Settings();
-    m_mspread = row("siMspread", QStringLiteral("分布均衡"), settings.PC0E_Mspread > 0 ? settings.PC0E_Mspread : 1.0);
+    m_mspread = row("siMspread", settingLabel(engineSettingField("PC0E_Mspread")),
+                    settings.PC0E_Mspread > 0 ? settings.PC0E_Mspread : 1.0);
     m_mextremeH = row("siMextremeH", QStringLiteral("高分方向均衡"), book.MextremeHLSides(meH));
     m_mextremeL = row("siMextremeL", QStringLiteral("低分方向均衡"), book.MextremeHLSides(meL));
     m_divisionItem = row("siDivisionItem", QStringLiteral("分类人数均衡"), book.DivisionItem());
@@ -156,9 +158,9 @@ TFMPC0EBook::TFMPC0EBook(TInst *inst, QWidget *parent) : QDialog(parent), m_inst
     m_mspreadCK = new QLineEdit(bareNumber(settings.CK_Mspread_班SD), tolerances);
     m_mspreadCK->setObjectName(QStringLiteral("edMspreadCK"));
     m_mspreadCK->setToolTip(QStringLiteral("按每班100人给出；每班人数少时按 (100÷每班人数) 的立方根放宽，多时收紧"));
-    grid->addWidget(new QLabel(QStringLiteral("平均分均衡(各班均分的标准差)"), tolerances), 0, 0);
+    grid->addWidget(new QLabel(settingLabel(engineSettingField("CK_Maverage_班均SD")), tolerances), 0, 0);
     grid->addWidget(maverageCK, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("分布均衡(各班离散程度的标准差)"), tolerances), 1, 0);
+    grid->addWidget(new QLabel(settingLabel(engineSettingField("CK_Mspread_班SD")), tolerances), 1, 0);
     grid->addWidget(m_mspreadCK, 1, 1);
     if (!hasSpreadAims(*inst)) {
         const QString why = QStringLiteral("本任务创建时未启用分布均衡");

@@ -359,196 +359,287 @@ Result<QString> resolveOutputPath(const QString &out, const QString &workbook)
     return info.filePath();
 }
 
-int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStream &out, QTextStream &err)
-{
+namespace {
+
+// One run of the command, step by step. A step returns false when the run ends there; it
+// has then said why (`fail`) and `exitCode` is the code to return. The steps share what
+// the earlier ones made: the store, the user's books, the task and its report.
+class DivideRun {
+public:
+    DivideRun(const DivideOptions &options, const CancelToken &cancel, QTextStream &out, QTextStream &err)
+        : m_options(options), m_cancel(cancel), m_out(out), m_err(err), m_progress(stderr)
+    {
+    }
+
+    int exitCode() const { return m_exitCode; }
+
     // A wrong result path is said before minutes of work, not after.
-    QString outPath;
-    if (!options.out.isEmpty()) {
-        Result<QString> resolved = resolveOutputPath(options.out, options.workbook);
-        if (!resolved) {
-            err << resolved.message() << '\n';
-            return kExitUsage;
-        }
-        outPath = *resolved;
-    }
-    TerminalProgress progress(stderr);
-
-    auto profile = openProfile({options.db, options.user});
-    if (!profile) {
-        err << profile.message() << '\n';
-        return kExitStore;
-    }
-    const storage::Server &server = profile->server;
-    const QString userCode = profile->user.UserCode;
-
-    auto settings = storage::loadEngineSettings(server, profile->user);
-    if (!settings) {
-        err << settings.message() << '\n';
-        return kExitStore;
-    }
-    if (options.best)
-        settings->ExecuteBest = true;
-    TFNMRuleBook ruleBook;
-    T字音Manager ziYin;
-    auto markWarning = storage::loadMarkWarning(server, userCode);
-    for (const Status &s : {storage::loadRuleBook(server, ruleBook), storage::loadUsualReadings(server, ziYin),
-                            markWarning.status()}) {
-        if (!s) {
-            err << s.message() << '\n';
-            return kExitStore;
-        }
+    bool resolveOutput()
+    {
+        if (m_options.out.isEmpty())
+            return true;
+        Result<QString> resolved = resolveOutputPath(m_options.out, m_options.workbook);
+        if (!resolved)
+            return fail(kExitUsage, resolved.message());
+        m_outPath = *resolved;
+        return true;
     }
 
-    TInstManager manager;
-    TInst *inst = manager.NewInst(*settings);
-    inst->SetTrackCount(options.classes);
-    NewTaskBuilder builder(inst, ruleBook, *markWarning, ziYin);
+    bool openStore()
+    {
+        auto profile = openProfile({m_options.db, m_options.user});
+        if (!profile)
+            return fail(kExitStore, profile.message());
+        m_profile.emplace(std::move(*profile));
+        return true;
+    }
 
-    if (Status s = builder.selectFile(options.workbook); !s) {
-        err << s.message() << '\n';
-        return kExitBadInput;
-    }
-    if (!options.sheet.isEmpty()) {
-        const int index = sheetIndexOf(options.sheet, builder.sheetNames());
-        if (index < 1) {
-            err << QStringLiteral("工作簿 %1 中没有工作表 %2（有：%3）")
-                       .arg(options.workbook, options.sheet, builder.sheetNames().join(QStringLiteral("、")))
-                << '\n';
-            return kExitBadInput;
+    // The account's engine settings and the shared books the import reads.
+    bool loadUserBooks()
+    {
+        auto settings = storage::loadEngineSettings(server(), m_profile->user);
+        if (!settings)
+            return fail(kExitStore, settings.message());
+        m_settings = *settings;
+        if (m_options.best)
+            m_settings.ExecuteBest = true;
+        auto markWarning = storage::loadMarkWarning(server(), userCode());
+        for (const Status &s : {storage::loadRuleBook(server(), m_ruleBook), storage::loadUsualReadings(server(), m_ziYin),
+                                markWarning.status()}) {
+            if (!s)
+                return fail(kExitStore, s.message());
         }
-        if (Status s = builder.selectSheet(index); !s) {
-            err << s.message() << '\n';
-            return kExitBadInput;
-        }
+        m_markWarning = *markWarning;
+        return true;
     }
-    builder.setTaskBrief(options.brief.isEmpty() ? builder.autoTaskBrief() : options.brief);
-    QStringList columnNotices;
-    if (Status s = applyColumnOptions(builder.typing(), options.columns, columnNotices); !s) {
-        err << s.message() << '\n';
-        return kExitUsage;
-    }
-    for (const QString &notice : columnNotices)
-        err << QStringLiteral("注意：") << notice << '\n';
-    const bool typed = builder.typing().validate().isOk();
 
-    auto imported = builder.importData(progress, cancel);
-    progress.finish();
-    if (!imported) {
-        if (typed) {
-            err << imported.message() << '\n';
-            return kExitBadInput;
+    bool openWorkbook()
+    {
+        m_inst = m_manager.NewInst(m_settings);
+        m_inst->SetTrackCount(m_options.classes);
+        m_builder.emplace(m_inst, m_ruleBook, m_markWarning, m_ziYin);
+        if (Status s = m_builder->selectFile(m_options.workbook); !s)
+            return fail(kExitBadInput, s.message());
+        if (!m_options.sheet.isEmpty()) {
+            const int index = sheetIndexOf(m_options.sheet, m_builder->sheetNames());
+            if (index < 1)
+                return fail(kExitBadInput, QStringLiteral("工作簿 %1 中没有工作表 %2（有：%3）")
+                                               .arg(m_options.workbook, m_options.sheet,
+                                                    m_builder->sheetNames().join(QStringLiteral("、"))));
+            if (Status s = m_builder->selectSheet(index); !s)
+                return fail(kExitBadInput, s.message());
         }
+        m_builder->setTaskBrief(m_options.brief.isEmpty() ? m_builder->autoTaskBrief() : m_options.brief);
+        return true;
+    }
+
+    bool typeColumns()
+    {
+        QStringList notices;
+        if (Status s = applyColumnOptions(m_builder->typing(), m_options.columns, notices); !s)
+            return fail(kExitUsage, s.message());
+        printNotices(notices);
+        return true;
+    }
+
+    // Columns the typing could not settle are explained with what row 1 holds.
+    bool importStudents()
+    {
+        const bool typed = m_builder->typing().validate().isOk();
+        auto imported = m_builder->importData(m_progress, m_cancel);
+        m_progress.finish();
+        if (imported) {
+            printNotices(m_builder->importNotices());
+            return true;
+        }
+        if (typed)
+            return fail(kExitBadInput, imported.message());
         QStringList columns;
-        for (const auto &c : builder.typing().columns())
+        for (const auto &c : m_builder->typing().columns())
             columns << QStringLiteral("%1 → %2 %3")
-                           .arg(c.XLSColumnName,
-                                c.Kind ? c.StudentFieldKindAsString() : QStringLiteral("（未定）"),
+                           .arg(c.XLSColumnName, c.Kind ? c.StudentFieldKindAsString() : QStringLiteral("（未定）"),
                                 c.StudentFieldName);
-        err << imported.message() << '\n' << sheetExplanation(builder) << '\n';
-        printList(err, QStringLiteral("列的识别结果："), columns);
-        err << QStringLiteral("可用 --column 标题=类型[:名称] 指定列的类型，用 --sheet 选择工作表。") << '\n';
-        return kExitBadInput;
+        m_err << imported.message() << '\n' << sheetExplanation(*m_builder) << '\n';
+        printList(m_err, QStringLiteral("列的识别结果："), columns);
+        return fail(kExitBadInput,
+                    QStringLiteral("可用 --column 标题=类型[:名称] 指定列的类型，用 --sheet 选择工作表。"));
     }
-    for (const QString &notice : builder.importNotices())
-        err << QStringLiteral("注意：") << notice << '\n';
+
     // Without --seed a seed is drawn and echoed, so any run can be repeated. It drives the
     // automatic segments and the division alike.
-    const quint32 seed = options.seed.value_or(QRandomGenerator::system()->generate());
-    RandomSource random = RandomSource::seeded(seed);
-    builder.setMexparaGenerator(autoMexparaGenerator(random));
-    if (Status s = builder.createTask({profile->user.AutoZK}); !s) {
-        if (!builder.checkErrorText().isEmpty())
-            printList(err, QStringLiteral("请检查以下信息："), builder.checkErrorText());
-        else
-            err << s.message() << '\n';
-        return kExitBadInput;
-    }
-    for (const QString &notice : builder.notices())
-        err << QStringLiteral("注意：") << notice << '\n';
-    if (builder.columnJuCount() > 0 || builder.columnSanCount() > 0)
-        err << QStringLiteral("按列分组：同班组 %1 组，互斥分散组 %2 组")
-                   .arg(builder.columnJuCount())
-                   .arg(builder.columnSanCount())
-            << '\n';
-
-    if (options.homonyms) {
-        auto groups = applyHomonymSans(*inst);
-        if (!groups) {
-            err << groups.message() << '\n';
-            return kExitBadInput;
+    bool createTask()
+    {
+        m_facts.seed = m_options.seed.value_or(QRandomGenerator::system()->generate());
+        m_random = RandomSource::seeded(*m_facts.seed);
+        m_builder->setMexparaGenerator(autoMexparaGenerator(m_random));
+        if (Status s = m_builder->createTask({m_profile->user.AutoZK}); !s) {
+            if (m_builder->checkErrorText().isEmpty())
+                return fail(kExitBadInput, s.message());
+            printList(m_err, QStringLiteral("请检查以下信息："), m_builder->checkErrorText());
+            return fail(kExitBadInput, {});
         }
-        err << QStringLiteral("同名同音易混读音组：%1 组").arg(groups->added.size()) << '\n';
+        printNotices(m_builder->notices());
+        if (m_builder->columnJuCount() > 0 || m_builder->columnSanCount() > 0)
+            m_err << QStringLiteral("按列分组：同班组 %1 组，互斥分散组 %2 组")
+                         .arg(m_builder->columnJuCount())
+                         .arg(m_builder->columnSanCount())
+                  << '\n';
+        return true;
+    }
+
+    bool addHomonymGroups()
+    {
+        if (!m_options.homonyms)
+            return true;
+        auto groups = applyHomonymSans(*m_inst);
+        if (!groups)
+            return fail(kExitBadInput, groups.message());
+        m_err << QStringLiteral("同名同音易混读音组：%1 组").arg(groups->added.size()) << '\n';
         for (const HWCheckRejection &r : groups->leftOut)
-            err << QStringLiteral("  未参与检查：第%1名 %2").arg(r.studentIndex + 1).arg(r.name) << '\n';
+            m_err << QStringLiteral("  未参与检查：第%1名 %2").arg(r.studentIndex + 1).arg(r.name) << '\n';
+        return true;
     }
+
     // A keep-together group no division can honour is named before the task is registered.
-    if (Status s = KeepTogether::Check(*inst); !s) {
-        err << s.message() << '\n';
-        return kExitBadInput;
+    bool checkKeepTogether()
+    {
+        if (Status s = KeepTogether::Check(*m_inst); !s)
+            return fail(kExitBadInput, s.message());
+        return true;
     }
 
-    storage::RegistrationOutcome registered = storage::registerNewInst(server, userCode, *inst, progress, &cancel);
-    progress.finish();
-    if (!registered.status) {
-        server.WriteUserLog(userCode, {}, {}, QStringLiteral("创建任务失败"),
-                            QStringLiteral("InstID:") + registered.InstID);
-        err << registered.status.message() << '\n';
-        return kExitStore;
+    // Saved as created, so a division stopped by a crash still finds its set-up.
+    bool registerTask()
+    {
+        storage::RegistrationOutcome registered =
+            storage::registerNewInst(server(), userCode(), *m_inst, m_progress, &m_cancel);
+        m_progress.finish();
+        if (!registered.status) {
+            server().WriteUserLog(userCode(), {}, {}, QStringLiteral("创建任务失败"),
+                                  QStringLiteral("InstID:") + registered.InstID);
+            return fail(kExitStore, registered.status.message());
+        }
+        // The registration saved the task as created: a division stopped by a crash still
+        // finds its set-up.
+        m_facts.taskId = m_inst->ID();
+        return true;
     }
-    // Saved as created with its registration (a division stopped by a crash still finds its
-    // set-up) and again as divided; a failed save is said and ends in kExitStore, after the
+
+    // Saved again as divided; a failed save is said and ends in kExitStore, after the
     // result is written.
-
-    QElapsedTimer timer;
-    timer.start();
-    progress.setDetail([book = inst->EVBook()] {
-        return QStringLiteral("评价 %1").arg(QLocale::c().toString(book->Evaluation(), 'f', 4));
-    });
-    auto report = inst->Execute(settings->轮回上限(), random, progress, cancel);
-    progress.finish();
-    progress.setDetail({});
-    RunFacts facts;
-    facts.seed = seed;
-    facts.seconds = double(timer.nsecsElapsed()) / 1e9;
-    facts.taskId = inst->ID();
-    if (!report) {
-        server.WriteUserLog(userCode, {}, {}, QStringLiteral("分班失败"), report.message());
-        err << report.message() << '\n';
-        return kExitBadInput;
+    bool divide()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        m_progress.setDetail([book = m_inst->EVBook()] {
+            return QStringLiteral("评价 %1").arg(QLocale::c().toString(book->Evaluation(), 'f', 4));
+        });
+        auto report = m_inst->Execute(m_settings.轮回上限(), m_random, m_progress, m_cancel);
+        m_progress.finish();
+        m_progress.setDetail({});
+        m_facts.seconds = double(timer.nsecsElapsed()) / 1e9;
+        if (!report) {
+            server().WriteUserLog(userCode(), {}, {}, QStringLiteral("分班失败"), report.message());
+            return fail(kExitBadInput, report.message());
+        }
+        const Status saved = server().saveTask(userCode(), m_inst->ID(), *m_inst);
+        if (!saved)
+            m_err << saved.message() << '\n';
+        m_facts.saved = saved.isOk();
+        m_facts.cancelled = report->cancelled;
+        m_facts.trips = report->trips;
+        m_facts.exchanges = report->exchanges;
+        // Aims the run could not keep (a keep-apart group left together) are said, not hidden.
+        for (const QString &warning : report->warnings)
+            m_err << warning << '\n';
+        m_err.flush();
+        return true;
     }
-    const Status saved = server.saveTask(userCode, inst->ID(), *inst);
-    if (!saved)
-        err << saved.message() << '\n';
-    facts.saved = saved.isOk();
-    facts.cancelled = report->cancelled;
-    facts.trips = report->trips;
-    facts.exchanges = report->exchanges;
-    // Aims the run could not keep (a keep-apart group left together) are said, not hidden.
-    for (const QString &warning : report->warnings)
-        err << warning << '\n';
-    err.flush();
 
-    if (outPath.isEmpty())
-        outPath = QFileInfo(inst->TaskBrief() + QStringLiteral("_分班结果.xls")).absoluteFilePath();
     // The export itself is short; a Ctrl-C during it stops it without a half file.
-    CancelToken exportCancel;
-    const Status exported = results::exportResult(
-        *inst, options.templatePath.isEmpty() ? defaultTemplatePath() : options.templatePath, outPath, progress,
-        exportCancel);
-    if (!exported) {
-        err << exported.message() << '\n';
-        return kExitExport;
+    bool exportResult()
+    {
+        if (m_outPath.isEmpty())
+            m_outPath = QFileInfo(m_inst->TaskBrief() + QStringLiteral("_分班结果.xls")).absoluteFilePath();
+        CancelToken exportCancel;
+        const QString templatePath =
+            m_options.templatePath.isEmpty() ? defaultTemplatePath() : m_options.templatePath;
+        if (Status s = results::exportResult(*m_inst, templatePath, m_outPath, m_progress, exportCancel); !s)
+            return fail(kExitExport, s.message());
+        m_facts.output = m_outPath;
+        return true;
     }
-    facts.output = outPath;
 
-    if (options.json)
-        out << QString::fromUtf8(QJsonDocument(summaryJson(*inst, facts)).toJson(QJsonDocument::Compact)) << '\n';
-    else
-        out << summaryText(*inst, facts);
-    out.flush();
-    if (!facts.saved)
-        return kExitStore;
-    return facts.cancelled ? kExitCancelled : kExitOk;
+    bool printSummary()
+    {
+        if (m_options.json)
+            m_out << QString::fromUtf8(QJsonDocument(summaryJson(*m_inst, m_facts)).toJson(QJsonDocument::Compact))
+                  << '\n';
+        else
+            m_out << summaryText(*m_inst, m_facts);
+        m_out.flush();
+        m_exitCode = !m_facts.saved ? kExitStore : m_facts.cancelled ? kExitCancelled : kExitOk;
+        return true;
+    }
+
+private:
+    // Says `message` (when there is one) and ends the run with `code`.
+    bool fail(int code, const QString &message)
+    {
+        if (!message.isEmpty())
+            m_err << message << '\n';
+        m_err.flush();
+        m_exitCode = code;
+        return false;
+    }
+
+    void printNotices(const QStringList &notices)
+    {
+        for (const QString &notice : notices)
+            m_err << QStringLiteral("注意：") << notice << '\n';
+    }
+
+    const storage::Server &server() const { return m_profile->server; }
+    const QString &userCode() const { return m_profile->user.UserCode; }
+
+    const DivideOptions &m_options;
+    const CancelToken &m_cancel;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    TerminalProgress m_progress;
+    int m_exitCode = kExitOk;
+    QString m_outPath;
+    std::optional<Profile> m_profile;
+    EngineSettings m_settings;
+    TFNMRuleBook m_ruleBook;
+    T字音Manager m_ziYin;
+    TMarkWarningSetting m_markWarning;
+    TInstManager m_manager;
+    TInst *m_inst = nullptr;
+    std::optional<NewTaskBuilder> m_builder;
+    RandomSource m_random;
+    RunFacts m_facts;
+};
+
+} // namespace
+
+int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStream &out, QTextStream &err)
+{
+    using Step = bool (DivideRun::*)();
+    // The command's road in order; a new step is one line here.
+    static constexpr Step kSteps[] = {
+        &DivideRun::resolveOutput,    &DivideRun::openStore,         &DivideRun::loadUserBooks,
+        &DivideRun::openWorkbook,     &DivideRun::typeColumns,       &DivideRun::importStudents,
+        &DivideRun::createTask,       &DivideRun::addHomonymGroups,  &DivideRun::checkKeepTogether,
+        &DivideRun::registerTask,     &DivideRun::divide,            &DivideRun::exportResult,
+        &DivideRun::printSummary,
+    };
+    DivideRun run(options, cancel, out, err);
+    for (Step step : kSteps) {
+        if (!(run.*step)())
+            break;
+    }
+    return run.exitCode();
 }
 
 } // namespace fb::cli

@@ -1,45 +1,49 @@
 #include "model/EngineSettings.h"
 
+#include "model/EngineSettingFields.h"
+
 #include <cmath>
+#include <optional>
 
 namespace fb {
 
 namespace {
 
-bool positive(double v)
+// The value as a number for the rules: reals and integers; nullopt for the others.
+std::optional<double> numberOf(const EngineSettings &s, const EngineSettingField &f)
 {
-    return std::isfinite(v) && v > 0.0;
+    if (const auto *real = std::get_if<double EngineSettings::*>(&f.member))
+        return s.**real;
+    if (const auto *whole = std::get_if<int EngineSettings::*>(&f.member))
+        return s.**whole;
+    return std::nullopt;
+}
+
+QString valueText(const EngineSettings &s, const EngineSettingField &f)
+{
+    if (const auto *whole = std::get_if<int EngineSettings::*>(&f.member))
+        return QString::number(s.**whole);
+    return QStringLiteral("%1").arg(*numberOf(s, f));
 }
 
 } // namespace
 
 Status EngineSettings::validate() const
 {
-    const struct {
-        const char *column;
-        double value;
-    } tolerances[] = {
-        {"CK_WishMeet_失望率", CK_WishMeet_失望率},
-        {"CK_Maverage_班均SD", CK_Maverage_班均SD},
-        {"CK_Mspread_班SD", CK_Mspread_班SD},
-        {"CK_HMexpara_班积SD增一基数", CK_HMexpara_班积SD增一基数},
-        {"CK_LMexpara_班积SD增一基数", CK_LMexpara_班积SD增一基数},
-        {"CK_DivisionItem_班积SD增一基数", CK_DivisionItem_班积SD增一基数},
-        {"CK_San_班积SD增一基数", CK_San_班积SD增一基数},
-    };
-    for (const auto &t : tolerances) {
-        if (!positive(t.value))
-            return Status::error(QStringLiteral("设置 %1 的值 %2 无效: 必须是大于0的数")
-                                     .arg(QString::fromUtf8(t.column))
-                                     .arg(t.value));
+    // The tolerances and bases first, then the values that only may not be negative.
+    for (const SettingRule rule : {SettingRule::Positive, SettingRule::NotNegative}) {
+        for (const EngineSettingField &f : engineSettingFields()) {
+            if (f.rule != rule)
+                continue;
+            const double v = *numberOf(*this, f);
+            if (rule == SettingRule::Positive && !(std::isfinite(v) && v > 0.0))
+                return Status::error(QStringLiteral("设置 %1 的值 %2 无效: 必须是大于0的数")
+                                         .arg(settingName(f), valueText(*this, f)));
+            if (rule == SettingRule::NotNegative && !(std::isfinite(v) && v >= 0.0))
+                return Status::error(QStringLiteral("设置 %1 的值 %2 无效: 不能小于0")
+                                         .arg(settingName(f), valueText(*this, f)));
+        }
     }
-    if (!std::isfinite(DivisionThreshold) || DivisionThreshold < 0.0)
-        return Status::error(QStringLiteral("设置 DivisionThreshold 的值 %1 无效: 不能小于0")
-                                 .arg(DivisionThreshold));
-    if (!std::isfinite(PC0E_Mspread) || PC0E_Mspread < 0.0)
-        return Status::error(QStringLiteral("设置 PC0E_Mspread 的值 %1 无效: 不能小于0").arg(PC0E_Mspread));
-    if (OTCK < 0)
-        return Status::error(QStringLiteral("设置 OTCK 的值 %1 无效: 不能小于0").arg(OTCK));
     return Status::ok();
 }
 

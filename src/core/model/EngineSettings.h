@@ -64,6 +64,8 @@ struct EngineSettings {
     // Ok, or a message naming the first value that cannot be used: tolerances and bases
     // must be finite and positive, the threshold finite and not negative, OTCK not negative.
     Status validate() const;
+
+    bool operator==(const EngineSettings &) const = default;
 };
 
 } // namespace fb

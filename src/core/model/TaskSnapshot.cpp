@@ -3,6 +3,7 @@
 #include "engine/TEVBook.h"
 #include "engine/TMextremeSide.h"
 #include "engine/TPC0EBook.h"
+#include "model/EngineSettingFields.h"
 #include "model/StudentRecordSource.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
@@ -24,6 +25,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace fb {
@@ -213,40 +216,49 @@ TMPInterval readInterval(Reader &r)
     return i;
 }
 
+// The settings in the table's order: reals as f64, integers as i32, switches as a flag and
+// the segment style as a byte.
 void writeSettings(Writer &w, const EngineSettings &s)
 {
-    for (double v : {s.CK_WishMeet_失望率, s.CK_Maverage_班均SD, s.CK_Mspread_班SD, s.PC0E_Mspread,
-                     s.CK_HMexpara_班积SD增一基数, s.CK_LMexpara_班积SD增一基数, s.CK_DivisionItem_班积SD增一基数,
-                     s.CK_San_班积SD增一基数})
-        w.f64(v);
-    w.u8(s.PBStyle);
-    w.flag(s.AutoGenHMexparas);
-    w.flag(s.AutoGenLMexparas);
-    w.flag(s.XingmingYinEnabled);
-    w.f64(s.DivisionThreshold);
-    w.i32(s.OTCK);
-    w.i32(s.ExecuteFastTripCountUpperLimit);
-    w.flag(s.ExecuteBest);
+    for (const EngineSettingField &f : engineSettingFields()) {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<T, double>)
+                    w.f64(s.*member);
+                else if constexpr (std::is_same_v<T, int>)
+                    w.i32(s.*member);
+                else if constexpr (std::is_same_v<T, bool>)
+                    w.flag(s.*member);
+                else
+                    w.u8(std::uint8_t(s.*member));
+            },
+            f.member);
+    }
 }
 
 EngineSettings readSettings(Reader &r)
 {
     EngineSettings s;
-    for (double *v : {&s.CK_WishMeet_失望率, &s.CK_Maverage_班均SD, &s.CK_Mspread_班SD, &s.PC0E_Mspread,
-                      &s.CK_HMexpara_班积SD增一基数, &s.CK_LMexpara_班积SD增一基数, &s.CK_DivisionItem_班积SD增一基数,
-                      &s.CK_San_班积SD增一基数})
-        *v = r.f64();
-    const std::uint8_t pbs = r.u8();
-    if (pbs > pbs名次)
-        r.fail(QStringLiteral("分段方式%1无效").arg(pbs));
-    s.PBStyle = TPBStyle(pbs);
-    s.AutoGenHMexparas = r.flag("设置");
-    s.AutoGenLMexparas = r.flag("设置");
-    s.XingmingYinEnabled = r.flag("设置");
-    s.DivisionThreshold = r.f64();
-    s.OTCK = r.i32();
-    s.ExecuteFastTripCountUpperLimit = r.i32();
-    s.ExecuteBest = r.flag("设置");
+    for (const EngineSettingField &f : engineSettingFields()) {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<T, double>) {
+                    s.*member = r.f64();
+                } else if constexpr (std::is_same_v<T, int>) {
+                    s.*member = r.i32();
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    s.*member = r.flag("设置");
+                } else {
+                    const std::uint8_t pbs = r.u8();
+                    if (pbs > pbs名次)
+                        r.fail(QStringLiteral("分段方式%1无效").arg(pbs));
+                    s.*member = TPBStyle(pbs);
+                }
+            },
+            f.member);
+    }
     return s;
 }
 
@@ -321,35 +333,45 @@ Status addGroup(TInst &inst, const StoredGroup &group)
     return Status::error(QStringLiteral("学生组的种类%1无法识别，请使用更新的程序").arg(group.kind));
 }
 
-// Reads the body after the header and builds the task; `r` fails on the first bad value.
-// With `additions`, its records join the stored ones and nobody is placed.
-Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &facts,
-                                         const TaskAdditions *additions = nullptr)
+// What precedes the task's lists: the account settings, the extreme-value style, the name
+// reading switch and the six weights.
+struct TaskPreamble {
+    EngineSettings settings;
+    std::uint8_t pvs = 0;
+    bool xingmingYin = false;
+    double weights[6] = {};
+};
+
+TaskPreamble readPreamble(Reader &r)
 {
-    const auto fail = [&r]() {
-        return Result<std::unique_ptr<TInst>>::error(QStringLiteral("任务数据无法读取：%1").arg(r.error()));
-    };
-    const EngineSettings settings = readSettings(r);
+    TaskPreamble p;
+    p.settings = readSettings(r);
     if (!r.ok())
-        return fail();
-    if (Status valid = settings.validate(); !valid)
+        return p;
+    if (Status valid = p.settings.validate(); !valid)
         r.fail(valid.message());
-    const std::uint8_t pvs = r.u8();
-    if (pvs > pvs拟值)
-        r.fail(QStringLiteral("极值计法%1无效").arg(pvs));
-    const bool xingmingYin = r.flag("读音开关");
-    double weights[6];
-    for (double &w : weights)
+    p.pvs = r.u8();
+    if (p.pvs > pvs拟值)
+        r.fail(QStringLiteral("极值计法%1无效").arg(p.pvs));
+    p.xingmingYin = r.flag("读音开关");
+    for (double &w : p.weights)
         w = r.f64();
-    if (!r.ok())
-        return fail();
+    return p;
+}
 
-    auto inst = std::make_unique<TInst>(settings);
+std::unique_ptr<TInst> newTask(const TaskPreamble &p, const TaskSnapshotFacts &facts)
+{
+    auto inst = std::make_unique<TInst>(p.settings);
     inst->SetTaskBrief(facts.TaskBrief);
-    inst->SetXingmingYinEnabled(xingmingYin);
+    inst->SetXingmingYinEnabled(p.xingmingYin);
     inst->SetTrackCount(facts.TrackCount);
-    inst->SetPVS(TPVStyle(pvs));
+    inst->SetPVS(TPVStyle(p.pvs));
+    return inst;
+}
 
+// Mark subjects with their calculation terms; a term names an earlier subject.
+void readMarkSubjects(Reader &r, TInst &inst)
+{
     const int mCount = r.count("科目");
     for (int i = 0; i < mCount && r.ok(); ++i) {
         const QString name = r.text();
@@ -361,23 +383,34 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
             if (r.ok() && coefficient <= 0.0)
                 r.fail(QStringLiteral("计算项系数%1无效").arg(coefficient));
             if (r.ok())
-                terms.push_back({inst->MSubjects()->at(gene), coefficient});
+                terms.push_back({inst.MSubjects()->at(gene), coefficient});
         }
         if (r.ok())
-            inst->MSubjects()->NewItem(name, terms);
+            inst.MSubjects()->NewItem(name, terms);
     }
+}
+
+// The division subjects, then the notes: a count and the names.
+void readDivisionSubjectsAndNotes(Reader &r, TInst &inst)
+{
     const int dCount = r.count("分类科目");
     for (int i = 0; i < dCount && r.ok(); ++i) {
         const QString name = r.text();
         if (r.ok())
-            inst->DSubjects()->NewItem(name);
+            inst.DSubjects()->NewItem(name);
     }
     const int noteCount = r.count("备注");
     for (int i = 0; i < noteCount && r.ok(); ++i) {
         const QString name = r.text();
         if (r.ok())
-            inst->Notes()->NewItem(name);
+            inst.Notes()->NewItem(name);
     }
+}
+
+// The student fields, each a kind and the index of the subject or note it shows (−1 for
+// kinds linked to nothing).
+void readFields(Reader &r, TInst &inst)
+{
     const int fieldCount = r.count("字段", 5);
     for (int i = 0; i < fieldCount && r.ok(); ++i) {
         const std::uint8_t kind = r.u8();
@@ -393,16 +426,16 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
         switch (kind) {
         case sfkMSubjectDK:
         case sfkMSubjectXK:
-            if (in(inst->MSubjects()->Count()))
-                linked = inst->MSubjects()->at(link);
+            if (in(inst.MSubjects()->Count()))
+                linked = inst.MSubjects()->at(link);
             break;
         case sfkDSubject:
-            if (in(inst->DSubjects()->Count()))
-                linked = inst->DSubjects()->at(link);
+            if (in(inst.DSubjects()->Count()))
+                linked = inst.DSubjects()->at(link);
             break;
         case sfkNote:
-            if (in(inst->Notes()->Count()))
-                linked = inst->Notes()->at(link);
+            if (in(inst.Notes()->Count()))
+                linked = inst.Notes()->at(link);
             break;
         case sfkSN1:
         case sfkXingming:
@@ -417,23 +450,32 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
             r.fail(QStringLiteral("字段%1的种类%2无效").arg(i + 1).arg(kind));
         }
         if (r.ok())
-            inst->StudentFieldInfos()->AddItem(TStudentFieldKind(kind), linked);
+            inst.StudentFieldInfos()->AddItem(TStudentFieldKind(kind), linked);
     }
-    const int zkField = r.index("总分字段", fieldCount, true);
-    const int zkSubject = r.index("总分科目", mCount, true);
-    if (!r.ok())
-        return fail();
-    if (zkField >= 0)
-        inst->Set_总分FieldInfo(inst->StudentFieldInfos()->at(zkField));
-    if (zkSubject >= 0)
-        inst->Set_总分MSubject(inst->MSubjects()->at(zkSubject));
+}
 
-    // The students, as records the task reads like an imported list.
+// The total's field and subject, each an index or −1.
+void readTotal(Reader &r, TInst &inst)
+{
+    const int zkField = r.index("总分字段", inst.StudentFieldInfos()->Count(), true);
+    const int zkSubject = r.index("总分科目", inst.MSubjects()->Count(), true);
+    if (!r.ok())
+        return;
+    if (zkField >= 0)
+        inst.Set_总分FieldInfo(inst.StudentFieldInfos()->at(zkField));
+    if (zkSubject >= 0)
+        inst.Set_总分MSubject(inst.MSubjects()->at(zkSubject));
+}
+
+// The students, as records the task reads like an imported list.
+std::vector<StudentRecord> readStudentRecords(Reader &r, const TInst &inst, int studentCount)
+{
+    const TMSubjects &subjects = *inst.MSubjects();
     std::vector<StudentRecord> records;
     // Each student takes at least 13 bytes: a count beyond the data is damage.
-    if (qsizetype(facts.StudentCount) > r.remaining() / 13)
-        r.fail(QStringLiteral("学生数%1超出数据").arg(facts.StudentCount));
-    for (int s = 0; s < facts.StudentCount && r.ok(); ++s) {
+    if (qsizetype(studentCount) > r.remaining() / 13)
+        r.fail(QStringLiteral("学生数%1超出数据").arg(studentCount));
+    for (int s = 0; s < studentCount && r.ok(); ++s) {
         StudentRecord rec;
         const std::uint8_t bwk = r.u8();
         if (bwk > bwkUnmeaning)
@@ -443,8 +485,8 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
         rec.wantBan = wantBan == -1 ? QString() : QString::number(wantBan);
         rec.xingming = r.text();
         rec.xingmingYin = r.text();
-        for (int m = 0; m < mCount && r.ok(); ++m) {
-            if (inst->MSubjects()->at(m)->MSubjectKind() != mskDK) {
+        for (int m = 0; m < subjects.Count() && r.ok(); ++m) {
+            if (subjects.at(m)->MSubjectKind() != mskDK) {
                 rec.marks << QString();
                 continue;
             }
@@ -452,26 +494,19 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
             const double mark = r.finite("分值");
             rec.marks << (isNull ? QString() : markText(mark));
         }
-        for (int d = 0; d < dCount; ++d)
+        for (int d = 0; d < inst.DSubjects()->Count(); ++d)
             rec.divisions << r.text();
-        for (int n = 0; n < noteCount; ++n)
+        for (int n = 0; n < inst.Notes()->Count(); ++n)
             rec.notes << r.text();
         records.push_back(std::move(rec));
     }
-    if (!r.ok())
-        return fail();
-    if (additions) {
-        if (additions->adjust)
-            for (int s = 0; s < int(records.size()); ++s)
-                additions->adjust(s, records[std::size_t(s)]);
-        records.insert(records.end(), additions->students.begin(), additions->students.end());
-    }
-    MemoryStudentRecords source(std::move(records));
-    if (Status loaded = inst->NewStudents(source); !loaded)
-        return Result<std::unique_ptr<TInst>>::error(QStringLiteral("任务数据无法读取：%1").arg(loaded.message()));
+    return records;
+}
 
-    // Segments, per subject high then low, each side in its order.
-    for (int m = 0; m < mCount && r.ok(); ++m) {
+// Segments, per subject high then low, each side in its order.
+void readSegments(Reader &r, TInst &inst)
+{
+    for (int m = 0; m < inst.MSubjects()->Count() && r.ok(); ++m) {
         for (TMextremeKind side : kMextremeSides) {
             // The smallest segment: a flag, an empty title and the interval.
             const int n = r.count("分段", 37);
@@ -481,39 +516,43 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
                 info.Title = r.text();
                 info.Interval = readInterval(r);
                 if (r.ok())
-                    inst->MSubjects()->at(m)->MextremeSide(side)->Mexparas()->Add(info);
+                    inst.MSubjects()->at(m)->MextremeSide(side)->Mexparas()->Add(info);
             }
         }
     }
+}
+
+// The student groups, each a kind and its members by student index.
+void readGroups(Reader &r, TInst &inst, int studentCount)
+{
     const int groupCount = r.count("学生组", 5);
     for (int g = 0; g < groupCount && r.ok(); ++g) {
         StoredGroup group;
         group.kind = r.u8();
         const int n = r.count("组员", 4);
         for (int k = 0; k < n && r.ok(); ++k) {
-            const int member = r.index("组员", facts.StudentCount);
+            const int member = r.index("组员", studentCount);
             if (r.ok() && std::find(group.members.begin(), group.members.end(), member) != group.members.end())
                 r.fail(QStringLiteral("学生组%1的组员重复").arg(g + 1));
             group.members.push_back(member);
         }
         if (!r.ok())
             break;
-        if (Status added = addGroup(*inst, group); !added)
+        if (Status added = addGroup(inst, group); !added)
             r.fail(added.message());
     }
-    if (!r.ok())
-        return fail();
-    if (Status set = inst->PC0EBook()->SetValues(weights[0], weights[1], weights[2], weights[3], weights[4],
-                                                 weights[5], false);
-        !set)
-        return Result<std::unique_ptr<TInst>>::error(QStringLiteral("任务数据无法读取：%1").arg(set.message()));
+}
 
-    // Classes, each in the order its students arrived.
-    std::vector<bool> placed(std::size_t(facts.StudentCount), false);
+// Classes, each in the order its students arrived; a student is in one class at most.
+// With `settle` false they are checked only (a task rebuilt to be divided again).
+void readClasses(Reader &r, TInst &inst, const TaskSnapshotFacts &facts, bool settle)
+{
+    const int studentCount = facts.StudentCount;
+    std::vector<bool> placed(std::size_t(studentCount), false);
     for (int b = 0; b < facts.TrackCount && r.ok(); ++b) {
         const int n = r.count("班级学生", 4);
         for (int k = 0; k < n && r.ok(); ++k) {
-            const int s = r.index("班级学生", facts.StudentCount);
+            const int s = r.index("班级学生", studentCount);
             if (!r.ok())
                 break;
             if (placed[std::size_t(s)]) {
@@ -521,14 +560,61 @@ Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &fac
                 break;
             }
             placed[std::size_t(s)] = true;
-            if (!additions)
-                inst->Students()->at(s)->SettleTo(inst->Bans()->at(b), false);
+            if (settle)
+                inst.Students()->at(s)->SettleTo(inst.Bans()->at(b), false);
         }
     }
     if (r.ok() && !r.atEnd())
         r.fail(QStringLiteral("数据末尾有多余内容"));
+}
+
+void addStudents(std::vector<StudentRecord> &records, const TaskAdditions &additions)
+{
+    if (additions.adjust)
+        for (int s = 0; s < int(records.size()); ++s)
+            additions.adjust(s, records[std::size_t(s)]);
+    records.insert(records.end(), additions.students.begin(), additions.students.end());
+}
+
+// Reads the body after the header and builds the task, in the order encodeTask writes it;
+// `r` fails on the first bad value and the task is then given up. With `additions`, its
+// records join the stored ones and nobody is placed.
+Result<std::unique_ptr<TInst>> buildTask(Reader &r, const TaskSnapshotFacts &facts, const TaskAdditions *additions)
+{
+    const auto fail = [](const QString &why) {
+        return Result<std::unique_ptr<TInst>>::error(QStringLiteral("任务数据无法读取：%1").arg(why));
+    };
+    const TaskPreamble preamble = readPreamble(r);
     if (!r.ok())
-        return fail();
+        return fail(r.error());
+    std::unique_ptr<TInst> inst = newTask(preamble, facts);
+    readMarkSubjects(r, *inst);
+    readDivisionSubjectsAndNotes(r, *inst);
+    readFields(r, *inst);
+    readTotal(r, *inst);
+    if (!r.ok())
+        return fail(r.error());
+
+    std::vector<StudentRecord> records = readStudentRecords(r, *inst, facts.StudentCount);
+    if (!r.ok())
+        return fail(r.error());
+    if (additions)
+        addStudents(records, *additions);
+    MemoryStudentRecords source(std::move(records));
+    if (Status loaded = inst->NewStudents(source); !loaded)
+        return fail(loaded.message());
+
+    readSegments(r, *inst);
+    readGroups(r, *inst, facts.StudentCount);
+    if (!r.ok())
+        return fail(r.error());
+    const double *w = preamble.weights;
+    if (Status set = inst->PC0EBook()->SetValues(w[0], w[1], w[2], w[3], w[4], w[5], false); !set)
+        return fail(set.message());
+
+    readClasses(r, *inst, facts, !additions);
+    if (!r.ok())
+        return fail(r.error());
     inst->EVBook()->CalcEvaluation();
     if (facts.Executed && !additions)
         inst->RestoreExecuted();

@@ -846,7 +846,7 @@ void EngineDialogsTest::spreadAimSavedWithTheAccount()
     click(spread, "btnRaise");
     QCOMPARE(spread->Edit()->text(), QStringLiteral("标准强度×2"));
 
-    const auto stored = [&] { return w.context->Server()->TryLoadCKBook(QStringLiteral("teacher")).value(); };
+    const auto stored = [&] { return w.context->Server()->TryLoadEngineSettings(QStringLiteral("teacher")).value(); };
     for (const QString &bad : {QStringLiteral("0"), QStringLiteral("-0.1"), QStringLiteral("abc")}) {
         dialog.SpreadToleranceEdit()->setText(bad);
         click(&dialog, "btnApply");
@@ -862,7 +862,7 @@ void EngineDialogsTest::spreadAimSavedWithTheAccount()
     QCOMPARE(inst->Settings().CK_Mspread_班SD, 0.05);
     QCOMPARE(inst->Settings().PC0E_Mspread, 2.0);
     QCOMPARE(inst->CKBook().Mspread班SD(), 0.05);
-    QCOMPARE(stored().Mspread_班SD, 0.05);
+    QCOMPARE(stored().CK_Mspread_班SD, 0.05);
     QCOMPARE(stored().PC0E_Mspread, 2.0);
     // New tasks of the account start from them.
     const auto settings = w.context->EngineSettingsOfUser();

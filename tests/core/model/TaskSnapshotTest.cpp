@@ -13,7 +13,9 @@
 #include "model/TStudentFieldInfo.h"
 #include "model/TaskFile.h"
 #include "model/TaskSnapshot.h"
+#include "support/DistinctSettings.h"
 #include "support/TaskBuilder.h"
+#include "support/TestPaths.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -75,7 +77,7 @@ std::unique_ptr<TInst> dividedTask(TPVStyle style)
 }
 
 // Readings, notes, a forced student, columns and an unsettled task.
-std::unique_ptr<TInst> taskWithEverything()
+std::unique_ptr<TInst> taskWithEverything(const EngineSettings &settings = quickSettings())
 {
     StudentRecord r;
     r.xingming = QStringLiteral("乐乐");
@@ -85,7 +87,7 @@ std::unique_ptr<TInst> taskWithEverything()
     r.notes = {QStringLiteral("左撇子")};
     r.bwk = QStringLiteral("限定");
     r.wantBan = QStringLiteral("2");
-    auto inst = TaskBuilder(quickSettings())
+    auto inst = TaskBuilder(settings)
                     .tracks(3).subject("语文").subject("数学").total("总分", {"语文", "数学"})
                     .division("性别").note("备注")
                     .record(r)
@@ -180,6 +182,43 @@ TEST(TaskSnapshotTest, ReadingsNotesPresetsColumnsAndAnUndividedStateSurvive)
     EXPECT_EQ(b.StudentFieldInfos()->Count(), 10);
     EXPECT_EQ(b.EVBook()->Evaluation(), inst->EVBook()->Evaluation());
     EXPECT_EQ(encodeTask(b), bytes);
+}
+
+QByteArray goldenSnapshot()
+{
+    QFile file(testDataPath(QStringLiteral("model/task-snapshot-v1.fbtask")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Bytes a version-1 snapshot of an earlier build holds: read as they were written, and
+// written again byte for byte.
+TEST(TaskSnapshotTest, EarlierVersionOneBytesReadBackAndAreWrittenAlike)
+{
+    const QByteArray golden = goldenSnapshot();
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(encodeTask(*taskWithEverything(distinctSettings())), golden);
+    auto back = decodeTask(golden);
+    ASSERT_TRUE(back.isOk()) << back.message().toStdString();
+    const EngineSettings &s = (*back)->Settings();
+    const EngineSettings want = distinctSettings();
+    EXPECT_EQ(s.CK_WishMeet_失望率, want.CK_WishMeet_失望率);
+    EXPECT_EQ(s.CK_Maverage_班均SD, want.CK_Maverage_班均SD);
+    EXPECT_EQ(s.CK_Mspread_班SD, want.CK_Mspread_班SD);
+    EXPECT_EQ(s.PC0E_Mspread, want.PC0E_Mspread);
+    EXPECT_EQ(s.CK_HMexpara_班积SD增一基数, want.CK_HMexpara_班积SD增一基数);
+    EXPECT_EQ(s.CK_LMexpara_班积SD增一基数, want.CK_LMexpara_班积SD增一基数);
+    EXPECT_EQ(s.CK_DivisionItem_班积SD增一基数, want.CK_DivisionItem_班积SD增一基数);
+    EXPECT_EQ(s.CK_San_班积SD增一基数, want.CK_San_班积SD增一基数);
+    EXPECT_EQ(s.PBStyle, want.PBStyle);
+    EXPECT_EQ(s.AutoGenHMexparas, want.AutoGenHMexparas);
+    EXPECT_EQ(s.AutoGenLMexparas, want.AutoGenLMexparas);
+    EXPECT_EQ(s.XingmingYinEnabled, want.XingmingYinEnabled);
+    EXPECT_EQ(s.DivisionThreshold, want.DivisionThreshold);
+    EXPECT_EQ(s.OTCK, want.OTCK);
+    EXPECT_EQ(s.ExecuteFastTripCountUpperLimit, want.ExecuteFastTripCountUpperLimit);
+    EXPECT_EQ(s.ExecuteBest, want.ExecuteBest);
+    EXPECT_EQ((*back)->Students()->at(0)->Notes().at(0).Value, QStringLiteral("左撇子"));
+    EXPECT_EQ(encodeTask(**back), golden);
 }
 
 // Bytes whose digest is made right again after `change`, so the checks behind it are reached.
