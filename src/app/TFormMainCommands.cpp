@@ -8,6 +8,7 @@
 #include "app/TFMMessage.h"
 #include "app/TInstTab.h"
 #include "model/TInst.h"
+#include "results/BalancedAims.h"
 #include "storage/Messages.h"
 
 #include <QDebug>
@@ -62,11 +63,14 @@ void TFormMain::RunDivision()
                           ? -1
                           : (m_context->LoggedIn() ? m_context->User().ExecuteFastTripCountUpperLimit
                                                    : inst->Settings().ExecuteFastTripCountUpperLimit);
+    // A list without marks is divided by its categories alone: the teacher is told which.
+    if (const QString notice = results::withoutMarksNotice(*inst); !notice.isEmpty())
+        MessageBox::information(this, notice);
     // The window's body, not the window: the progress window is its child and stays usable.
     centralWidget()->setEnabled(false);
     // Filled on the worker thread, read only after the run has ended.
     QStringList warnings;
-    const Status run = runWithProgress<Status>(this, QStringLiteral("正在自动分班,请稍候..."),
+    const Status run = runWithProgress<Status>(this, DividingTitle(),
         [inst, limit, &warnings](ProgressSink &progress, const CancelToken &cancel) {
             return runGuarded([&] { return ExecuteDivision(*inst, limit, progress, cancel, &warnings); });
         });
@@ -148,6 +152,9 @@ void TFormMain::ExportResult()
     const QString scratchPath = scratch.fileName();
     scratch.close();
 
+    // A list without marks is divided by its categories alone: the teacher is told which.
+    if (const QString notice = results::withoutMarksNotice(*inst); !notice.isEmpty())
+        MessageBox::information(this, notice);
     // The window's body, not the window: the progress window is its child and stays usable.
     centralWidget()->setEnabled(false);
     const Status exported = runWithProgress<Status>(this, QStringLiteral("正在导出分班结果..."),

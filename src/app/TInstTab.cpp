@@ -4,6 +4,7 @@
 #include "app/MessageBox.h"
 #include "app/ResultViews.h"
 #include "app/TFormMain.h"
+#include "app/TFormSavedInsts.h"
 #include "app/TProgressForm.h"
 #include "app/TaskStoreCalls.h"
 #include "engine/TMextremeSide.h"
@@ -61,7 +62,22 @@ TInstTab::~TInstTab() = default;
 
 QString TInstTab::Caption() const
 {
-    return m_unsaved ? m_inst->TaskBrief() + QStringLiteral("（未保存）") : m_inst->TaskBrief();
+    const QString name = TaskNameText(m_inst->TaskBrief(), m_created, m_inst->TrackCount());
+    return m_unsaved ? name + QStringLiteral("（未保存）") : name;
+}
+
+void TInstTab::SetCreated(const QDateTime &created)
+{
+    if (!created.isValid())
+        return;
+    m_created = created;
+    showCaption();
+}
+
+void TInstTab::showCaption()
+{
+    if (const int index = m_mainForm->Pages()->indexOf(this); index >= 0)
+        m_mainForm->Pages()->setTabText(index, Caption());
 }
 
 bool TInstTab::saveToStore()
@@ -69,13 +85,13 @@ bool TInstTab::saveToStore()
     const Status saved = SaveInstToStore(m_mainForm->Context(), *m_inst);
     const bool firstFailure = !saved && !m_unsaved;
     m_unsaved = !saved;
-    if (const int index = m_mainForm->Pages()->indexOf(this); index >= 0) {
-        m_mainForm->Pages()->setTabText(index, Caption());
+    showCaption();
+    if (const int index = m_mainForm->Pages()->indexOf(this); index >= 0)
         m_mainForm->Pages()->setTabToolTip(index, saved ? QString() : saved.message());
-    }
     if (firstFailure)
         MessageBox::warning(m_mainForm, QStringLiteral("任务“%1”的这次修改未能保存，可以继续工作，下次修改时将再次保存。\n\n")
-                                                .arg(m_inst->TaskBrief()) + saved.message());
+                                                .arg(TaskNameText(m_inst->TaskBrief(), m_created, m_inst->TrackCount()))
+                                     + saved.message());
     return bool(saved);
 }
 

@@ -10,6 +10,7 @@
 #include "model/Enums.h"
 #include "model/Forward.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QWidget>
 
@@ -41,14 +42,21 @@ public:
     // the tab's caption says "（未保存）" until a later save succeeds.
     bool saveToStore();
     bool Unsaved() const { return m_unsaved; }
-    // The task's brief, marked while its last change is not saved.
+    // The task's brief with its creation time and classes (two tasks from one list differ
+    // there), marked while its last change is not saved.
     QString Caption() const;
+    // When the task was created: now for a new task, the store's record for a saved one.
+    QDateTime Created() const { return m_created; }
+    void SetCreated(const QDateTime &created);
 
 private:
+    void showCaption();
+
     TInst *m_inst;
     TFormInst *m_instForm;
     TFormMain *m_mainForm;
     bool m_unsaved = false;
+    QDateTime m_created = QDateTime::currentDateTimeUtc();
 };
 
 // Base of the three aspect forms: the notifications, doing nothing here.

@@ -53,6 +53,8 @@ public:
     // Whether "取消" can be clicked (it can by default).
     void SetCancelEnabled(bool enabled);
     bool CancelRequested() const { return m_cancelRequested; }
+    // As a click on "取消" (when it can be clicked).
+    void RequestCancel() { requestCancel(); }
     QPushButton *CancelButton() const { return m_btnCancel; }
 
 Q_SIGNALS:

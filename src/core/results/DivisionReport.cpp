@@ -160,9 +160,6 @@ QString aimReasonCode(AimReason::Kind kind)
 {
     switch (kind) {
     case AimReason::Kind::PresetOverload: return QStringLiteral("preset_overload");
-    case AimReason::Kind::GroupLargerThanClasses: return QStringLiteral("group_larger_than_classes");
-    case AimReason::Kind::TooFewForClasses: return QStringLiteral("too_few_for_classes");
-    case AimReason::Kind::TooTightForEvenSpread: return QStringLiteral("too_tight_for_even_spread");
     case AimReason::Kind::AimsInConflict: return QStringLiteral("aims_in_conflict");
     case AimReason::Kind::Unexplained: break;
     }
@@ -199,10 +196,9 @@ DivisionReport buildDivisionReport(const TInst &inst)
         row.keyValue = finite(model.key());
         row.evaluation = finite(model.evaluationOf(model.key()));
         row.met = row.keyValue <= row.tolerance + kMetSlack;
-        if (row.kind == AimKind::Group
-            && static_cast<const TEVSan &>(*item).GetMemberCount() > inst.TrackCount())
-            row.met = false;
         row.figures = figuresOf(row.kind == AimKind::WishMeet ? disappointedByWish(inst) : model.entries(), row.kind);
+        // The key of a whole-student aim is 0 at the best whole students allow.
+        row.atBest = row.keyValue <= kMetSlack && row.figures.sd > kMetSlack;
         rows.push_back(std::move(row));
     }
 
@@ -220,6 +216,23 @@ DivisionReport buildDivisionReport(const TInst &inst)
 QString aimsMetText(const DivisionReport &report)
 {
     return QStringLiteral("%1 项目标中 %2 项达到").arg(report.aimCount()).arg(report.metCount());
+}
+
+QString allAimsMetText()
+{
+    return QStringLiteral("全部目标达到");
+}
+
+QString metText(const AimRow &aim)
+{
+    if (!aim.met)
+        return QStringLiteral("否");
+    return aim.atBest ? QStringLiteral("已最优") : QStringLiteral("是");
+}
+
+QString evaluationMeaningText()
+{
+    return QStringLiteral("评价是各项目标得分之和：一项做到最好得 1 分，恰在容差上得 0 分，超出越多扣分越多；越高越好。");
 }
 
 QString evaluationText(const DivisionReport &report)

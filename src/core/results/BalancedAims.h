@@ -1,0 +1,14 @@
+#pragma once
+// What a division of a list without marks balances, told to the teacher before the division
+// and in the report: "名单中没有成绩列：将均衡 性别、住宿" (the division subjects with at least one
+// evaluated value). Empty for a list with marks, where the class means come first.
+
+#include "model/Forward.h"
+
+#include <QString>
+
+namespace fb::results {
+
+QString withoutMarksNotice(const TInst &inst);
+
+} // namespace fb::results
