@@ -1,6 +1,7 @@
 #include "app/EvaluationView.h"
 
 #include "model/TInst.h"
+#include "model/TMSubject.h"
 #include "results/BalancedAims.h"
 #include "results/NiceTicks.h"
 #include "results/ReportSheet.h"
@@ -117,7 +118,7 @@ QGroupBox *chartBox(const QString &title, QComboBox *choice, QChartView *view, Q
 TFormInstEval::TFormInstEval(TInst *inst, TFormInst *instForm, QWidget *parent)
     : TFormInstAspect(inst, instForm, parent),
       m_evaluation(new QLabel(this)),
-      m_meaning(new QLabel(results::evaluationMeaningText(), this)),
+      m_meaning(new QLabel(this)),
       m_notice(new QLabel(this)),
       m_serpentine(new QLabel(this)),
       m_table(new QTableWidget(this)),
@@ -209,8 +210,10 @@ void TFormInstEval::refresh()
     m_charts = results::buildReportChartData(*Inst());
     if (!m_report.executed) {
         m_evaluation->setText(QStringLiteral("尚未分班：请先执行自动分班！"));
+        m_meaning->clear();
         m_serpentine->clear();
     } else {
+        m_meaning->setText(results::evaluationMeaningText(m_report));
         m_evaluation->setText(results::evaluationText(m_report)
                               + (m_report.metCount() == m_report.aimCount() ? QStringLiteral("　") + results::allAimsMetText()
                                                                             : QString()));
@@ -239,9 +242,11 @@ void TFormInstEval::refresh()
         categories << c.subject;
     refill(m_subjectChoice, subjects);
     refill(m_categoryChoice, categories);
-    m_meansBox->setVisible(!subjects.isEmpty());
-    m_categoriesBox->setVisible(!categories.isEmpty());
-    m_spreadBox->setVisible(!m_charts.spreads.empty());
+    // Before a division the panes follow what the task has: marks, categories to balance.
+    const bool marks = Inst()->MSubjects()->Count() > 0;
+    m_meansBox->setVisible(m_report.executed ? !subjects.isEmpty() : marks);
+    m_categoriesBox->setVisible(m_report.executed ? !categories.isEmpty() : !results::balancedCategories(*Inst()).isEmpty());
+    m_spreadBox->setVisible(m_report.executed ? !m_charts.spreads.empty() : marks);
     drawMeans();
     drawCategories();
     drawSpread();

@@ -138,13 +138,7 @@ TInstTab *TFormMain::OpenSavedInst(const QString &instId)
         return nullptr;
     }
     m_context->WriteUserLog(QStringLiteral("打开任务"), QStringLiteral("InstID:") + instId);
-    TInstTab *tab = OpenInstTab(inst.value());
-    // The tab names the task by its registration, as the list of saved tasks does.
-    if (const Result<QList<SavedInstRow>> rows = ListSavedInsts(*m_context); rows)
-        for (const SavedInstRow &row : rows.value())
-            if (row.InstID == instId)
-                tab->SetCreated(row.Created);
-    return tab;
+    return OpenInstTab(inst.value());
 }
 
 void TFormMain::DeleteSavedInst()

@@ -44,12 +44,24 @@ int buildParts(const TInst &inst)
     return parts;
 }
 
+// When the store registered the task; now for a task it does not hold (yet).
+QDateTime registeredAt(const AppContext &context, const TInst &inst)
+{
+    if (context.LoggedIn() && !inst.ID().isEmpty())
+        if (const Result<QList<SavedInstRow>> rows = ListSavedInsts(context); rows)
+            for (const SavedInstRow &row : rows.value())
+                if (row.InstID == inst.ID() && row.Created.isValid())
+                    return row.Created;
+    return QDateTime::currentDateTimeUtc();
+}
+
 } // namespace
 
 // --- TInstTab --------------------------------------------------------------------------
 
 TInstTab::TInstTab(TInst *inst, TFormMain *mainForm)
-    : QWidget(nullptr), m_inst(inst), m_instForm(nullptr), m_mainForm(mainForm)
+    : QWidget(nullptr), m_inst(inst), m_instForm(nullptr), m_mainForm(mainForm),
+      m_created(registeredAt(mainForm->Context(), *inst))
 {
     setObjectName(QStringLiteral("TInstTab"));
     m_instForm = new TFormInst(inst, this, mainForm);
@@ -64,14 +76,6 @@ QString TInstTab::Caption() const
 {
     const QString name = TaskNameText(m_inst->TaskBrief(), m_created, m_inst->TrackCount());
     return m_unsaved ? name + QStringLiteral("（未保存）") : name;
-}
-
-void TInstTab::SetCreated(const QDateTime &created)
-{
-    if (!created.isValid())
-        return;
-    m_created = created;
-    showCaption();
 }
 
 void TInstTab::showCaption()

@@ -45,9 +45,9 @@ public:
     // The task's brief with its creation time and classes (two tasks from one list differ
     // there), marked while its last change is not saved.
     QString Caption() const;
-    // When the task was created: now for a new task, the store's record for a saved one.
+    // When the task was created: the store's registration, or when the tab opened for a
+    // task the store does not hold.
     QDateTime Created() const { return m_created; }
-    void SetCreated(const QDateTime &created);
 
 private:
     void showCaption();
@@ -56,7 +56,7 @@ private:
     TFormInst *m_instForm;
     TFormMain *m_mainForm;
     bool m_unsaved = false;
-    QDateTime m_created = QDateTime::currentDateTimeUtc();
+    QDateTime m_created;
 };
 
 // Base of the three aspect forms: the notifications, doing nothing here.

@@ -2,6 +2,7 @@
 
 #include "common/ProgramData.h"
 #include "common/Progress.h"
+#include "engine/EVAttainable.h"
 #include "engine/HomonymSans.h"
 #include "engine/KeepTogether.h"
 #include "engine/TEVBook.h"
@@ -472,7 +473,8 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     QElapsedTimer timer;
     timer.start();
     progress.setDetail([book = inst->EVBook()] {
-        return QStringLiteral("评价 %1").arg(QLocale::c().toString(book->Evaluation(), 'f', 4));
+        // As the summary will give it (DivisionReport.h).
+        return QStringLiteral("评价 %1").arg(QLocale::c().toString(attainableEvaluation(*book), 'f', 4));
     });
     auto report = inst->Execute(settings->轮回上限(), random, progress, cancel);
     progress.finish();

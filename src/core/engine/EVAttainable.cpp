@@ -1,9 +1,9 @@
 #include "engine/EVAttainable.h"
 
+#include "engine/TEVBook.h"
 #include "engine/TEVItem.h"
 #include "model/TInst.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace fb {
@@ -16,19 +16,35 @@ double leastCountSD(int classes, long long students)
     return std::sqrt(double(r) * double(classes - r)) / classes;
 }
 
-bool TEV班积序列::countsWholeStudents() const
+double leastKey(const TEVItem &item)
 {
     // Segments by target value weigh their members unequally: no whole-student floor there.
-    return m_kind == Kind::DivisionItem || (m_kind == Kind::Mexpara && m_inst->PVStyle() == pvs计数);
+    const bool wholeStudents = item.kind() == TEVItem::Kind::DivisionItem
+                               || (item.kind() == TEVItem::Kind::Mexpara && item.Inst()->PVStyle() == pvs计数);
+    if (!wholeStudents)
+        return 0.0;
+    double members = 0.0;
+    for (double v : static_cast<const TEV班积序列 &>(item).Settled各班积数Array())
+        members += v;
+    return leastCountSD(int(item.Settled各班涉评人数Array().size()), std::llround(members));
 }
 
-double TEV班积序列::keyFromSums() const
+double evaluationShortfall(const TEVItem &item)
 {
-    const double sd = sdFromSums();
-    if (!countsWholeStudents() || sd == 0.0)
-        return sd;
-    const EVUnits unit = toEVUnits(1.0);
-    return std::max(0.0, sd - leastCountSD(int(m_entries.size()), m_sum / unit));
+    const double least = leastKey(item);
+    if (least == 0.0)
+        return 0.0;
+    const double r = least / item.PC0();
+    return r * r * r;
+}
+
+double attainableEvaluation(const TEVBook &book)
+{
+    double evaluation = book.Evaluation();
+    for (const auto &item : book.Items())
+        if (item->Settled涉评人数() > 0)
+            evaluation += evaluationShortfall(*item);
+    return evaluation;
 }
 
 } // namespace fb

@@ -265,14 +265,9 @@ public:
     virtual double GetMemberCount() const = 0;
     virtual double GetCKBase() const = 0;
     void Reset() override;
-    // Every member weighs one student (division values, segments by count).
-    bool countsWholeStudents() const;
 
 protected:
     TEV班积序列(TInst *inst, Kind kind) : TEVItem(inst, kind) {}
-    // Of whole students: the SD of the class counts less the least that whole students
-    // allow (EVAttainable.h). Otherwise the SD itself.
-    double keyFromSums() const override;
     // (members / TrackCount / base + 1) × 0.125: the tolerated SD grows by 0.125 for every
     // `base` students expected per class.
     double countTolerance() const;

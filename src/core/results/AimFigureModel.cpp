@@ -1,6 +1,5 @@
 #include "results/AimFigureModel.h"
 
-#include "engine/EVAttainable.h"
 #include "engine/TEVItem.h"
 #include "model/Numeric.h"
 #include "model/TStudent.h"
@@ -37,7 +36,6 @@ AimFigureModel::AimFigureModel(TEVItem &item) : m_item(&item)
     case TEVItem::Kind::Mexpara:
     case TEVItem::Kind::DivisionItem:
         m_shape = Shape::Accumulation;
-        m_wholeCounts = static_cast<const TEV班积序列 &>(item).countsWholeStudents();
         m_values = static_cast<const TEV班积序列 &>(item).Settled各班积数Array();
         m_entries = m_values;
         break;
@@ -80,13 +78,7 @@ double AimFigureModel::keyOf(const std::vector<int> &counts, const std::vector<d
             if (*hi - *lo < 2.0)
                 return 0.0;
         }
-        const double sd = StdDevOf(values);
-        if (!m_wholeCounts || values.empty())
-            return sd;
-        double students = 0.0;
-        for (double v : values)
-            students += v;
-        return std::max(0.0, sd - leastCountSD(int(values.size()), std::llround(students)));
+        return StdDevOf(values);
     }
     case Shape::Unknown:
         break;

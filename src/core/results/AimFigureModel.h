@@ -41,7 +41,6 @@ private:
     TEVItem *m_item;
     Shape m_shape = Shape::Unknown;
     bool m_evenWithinOne = false;  // the key is 0 while the entries differ by less than 2
-    bool m_wholeCounts = false;    // the key is the SD less the least whole students allow
     std::vector<int> m_counts;
     std::vector<double> m_values;   // class sums (means) or accumulations
     std::vector<double> m_standIn;  // means: per class the mean used while it holds nobody

@@ -182,7 +182,7 @@ void AimReasonFinder::presetPullOnMean(std::size_t index, std::vector<AimReason>
                        .arg(worstOff > 0 ? QStringLiteral("最低") : QStringLiteral("最高"))
                        .arg(worstOff > 0 ? QStringLiteral("高出") : QStringLiteral("低于"))
                        .arg(number(std::abs(worstOff), 2)),
-                   QStringLiteral("去掉其中部分学生的预设班级（限定），或在优化调节的均衡容差中放宽「平均分均衡」。"),
+                   QStringLiteral("去掉其中部分学生的预设班级（限定），让他们由分班决定。"),
                    {}});
 }
 

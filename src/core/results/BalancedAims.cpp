@@ -11,21 +11,27 @@
 
 namespace fb::results {
 
-QString withoutMarksNotice(const TInst &inst)
+QStringList balancedCategories(const TInst &inst)
 {
-    if (inst.MSubjects()->Count() > 0)
-        return QString();
-    QStringList balanced;
+    QStringList out;
     for (const auto &subject : *inst.DSubjects()) {
         std::vector<TDivisionItem *> items;
         subject->GetEVDivisionItems(items);
         if (!items.empty())
-            balanced << subject->Name();
+            out << subject->Name();
     }
+    return out;
+}
+
+QString withoutMarksNotice(const TInst &inst)
+{
+    if (inst.MSubjects()->Count() > 0)
+        return QString();
+    QStringList balanced = balancedCategories(inst);
     if (inst.Sans()->Count() > 0)
-        balanced << QStringLiteral("互斥分散");
+        balanced << QStringLiteral("互斥组分散");
     if (balanced.isEmpty())
-        return QStringLiteral("名单中没有成绩列，也没有要均衡的分类：只按人数平均分班");
+        return QStringLiteral("名单中没有成绩列，也没有要均衡的分类：将只使各班人数相当");
     return QStringLiteral("名单中没有成绩列：将均衡 ") + balanced.join(QStringLiteral("、"));
 }
 

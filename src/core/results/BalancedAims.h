@@ -6,9 +6,13 @@
 #include "model/Forward.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace fb::results {
 
+// The division subjects with at least one evaluated value, in task order.
+QStringList balancedCategories(const TInst &inst);
+// The notice, naming those subjects (and the keep-apart groups when there are any).
 QString withoutMarksNotice(const TInst &inst);
 
 } // namespace fb::results

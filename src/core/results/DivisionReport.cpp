@@ -1,5 +1,6 @@
 #include "results/DivisionReport.h"
 
+#include "engine/EVAttainable.h"
 #include "engine/TEVBook.h"
 #include "engine/TMextremeSide.h"
 #include "model/TBan.h"
@@ -178,7 +179,7 @@ DivisionReport buildDivisionReport(const TInst &inst)
     if (!report.executed)
         return report;
     TEVBook &book = *inst.EVBook();
-    report.evaluation = finite(book.Evaluation());
+    report.evaluation = finite(attainableEvaluation(book));
 
     std::vector<AimFigureModel> models;
     std::vector<AimRow> rows;
@@ -193,11 +194,12 @@ DivisionReport buildDivisionReport(const TInst &inst)
         row.name = nameOf(*item);
         row.tolerance = finite(item->GetCK());
         row.weight = finite(item->GetPC0E());
-        row.keyValue = finite(model.key());
-        row.evaluation = finite(model.evaluationOf(model.key()));
+        // Measured from the best whole students allow, and scored as the book scores it
+        // with what that best costs given back.
+        row.keyValue = std::max(0.0, finite(model.key() - leastKey(*item)));
+        row.evaluation = finite(model.evaluationOf(model.key()) + evaluationShortfall(*item));
         row.met = row.keyValue <= row.tolerance + kMetSlack;
         row.figures = figuresOf(row.kind == AimKind::WishMeet ? disappointedByWish(inst) : model.entries(), row.kind);
-        // The key of a whole-student aim is 0 at the best whole students allow.
         row.atBest = row.keyValue <= kMetSlack && row.figures.sd > kMetSlack;
         rows.push_back(std::move(row));
     }
@@ -230,9 +232,12 @@ QString metText(const AimRow &aim)
     return aim.atBest ? QStringLiteral("已最优") : QStringLiteral("是");
 }
 
-QString evaluationMeaningText()
+QString evaluationMeaningText(const DivisionReport &report)
 {
-    return QStringLiteral("评价是各项目标得分之和：一项做到最好得 1 分，恰在容差上得 0 分，超出越多扣分越多；越高越好。");
+    return QStringLiteral("评价是各项目标得分之和，越高越好，满分 %1（每项 1 分）。一项目标做到最好得 1 分——人数只能整人分配，"
+                          "分得最均匀就是最好（记作“已最优”）；偏离越多得分越低，强度越大降得越快，可以为负。"
+                          "偏离不超过容差即为达到。")
+        .arg(report.aimCount());
 }
 
 QString evaluationText(const DivisionReport &report)
