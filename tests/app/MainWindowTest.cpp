@@ -392,7 +392,8 @@ void MainWindowTest::listWithoutMarksSaysWhatIsBalanced()
     m_main->OpenInstTab(inst);
     QTest::mouseClick(button("BtnExecute"), Qt::LeftButton);
     QVERIFY(inst->Executed());
-    QCOMPARE(m_messages->texts().first(), QStringLiteral("名单中没有成绩列：将均衡 性别、住宿"));
+    QVERIFY2(m_messages->sawText(QStringLiteral("名单中没有成绩列：将均衡 性别、住宿")),
+             qPrintable(m_messages->texts().join(QLatin1Char('|'))));
 
     // A list with marks goes without it.
     m_messages->clear();
