@@ -1,7 +1,8 @@
 #pragma once
 // 分班评价: the task's division report (results/DivisionReport.h) as an aspect form of the
-// workspace. At the top the evaluation with how many aims are met and the comparison with the
-// S-shaped deal by total; then one row per aim (unmet first, with reasons and advice); under
+// workspace. At the top the evaluation with how many aims are met, a sentence on what that
+// number means, for a list without marks what the division balances, and the comparison with
+// the S-shaped deal by total; then one row per aim (unmet first, with reasons and advice); under
 // it three charts: a subject's class means with the overall mean and the tolerance band, a
 // division subject's counts per class, and the spread of each class's totals (box plots).
 // A chart with nothing to show (a list without marks has no means and no spread) is hidden

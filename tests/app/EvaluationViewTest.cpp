@@ -49,17 +49,6 @@ void divide(TInst &inst)
     QVERIFY(inst.Execute(-1, random, NullProgress::instance(), cancel).isOk());
 }
 
-// 13 students without marks in 4 classes, 7 boys and 7 boarders: no count divides evenly.
-std::unique_ptr<TInst> marklessTask()
-{
-    test::TaskBuilder b;
-    b.tracks(4).division(QStringLiteral("性别")).division(QStringLiteral("住宿"));
-    for (int i = 0; i < 13; ++i)
-        b.student(QStringLiteral("生%1").arg(i), {}, {i < 7 ? QStringLiteral("男") : QStringLiteral("女"),
-                                                     i % 2 == 0 ? QStringLiteral("是") : QStringLiteral("否")});
-    return b.build();
-}
-
 // 12 classes of a marked intake: 240 students, 语文 and 性别.
 std::unique_ptr<TInst> twelveClasses()
 {
@@ -162,7 +151,7 @@ void EvaluationViewTest::showsTheReportAndItsCharts()
 
 void EvaluationViewTest::aPerfectSplitIsShownAsMet()
 {
-    auto inst = marklessTask();
+    auto inst = test::unevenMarklessTask();
     TFormInstEval view(inst.get(), nullptr, nullptr);
     view.resize(1100, 700);
     view.show();
@@ -183,7 +172,7 @@ void EvaluationViewTest::aPerfectSplitIsShownAsMet()
 
 void EvaluationViewTest::aListWithoutMarksShowsOnlyTheCategories()
 {
-    auto inst = marklessTask();
+    auto inst = test::unevenMarklessTask();
     TFormInstEval view(inst.get(), nullptr, nullptr);
     view.resize(1100, 700);
     view.show();

@@ -234,20 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {1, 1, 2}}),
     [](const testing::TestParamInfo<AtBestCase> &info) { return std::string(info.param.name); });
 
-// 13 students without marks into 4 classes, 7 boys, 7 boarders: nothing divides evenly.
-std::unique_ptr<TInst> marklessUneven()
-{
-    test::TaskBuilder b;
-    b.tracks(4).division(QStringLiteral("性别")).division(QStringLiteral("住宿"));
-    for (int i = 0; i < 13; ++i)
-        b.student(QStringLiteral("生%1").arg(i), {}, {i < 7 ? QStringLiteral("男") : QStringLiteral("女"),
-                                                     i % 2 == 0 ? QStringLiteral("是") : QStringLiteral("否")});
-    return b.build();
-}
-
 TEST(DivisionReport, APerfectSplitScoresOnePerAimAndMovesWithTheBook)
 {
-    auto inst = marklessUneven();
+    auto inst = test::unevenMarklessTask();
     test::divide(*inst);
     const DivisionReport report = results::buildDivisionReport(*inst);
     ASSERT_EQ(report.aimCount(), 4) << names(report).toStdString();
