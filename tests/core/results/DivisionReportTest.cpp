@@ -166,6 +166,11 @@ TEST_P(UnmetAimReason, IsFoundAndWorded)
     for (const QString &piece : c.textHas)
         EXPECT_TRUE(first.text.contains(piece)) << first.text.toStdString() << " lacks " << piece.toStdString();
     EXPECT_FALSE(first.advice.isEmpty());
+    // The advice names only what 优化调节 offers: strengths, not tolerances.
+    EXPECT_FALSE(first.advice.contains(QStringLiteral("容差"))) << first.advice.toStdString();
+    if (first.kind == AimReason::Kind::AimsInConflict) {
+        EXPECT_TRUE(first.advice.contains(QStringLiteral("在优化调节中提升「平均分均衡」的强度"))) << first.advice.toStdString();
+    }
     // Unmet aims come first.
     EXPECT_FALSE(report.aims.front().met);
     bool seenMet = false;
