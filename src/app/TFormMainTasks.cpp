@@ -67,7 +67,7 @@ bool TFormMain::mayCloseInstTab(TInstTab *tab)
     if (!tab || !tab->Unsaved() || tab->saveToStore())
         return true;
     const auto answer = MessageBox::question(
-        this, QStringLiteral("任务“%1”的最近修改未能保存，关闭后将丢失。\n仍要关闭吗？").arg(TaskNameText(tab->Inst()->TaskBrief(), tab->Created(), tab->Inst()->TrackCount())),
+        this, QStringLiteral("任务“%1”的最近修改未能保存，关闭后将丢失。\n仍要关闭吗？").arg(tab->Name()),
         MessageBox::Buttons(MessageBox::Yes | MessageBox::No), MessageBox::titleWarning(), MessageBox::Warning);
     return answer == MessageBox::Yes;
 }

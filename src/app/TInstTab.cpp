@@ -74,8 +74,12 @@ TInstTab::~TInstTab() = default;
 
 QString TInstTab::Caption() const
 {
-    const QString name = TaskNameText(m_inst->TaskBrief(), m_created, m_inst->TrackCount());
-    return m_unsaved ? name + QStringLiteral("（未保存）") : name;
+    return m_unsaved ? Name() + QStringLiteral("（未保存）") : Name();
+}
+
+QString TInstTab::Name() const
+{
+    return TaskNameText(m_inst->TaskBrief(), m_created, m_inst->TrackCount());
 }
 
 void TInstTab::showCaption()
@@ -94,7 +98,7 @@ bool TInstTab::saveToStore()
         m_mainForm->Pages()->setTabToolTip(index, saved ? QString() : saved.message());
     if (firstFailure)
         MessageBox::warning(m_mainForm, QStringLiteral("任务“%1”的这次修改未能保存，可以继续工作，下次修改时将再次保存。\n\n")
-                                                .arg(TaskNameText(m_inst->TaskBrief(), m_created, m_inst->TrackCount()))
+                                                .arg(Name())
                                      + saved.message());
     return bool(saved);
 }

@@ -45,6 +45,8 @@ public:
     // The task's brief with its creation time and classes (two tasks from one list differ
     // there), marked while its last change is not saved.
     QString Caption() const;
+    // The task as named in questions: its brief with creation time and classes.
+    QString Name() const;
     // When the task was created: the store's registration, or when the tab opened for a
     // task the store does not hold.
     QDateTime Created() const { return m_created; }
@@ -86,6 +88,8 @@ public:
     TInstAspectTabKind TabKind() const { return m_tabKind; }
     TBan *Ban() const { return m_ban; }
     QString Caption() const;
+    // The task as named in questions: its brief with creation time and classes.
+    QString Name() const;
     // The form, or null while it has not been made.
     TFormInstAspect *TheAspectForm() const { return m_aspectForm; }
     // Takes a form made elsewhere (the statistics form, made with the task form).
