@@ -27,22 +27,30 @@ class TProgressForm;
 // True while a run is in progress (anywhere in the program).
 bool isBackgroundWorkRunning();
 
+// What waits while the work runs. By default every other window: the progress window is
+// application-modal. With OwnerHandles nothing is blocked: the owner disables what must not
+// be used meanwhile and checks isBackgroundWorkRunning() in its commands, and a click on its
+// window's close button reaches its closeEvent (a window blocked by a modal one is never
+// told of it).
+enum class RunBlocking { AllWindows, OwnerHandles };
+
 // Runs `work` as described above and returns when it has ended. An exception thrown by
 // the work is thrown again here, on the UI thread. Throws fb::FbError when another run is
 // in progress. `cancelled` (may be null) tells whether the user clicked "取消".
 void runWithProgressVoid(QWidget *owner, const QString &title,
                          const std::function<void(ProgressSink &, const CancelToken &)> &work,
-                         bool *cancelled = nullptr);
+                         bool *cancelled = nullptr, RunBlocking blocking = RunBlocking::AllWindows);
 
 template <class T, class Work>
-T runWithProgress(QWidget *owner, const QString &title, Work &&work, bool *cancelled = nullptr)
+T runWithProgress(QWidget *owner, const QString &title, Work &&work, bool *cancelled = nullptr,
+                  RunBlocking blocking = RunBlocking::AllWindows)
 {
     std::optional<T> result;
     runWithProgressVoid(owner, title,
                         [&](ProgressSink &progress, const CancelToken &cancel) {
                             result.emplace(work(progress, cancel));
                         },
-                        cancelled);
+                        cancelled, blocking);
     return std::move(*result);
 }
 

@@ -1,5 +1,6 @@
 #include "app/CoreCalls.h"
 
+#include "app/DivisionProgress.h"
 #include "model/RandomSource.h"
 #include "model/TInst.h"
 #include "results/ResultExport.h"
@@ -11,7 +12,8 @@ Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, co
 {
     // Users get a different division on every run, as the clock seeds every draw.
     RandomSource random = RandomSource::clockSeeded();
-    auto report = inst.Execute(轮回上限, random, progress, cancel);
+    DivisionProgress bar(progress, 轮回上限);
+    auto report = inst.Execute(轮回上限, random, bar, cancel);
     if (report && warnings)
         *warnings = report->warnings;
     return report.status();

@@ -13,7 +13,8 @@
 namespace fb::app {
 
 // Divides the task (which must be unexecuted) with the given trip limit (−1: none).
-// A cancelled run keeps the best division found so far.
+// A cancelled run keeps the best division found so far. The progress is one bar over the
+// whole run (DivisionProgress.h).
 // `warnings` receives what the run could not keep (a keep-apart group left together).
 Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel,
                        QStringList *warnings = nullptr);

@@ -1,6 +1,9 @@
 #include "app/EvaluationView.h"
 
 #include "model/TInst.h"
+#include "model/TMSubject.h"
+#include "results/BalancedAims.h"
+#include "results/NiceTicks.h"
 #include "results/ReportSheet.h"
 
 #include <QAreaSeries>
@@ -34,12 +37,24 @@ QString number(double v, int decimals)
     return QLocale::c().toString(v, 'f', decimals);
 }
 
+// The class numbers: "10班" in a pane a twelfth as wide read "1…"; the axis title says 班.
 QStringList classLabels(int tracks)
 {
     QStringList out;
     for (int k = 1; k <= tracks; ++k)
-        out << QStringLiteral("%1班").arg(k);
+        out << QString::number(k);
     return out;
+}
+
+// Puts the axis on round ticks covering [lo, hi].
+void setNiceRange(QValueAxis *axis, double lo, double hi, bool wholeOnly)
+{
+    const results::NiceTicks t = results::niceTicks(lo, hi, 6, wholeOnly);
+    axis->setRange(t.min, t.max);
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setTickCount(t.tickCount);
+    axis->setMinorTickCount(0);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(t.decimals) + QStringLiteral("f"));
 }
 
 QChartView *newChartView(const QString &name, QWidget *parent)
@@ -64,14 +79,13 @@ void clearChart(QChart *chart, const QString &title)
     chart->setTitle(title);
 }
 
-// A value axis from `lo` to `hi` with a little room around.
+// A value axis from `lo` to `hi` with a little room around, ticked on round values.
 QValueAxis *valueAxis(double lo, double hi, const QString &title)
 {
     auto *axis = new QValueAxis;
     const double pad = std::max((hi - lo) * 0.15, 0.5);
-    axis->setRange(std::floor(lo - pad), std::ceil(hi + pad));
+    setNiceRange(axis, lo - pad, hi + pad, false);
     axis->setTitleText(title);
-    axis->setLabelFormat(QStringLiteral("%.1f"));
     return axis;
 }
 
@@ -80,6 +94,8 @@ void attachClassAxes(QChart *chart, QAbstractSeries *series, int tracks, QValueA
 {
     auto *classes = new QBarCategoryAxis;
     classes->append(classLabels(tracks));
+    classes->setTitleText(QStringLiteral("班"));
+    classes->setTruncateLabels(false);
     chart->addAxis(classes, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(classes);
@@ -102,6 +118,8 @@ QGroupBox *chartBox(const QString &title, QComboBox *choice, QChartView *view, Q
 TFormInstEval::TFormInstEval(TInst *inst, TFormInst *instForm, QWidget *parent)
     : TFormInstAspect(inst, instForm, parent),
       m_evaluation(new QLabel(this)),
+      m_meaning(new QLabel(this)),
+      m_notice(new QLabel(this)),
       m_serpentine(new QLabel(this)),
       m_table(new QTableWidget(this)),
       m_subjectChoice(new QComboBox(this)),
@@ -116,6 +134,10 @@ TFormInstEval::TFormInstEval(TInst *inst, TFormInst *instForm, QWidget *parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);
     m_evaluation->setFont(bold);
+    m_meaning->setObjectName(QStringLiteral("lbEvaluationMeaning"));
+    m_meaning->setWordWrap(true);
+    m_notice->setObjectName(QStringLiteral("lbNotice"));
+    m_notice->setWordWrap(true);
     m_serpentine->setObjectName(QStringLiteral("lbSerpentine"));
     m_serpentine->setWordWrap(true);
     m_subjectChoice->setObjectName(QStringLiteral("cbSubject"));
@@ -136,9 +158,11 @@ TFormInstEval::TFormInstEval(TInst *inst, TFormInst *instForm, QWidget *parent)
     auto *charts = new QWidget(this);
     auto *chartRow = new QHBoxLayout(charts);
     chartRow->setContentsMargins(0, 0, 0, 0);
-    chartRow->addWidget(chartBox(QStringLiteral("各班均分"), m_subjectChoice, m_means, charts), 1);
-    chartRow->addWidget(chartBox(QStringLiteral("各类人数"), m_categoryChoice, m_categories, charts), 1);
-    chartRow->addWidget(chartBox(QStringLiteral("各班分布"), nullptr, m_spread, charts), 1);
+    m_meansBox = chartBox(QStringLiteral("各班均分"), m_subjectChoice, m_means, charts);
+    m_categoriesBox = chartBox(QStringLiteral("各类人数"), m_categoryChoice, m_categories, charts);
+    m_spreadBox = chartBox(QStringLiteral("各班分布"), nullptr, m_spread, charts);
+    for (QGroupBox *box : {m_meansBox, m_categoriesBox, m_spreadBox})
+        chartRow->addWidget(box, 1);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_table);
@@ -149,6 +173,8 @@ TFormInstEval::TFormInstEval(TInst *inst, TFormInst *instForm, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_evaluation);
+    layout->addWidget(m_meaning);
+    layout->addWidget(m_notice);
     layout->addWidget(m_serpentine);
     layout->addWidget(splitter, 1);
 
@@ -184,16 +210,22 @@ void TFormInstEval::refresh()
     m_charts = results::buildReportChartData(*Inst());
     if (!m_report.executed) {
         m_evaluation->setText(QStringLiteral("尚未分班：请先执行自动分班！"));
+        m_meaning->clear();
         m_serpentine->clear();
     } else {
+        m_meaning->setText(results::evaluationMeaningText(m_report));
         m_evaluation->setText(results::evaluationText(m_report)
-                              + (m_report.metCount() == m_report.aimCount() ? QStringLiteral("　全部目标均已达到") : QString()));
+                              + (m_report.metCount() == m_report.aimCount() ? QStringLiteral("　") + results::allAimsMetText()
+                                                                            : QString()));
         QStringList lines;
         for (const results::SubjectComparison &c : m_report.serpentine)
             lines << results::comparisonText(c);
         m_serpentine->setText(lines.isEmpty() ? QString()
                                               : QStringLiteral("与按总分S形分班相比：") + lines.join(QStringLiteral("；")));
     }
+    const QString notice = results::withoutMarksNotice(*Inst());
+    m_notice->setText(notice);
+    m_notice->setVisible(!notice.isEmpty());
     fillTable();
 
     const auto refill = [](QComboBox *choice, const QStringList &names) {
@@ -210,6 +242,11 @@ void TFormInstEval::refresh()
         categories << c.subject;
     refill(m_subjectChoice, subjects);
     refill(m_categoryChoice, categories);
+    // Before a division the panes follow what the task has: marks, categories to balance.
+    const bool marks = Inst()->MSubjects()->Count() > 0;
+    m_meansBox->setVisible(m_report.executed ? !subjects.isEmpty() : marks);
+    m_categoriesBox->setVisible(m_report.executed ? !categories.isEmpty() : !results::balancedCategories(*Inst()).isEmpty());
+    m_spreadBox->setVisible(m_report.executed ? !m_charts.spreads.empty() : marks);
     drawMeans();
     drawCategories();
     drawSpread();
@@ -232,7 +269,7 @@ void TFormInstEval::fillTable()
                                 aim.figures.measure,
                                 number(aim.tolerance, 3),
                                 number(aim.keyValue, 3),
-                                aim.met ? QStringLiteral("是") : QStringLiteral("否"),
+                                results::metText(aim),
                                 number(aim.weight, 2),
                                 aim.figures.worstClass > 0 ? QStringLiteral("%1班").arg(aim.figures.worstClass) : QString(),
                                 number(aim.figures.worstValue, places3 ? 2 : 0),
@@ -330,8 +367,7 @@ void TFormInstEval::drawCategories()
     }
     chart->addSeries(bars);
     auto *y = new QValueAxis;
-    y->setRange(0, most + 1);
-    y->setLabelFormat(QStringLiteral("%d"));
+    setNiceRange(y, 0, most + 1, true);
     y->setTitleText(QStringLiteral("人数"));
     attachClassAxes(chart, bars, Inst()->TrackCount(), y);
 }

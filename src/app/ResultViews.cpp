@@ -80,21 +80,34 @@ TFormInstBan::TFormInstBan(TInst *inst, TFormInst *instForm, TBan *ban, bool wan
     setObjectName(QStringLiteral("TFormInstBan"));
     SetUpStudentView(*m_table, *inst, false, wantBanVisible);
     m_grid->applyColumns();
+    showClassCount();
 }
 
 void TFormInstBan::DoOfExecuted()
 {
     View_录取学生填写(*m_table, *m_ban);
+    showClassCount();
 }
 
 void TFormInstBan::DoOfUnExecuted()
 {
     m_table->close();
+    showClassCount();
 }
 
 void TFormInstBan::DoAfter已决学生调班(TStudent *, TStudent *)
 {
     View_录取学生填写(*m_table, *m_ban);
+    showClassCount();
+}
+
+void TFormInstBan::showClassCount()
+{
+    // The name column counts the students shown: this class's, not the intake's.
+    const int c = m_table->columnIndexOfField(QStringLiteral("Xingming"));
+    if (c >= 0)
+        m_table->ResetFooterOfColumn(m_table->column(c).title, 0,
+                                     QString::number(Inst()->Executed() ? m_ban->NOS() : 0));
 }
 
 // --- Class statistics -------------------------------------------------------------------

@@ -52,6 +52,7 @@ public:
     void DoAfter已决学生调班(TStudent *student1, TStudent *student2) override;
 
 private:
+    void showClassCount();
     TBan *m_ban;
 };
 

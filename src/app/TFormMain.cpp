@@ -6,6 +6,7 @@
 #include "app/MessageBox.h"
 #include "app/TFMMessage.h"
 #include "app/TInstTab.h"
+#include "app/TProgressForm.h"
 #include "app/WelcomeBrowser.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -526,10 +528,12 @@ void TFormMain::closeEvent(QCloseEvent *event)
 {
     if (commandsBlocked()) {
         event->ignore();
+        if (!m_quitAfterRun)
+            askQuitDuringRun();
         return;
     }
     if (!m_quitConfirmed) {
-        if (MessageBox::question(this, QStringLiteral("确定要退出程序吗？！")) != MessageBox::Yes) {
+        if (!m_quitAfterRun && MessageBox::question(this, QStringLiteral("确定要退出程序吗？！")) != MessageBox::Yes) {
             event->ignore();
             return;
         }
@@ -539,11 +543,38 @@ void TFormMain::closeEvent(QCloseEvent *event)
                 return;
             }
         }
+        m_quitAfterRun = false;
         m_quitConfirmed = true;
         if (m_context->LoggedIn())
             DoBeforeUserLogout();
     }
     event->accept();
+}
+
+void TFormMain::askQuitDuringRun()
+{
+    TProgressForm *progress = TProgressForm::TheProgressForm();
+    const bool dividing = progress && progress->Title() == DividingTitle();
+    const QString question = dividing
+        ? QStringLiteral("正在自动分班。\n选择'是'停止分班（保留目前最好的结果）并退出程序；选择'否'继续分班。")
+        : QStringLiteral("“%1”尚未完成。\n选择'是'停止它并退出程序；选择'否'继续。")
+              .arg(progress ? progress->Title() : QString());
+    if (MessageBox::question(this, question) != MessageBox::Yes)
+        return;
+    m_quitAfterRun = true;
+    if (progress)
+        progress->RequestCancel();
+    // The window closes once the run and whatever follows it (the result shown and saved,
+    // its messages) are done: no run, no modal box.
+    auto *wait = new QTimer(this);
+    connect(wait, &QTimer::timeout, this, [this, wait] {
+        if (commandsBlocked() || QApplication::activeModalWidget())
+            return;
+        wait->deleteLater();
+        wait->stop();
+        close();
+    });
+    wait->start(50);
 }
 
 } // namespace fb::app

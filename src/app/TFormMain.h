@@ -57,6 +57,8 @@ public:
     // Closes the tab; its task is removed from the manager and freed.
     void CloseInstTab(TInstTab *tab);
     void RunDivision();
+    // The progress window's title while 自动分班 runs.
+    static QString DividingTitle() { return QStringLiteral("正在自动分班,请稍候..."); }
     void ExportResult();
 
     // --- Saved tasks ------------------------------------------------------------------
@@ -107,6 +109,8 @@ Q_SIGNALS:
     void instTabOpened(fb::app::TInstTab *tab);
 
 protected:
+    // During a long run: asks at once whether to stop it (a division keeps its best so far)
+    // and quit, or to go on.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -124,6 +128,7 @@ private:
     void onExtremeMarks(bool highSide);
     bool requireActiveInst();
     bool commandsBlocked() const;
+    void askQuitDuringRun();
     void buildTasksMenu();
     // Before a tab closes: a task whose last change could not be saved is saved once more;
     // when that fails too the user decides whether to close it anyway.
@@ -133,6 +138,8 @@ private:
     AppContext *m_context;
     NewTaskWizard m_newTaskWizard;
     bool m_quitConfirmed = false;
+    // Quitting was asked for during a long run: the window closes once the run has ended.
+    bool m_quitAfterRun = false;
     QString m_lastExportFolder;
 
     QWidget *m_plHead = nullptr;

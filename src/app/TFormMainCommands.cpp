@@ -8,6 +8,7 @@
 #include "app/TFMMessage.h"
 #include "app/TInstTab.h"
 #include "model/TInst.h"
+#include "results/BalancedAims.h"
 #include "storage/Messages.h"
 
 #include <QDebug>
@@ -62,14 +63,17 @@ void TFormMain::RunDivision()
                           ? -1
                           : (m_context->LoggedIn() ? m_context->User().ExecuteFastTripCountUpperLimit
                                                    : inst->Settings().ExecuteFastTripCountUpperLimit);
+    // A list without marks is divided by its categories alone: the teacher is told which.
+    if (const QString notice = results::withoutMarksNotice(*inst); !notice.isEmpty())
+        MessageBox::information(this, notice);
     // The window's body, not the window: the progress window is its child and stays usable.
     centralWidget()->setEnabled(false);
     // Filled on the worker thread, read only after the run has ended.
     QStringList warnings;
-    const Status run = runWithProgress<Status>(this, QStringLiteral("正在自动分班,请稍候..."),
+    const Status run = runWithProgress<Status>(this, DividingTitle(),
         [inst, limit, &warnings](ProgressSink &progress, const CancelToken &cancel) {
             return runGuarded([&] { return ExecuteDivision(*inst, limit, progress, cancel, &warnings); });
-        });
+        }, nullptr, RunBlocking::OwnerHandles);
     centralWidget()->setEnabled(true);
     activateWindow();
 
@@ -80,7 +84,7 @@ void TFormMain::RunDivision()
         if (!inst->Executed())
             inst->TurnToUnexecuted();
         MessageBox::warning(this, QStringLiteral("自动分班失败：\n") + run.message());
-    } else if (!warnings.isEmpty()) {
+    } else if (!warnings.isEmpty() && !m_quitAfterRun) {
         MessageBox::warning(this, warnings.join(QLatin1Char('\n')));
     }
     ++m_context->LocalRunCount;
@@ -94,7 +98,8 @@ void TFormMain::RunDivision()
         form->DoOfUnExecuted();
     SaveInst(inst);
 
-    if (run && m_context->LoggedIn()) {
+    // Quitting was asked for meanwhile: the window closes once this returns.
+    if (run && m_context->LoggedIn() && !m_quitAfterRun) {
         const storage::UserInfo &user = m_context->User();
         if (!user.ExecuteAfterMessage.isEmpty())
             ShowMessageWindow(this, user.ExecuteAfterMessage);

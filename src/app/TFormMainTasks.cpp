@@ -67,7 +67,7 @@ bool TFormMain::mayCloseInstTab(TInstTab *tab)
     if (!tab || !tab->Unsaved() || tab->saveToStore())
         return true;
     const auto answer = MessageBox::question(
-        this, QStringLiteral("任务“%1”的最近修改未能保存，关闭后将丢失。\n仍要关闭吗？").arg(tab->Inst()->TaskBrief()),
+        this, QStringLiteral("任务“%1”的最近修改未能保存，关闭后将丢失。\n仍要关闭吗？").arg(tab->Name()),
         MessageBox::Buttons(MessageBox::Yes | MessageBox::No), MessageBox::titleWarning(), MessageBox::Warning);
     return answer == MessageBox::Yes;
 }
@@ -154,7 +154,8 @@ void TFormMain::DeleteSavedInst()
     if (row == rows.cend())
         return;
     TInstTab *open = InstTabOf(chosen);
-    QString question = QStringLiteral("确定要删除任务“%1”吗？删除后无法恢复。").arg(row->TaskBrief);
+    QString question = QStringLiteral("确定要删除任务“%1”吗？删除后无法恢复。")
+                           .arg(TaskNameText(row->TaskBrief, row->Created, row->TrackCount));
     if (open)
         question += QStringLiteral("\n该任务已打开，它的标签页将先关闭。");
     if (MessageBox::question(this, question) != MessageBox::Yes)

@@ -19,6 +19,13 @@ QString SavedInstTimeText(const QDateTime &time)
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QStringLiteral("-");
 }
 
+QString TaskNameText(const QString &brief, const QDateTime &created, int trackCount)
+{
+    if (!created.isValid())
+        return QStringLiteral("%1（%2 个班）").arg(brief).arg(trackCount);
+    return QStringLiteral("%1（%2 创建，%3 个班）").arg(brief, SavedInstTimeText(created)).arg(trackCount);
+}
+
 TFormSavedInsts::TFormSavedInsts(Purpose purpose, const QList<SavedInstRow> &rows, QWidget *parent)
     : QDialog(parent), m_rows(rows)
 {
@@ -47,6 +54,7 @@ TFormSavedInsts::TFormSavedInsts(Purpose purpose, const QList<SavedInstRow> &row
         for (int column : {3, 4})
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, kIdRole, row.InstID);
+        item->setToolTip(0, TaskNameText(row.TaskBrief, row.Created, row.TrackCount));
     }
     m_lv->header()->setStretchLastSection(false);
     m_lv->header()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -49,5 +49,8 @@ private:
 
 // How the list shows a time: local time to the minute, "-" for none.
 QString SavedInstTimeText(const QDateTime &time);
+// A task as named to the user wherever two tasks from one list must be told apart (tabs,
+// questions): "初一新生（2027-01-04 17:50 创建，12 个班）".
+QString TaskNameText(const QString &brief, const QDateTime &created, int trackCount);
 
 } // namespace fb::app

@@ -4,6 +4,7 @@
 #include "app/MessageBox.h"
 #include "app/ResultViews.h"
 #include "app/TFormMain.h"
+#include "app/TFormSavedInsts.h"
 #include "app/TProgressForm.h"
 #include "app/TaskStoreCalls.h"
 #include "engine/TMextremeSide.h"
@@ -43,12 +44,24 @@ int buildParts(const TInst &inst)
     return parts;
 }
 
+// When the store registered the task; now for a task it does not hold (yet).
+QDateTime registeredAt(const AppContext &context, const TInst &inst)
+{
+    if (context.LoggedIn() && !inst.ID().isEmpty())
+        if (const Result<QList<SavedInstRow>> rows = ListSavedInsts(context); rows)
+            for (const SavedInstRow &row : rows.value())
+                if (row.InstID == inst.ID() && row.Created.isValid())
+                    return row.Created;
+    return QDateTime::currentDateTimeUtc();
+}
+
 } // namespace
 
 // --- TInstTab --------------------------------------------------------------------------
 
 TInstTab::TInstTab(TInst *inst, TFormMain *mainForm)
-    : QWidget(nullptr), m_inst(inst), m_instForm(nullptr), m_mainForm(mainForm)
+    : QWidget(nullptr), m_inst(inst), m_instForm(nullptr), m_mainForm(mainForm),
+      m_created(registeredAt(mainForm->Context(), *inst))
 {
     setObjectName(QStringLiteral("TInstTab"));
     m_instForm = new TFormInst(inst, this, mainForm);
@@ -61,7 +74,18 @@ TInstTab::~TInstTab() = default;
 
 QString TInstTab::Caption() const
 {
-    return m_unsaved ? m_inst->TaskBrief() + QStringLiteral("（未保存）") : m_inst->TaskBrief();
+    return m_unsaved ? Name() + QStringLiteral("（未保存）") : Name();
+}
+
+QString TInstTab::Name() const
+{
+    return TaskNameText(m_inst->TaskBrief(), m_created, m_inst->TrackCount());
+}
+
+void TInstTab::showCaption()
+{
+    if (const int index = m_mainForm->Pages()->indexOf(this); index >= 0)
+        m_mainForm->Pages()->setTabText(index, Caption());
 }
 
 bool TInstTab::saveToStore()
@@ -69,13 +93,13 @@ bool TInstTab::saveToStore()
     const Status saved = SaveInstToStore(m_mainForm->Context(), *m_inst);
     const bool firstFailure = !saved && !m_unsaved;
     m_unsaved = !saved;
-    if (const int index = m_mainForm->Pages()->indexOf(this); index >= 0) {
-        m_mainForm->Pages()->setTabText(index, Caption());
+    showCaption();
+    if (const int index = m_mainForm->Pages()->indexOf(this); index >= 0)
         m_mainForm->Pages()->setTabToolTip(index, saved ? QString() : saved.message());
-    }
     if (firstFailure)
         MessageBox::warning(m_mainForm, QStringLiteral("任务“%1”的这次修改未能保存，可以继续工作，下次修改时将再次保存。\n\n")
-                                                .arg(m_inst->TaskBrief()) + saved.message());
+                                                .arg(Name())
+                                     + saved.message());
     return bool(saved);
 }
 

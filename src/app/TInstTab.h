@@ -10,6 +10,7 @@
 #include "model/Enums.h"
 #include "model/Forward.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QWidget>
 
@@ -41,14 +42,23 @@ public:
     // the tab's caption says "（未保存）" until a later save succeeds.
     bool saveToStore();
     bool Unsaved() const { return m_unsaved; }
-    // The task's brief, marked while its last change is not saved.
+    // The task's brief with its creation time and classes (two tasks from one list differ
+    // there), marked while its last change is not saved.
     QString Caption() const;
+    // The task as named in questions: its brief with creation time and classes.
+    QString Name() const;
+    // When the task was created: the store's registration, or when the tab opened for a
+    // task the store does not hold.
+    QDateTime Created() const { return m_created; }
 
 private:
+    void showCaption();
+
     TInst *m_inst;
     TFormInst *m_instForm;
     TFormMain *m_mainForm;
     bool m_unsaved = false;
+    QDateTime m_created;
 };
 
 // Base of the three aspect forms: the notifications, doing nothing here.
@@ -78,6 +88,8 @@ public:
     TInstAspectTabKind TabKind() const { return m_tabKind; }
     TBan *Ban() const { return m_ban; }
     QString Caption() const;
+    // The task as named in questions: its brief with creation time and classes.
+    QString Name() const;
     // The form, or null while it has not been made.
     TFormInstAspect *TheAspectForm() const { return m_aspectForm; }
     // Takes a form made elsewhere (the statistics form, made with the task form).

@@ -1,8 +1,8 @@
 #pragma once
 // TProgressForm: the one progress window of the program. Long work (division, export,
 // opening a task, pair lists) reports to it; it shows a blinking title over a bar and a
-// "取消" button that asks the work to stop. It is application-modal while shown, so no
-// other command can start meanwhile.
+// "取消" button that asks the work to stop. It is application-modal while shown (unless the
+// run says otherwise, BackgroundWork.h), so no other command can start meanwhile.
 //
 // The window lives on the UI thread. Work running elsewhere reports through a
 // ProgressFormSink (below), which hands every figure over to the UI thread.
@@ -53,6 +53,8 @@ public:
     // Whether "取消" can be clicked (it can by default).
     void SetCancelEnabled(bool enabled);
     bool CancelRequested() const { return m_cancelRequested; }
+    // As a click on "取消" (when it can be clicked).
+    void RequestCancel() { requestCancel(); }
     QPushButton *CancelButton() const { return m_btnCancel; }
 
 Q_SIGNALS:

@@ -135,6 +135,32 @@ TInst *buildSampleTask(TInstManager &manager, int students, int classes, const Q
     return inst;
 }
 
+TInst *buildMarklessTask(TInstManager &manager, int students, int classes, const QString &brief)
+{
+    TInst *inst = manager.NewInst(EngineSettings{});
+    inst->SetTaskBrief(brief);
+    inst->SetTrackCount(classes);
+    TDSubject *gender = inst->DSubjects()->NewItem(QStringLiteral("性别"));
+    TDSubject *boarding = inst->DSubjects()->NewItem(QStringLiteral("住宿"));
+    TStudentFieldInfos &fields = *inst->StudentFieldInfos();
+    fields.AddItem(sfkSN1);
+    fields.AddItem(sfkXingming);
+    fields.AddItem(sfkDSubject, gender);
+    fields.AddItem(sfkDSubject, boarding);
+    MemoryStudentRecords records;
+    for (int i = 0; i < students; ++i) {
+        StudentRecord r;
+        r.xingming = QStringLiteral("学生%1").arg(i + 1);
+        r.divisions = {(i * 5) % 9 < 5 ? QStringLiteral("男") : QStringLiteral("女"),
+                       i % 3 == 0 ? QStringLiteral("是") : QStringLiteral("否")};
+        records.append(r);
+    }
+    const Status made = inst->NewStudents(records);
+    if (!made)
+        qFatal("buildMarklessTask: %s", qUtf8Printable(made.message()));
+    return inst;
+}
+
 TInst *importSampleIntake(TInstManager &manager, int classes, QString *error)
 {
     TFNMRuleBook rules;

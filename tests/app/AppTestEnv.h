@@ -49,6 +49,12 @@ TInst *buildSampleTask(TInstManager &manager, int students, int classes,
                        const QString &brief = QStringLiteral("2026级新生"),
                        const EngineSettings &settings = EngineSettings{});
 
+// A task of `students` students in `classes` classes without any marks: the division
+// subjects 性别 and 住宿 only, their values in a fixed pattern (226 students give 126 boys and
+// 76 boarders: into 12 classes no count divides evenly).
+TInst *buildMarklessTask(TInstManager &manager, int students, int classes,
+                         const QString &brief = QStringLiteral("初一新生"));
+
 // The sample intake (data/samples/intake.xlsx) imported into a new task of `manager` with
 // the default field rules and automatic segments of the total, as the new-task wizard would;
 // null with `error` set on failure.

@@ -9,14 +9,19 @@
 #include <QAreaSeries>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBarCategoryAxis>
 #include <QBoxPlotSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
+
+#include <cmath>
 
 using namespace fb;
 using fb::app::TFormInstEval;
@@ -44,6 +49,27 @@ void divide(TInst &inst)
     QVERIFY(inst.Execute(-1, random, NullProgress::instance(), cancel).isOk());
 }
 
+// 12 classes of a marked intake: 240 students, 语文 and 性别.
+std::unique_ptr<TInst> twelveClasses()
+{
+    test::TaskBuilder b;
+    b.tracks(12).subject(QStringLiteral("语文")).division(QStringLiteral("性别"));
+    for (int i = 0; i < 240; ++i)
+        b.student(QStringLiteral("生%1").arg(i), {QString::number(40 + (i * 37) % 61)},
+                  {i % 3 ? QStringLiteral("女") : QStringLiteral("男")});
+    return b.build();
+}
+
+// Whether `step` is 1, 2 or 5 times a power of ten.
+bool roundStep(double step)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (std::abs(step - m * power) < 1e-9 * power)
+            return true;
+    return false;
+}
+
 template <class S>
 QList<S *> seriesOf(QChartView *view)
 {
@@ -60,6 +86,9 @@ class EvaluationViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void showsTheReportAndItsCharts();
+    void aPerfectSplitIsShownAsMet();
+    void aListWithoutMarksShowsOnlyTheCategories();
+    void twelveClassesReadOnRoundTicks();
 };
 
 void EvaluationViewTest::showsTheReportAndItsCharts()
@@ -118,6 +147,87 @@ void EvaluationViewTest::showsTheReportAndItsCharts()
     view.DoOfUnExecuted();
     QCOMPARE(view.AimTable()->rowCount(), 0);
     QVERIFY(view.MeansChart()->chart()->series().isEmpty());
+}
+
+void EvaluationViewTest::aPerfectSplitIsShownAsMet()
+{
+    auto inst = test::unevenMarklessTask();
+    TFormInstEval view(inst.get(), nullptr, nullptr);
+    view.resize(1100, 700);
+    view.show();
+    divide(*inst);
+    view.DoOfExecuted();
+    const results::DivisionReport &report = view.Report();
+    QCOMPARE(report.aimCount(), 4);
+    QCOMPARE(view.EvaluationLabel()->text(), QStringLiteral("评价 4.0000（4 项目标中 4 项达到）　全部目标达到"));
+    for (int row = 0; row < view.AimTable()->rowCount(); ++row) {
+        QCOMPARE(view.AimTable()->item(row, 4)->text(), QStringLiteral("已最优"));
+        QVERIFY(view.AimTable()->item(row, 10)->text().isEmpty());
+    }
+    // What the number means, with the most it can be.
+    QVERIFY(view.MeaningLabel()->isVisible());
+    QVERIFY(view.MeaningLabel()->text().contains(QStringLiteral("满分 4")));
+    QVERIFY(view.MeaningLabel()->text().contains(QStringLiteral("已最优")));
+}
+
+void EvaluationViewTest::aListWithoutMarksShowsOnlyTheCategories()
+{
+    auto inst = test::unevenMarklessTask();
+    TFormInstEval view(inst.get(), nullptr, nullptr);
+    view.resize(1100, 700);
+    view.show();
+    // Told before and after the division.
+    for (bool divided : {false, true}) {
+        if (divided) {
+            divide(*inst);
+            view.DoOfExecuted();
+        }
+        QVERIFY(view.NoticeLabel()->isVisible());
+        QCOMPARE(view.NoticeLabel()->text(), QStringLiteral("名单中没有成绩列：将均衡 性别、住宿"));
+        QVERIFY(!view.MeansPane()->isVisible());
+        QVERIFY(!view.SpreadPane()->isVisible());
+        QVERIFY(view.CategoryPane()->isVisible());
+    }
+    QCOMPARE(view.CategoryChoice()->count(), 2);
+    QCOMPARE(seriesOf<QBarSeries>(view.CategoryChart()).size(), 1);
+
+    // With marks all three show, and nothing is said.
+    auto marked = task();
+    TFormInstEval other(marked.get(), nullptr, nullptr);
+    other.show();
+    divide(*marked);
+    other.DoOfExecuted();
+    QVERIFY(!other.NoticeLabel()->isVisible());
+    for (QGroupBox *pane : {other.MeansPane(), other.CategoryPane(), other.SpreadPane()})
+        QVERIFY(pane->isVisible());
+}
+
+void EvaluationViewTest::twelveClassesReadOnRoundTicks()
+{
+    auto inst = twelveClasses();
+    TFormInstEval view(inst.get(), nullptr, nullptr);
+    view.resize(1280, 800);
+    view.show();
+    divide(*inst);
+    view.DoOfExecuted();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (QChartView *chart : {view.MeansChart(), view.CategoryChart(), view.SpreadChart()}) {
+        const QString title = chart->chart()->title();
+        const auto classes = qobject_cast<QBarCategoryAxis *>(chart->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY2(classes, qPrintable(title));
+        QCOMPARE(classes->count(), 12);
+        // Every class label fits its share of the plot, so none is cut to "1…".
+        const QFontMetricsF metrics(classes->labelsFont());
+        const double share = chart->chart()->plotArea().width() / 12;
+        for (const QString &label : classes->categories())
+            QVERIFY2(metrics.horizontalAdvance(label) < share, qPrintable(title + QLatin1Char(' ') + label));
+        const auto values = qobject_cast<QValueAxis *>(chart->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY2(values, qPrintable(title));
+        const double step = (values->max() - values->min()) / (values->tickCount() - 1);
+        QVERIFY2(roundStep(step), qPrintable(title + QStringLiteral(" step %1").arg(step)));
+        QVERIFY2(std::abs(values->min() / step - std::round(values->min() / step)) < 1e-9,
+                 qPrintable(title + QStringLiteral(" from %1").arg(values->min())));
+    }
 }
 
 QTEST_MAIN(EvaluationViewTest)

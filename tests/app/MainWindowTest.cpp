@@ -8,9 +8,12 @@
 #include "app/ResultViews.h"
 #include "app/TFMMessage.h"
 #include "app/TFormMain.h"
+#include "app/TFormSavedInsts.h"
 #include "app/TInstTab.h"
+#include "app/TProgressForm.h"
 #include "app/WelcomeBrowser.h"
 #include "model/TBan.h"
+#include "model/TInst.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -42,6 +45,10 @@ private Q_SLOTS:
     void exportFileNames_data();
     void exportFileNames();
     void gridSortsByTitleAndCopies();
+    void classViewFooterCountsTheClass();
+    void listWithoutMarksSaysWhatIsBalanced();
+    void closingDuringADivisionAsksAtOnce_data();
+    void closingDuringADivisionAsksAtOnce();
 
 private:
     QToolButton *button(const char *name) const
@@ -161,7 +168,10 @@ void MainWindowTest::taskTabShowsStudentsClassesAndStatistics()
     fb::TInst *inst = buildSampleTask(m_context->TheInstManager(), 12, 3);
     TInstTab *tab = m_main->OpenInstTab(inst);
     QCOMPARE(m_main->ActiveInst(), inst);
-    QCOMPARE(m_main->Pages()->tabText(0), QStringLiteral("2026级新生"));
+    // Named with its creation time and classes: tasks from one list differ there.
+    QCOMPARE(m_main->Pages()->tabText(0),
+             QStringLiteral("2026级新生（%1 创建，3 个班）").arg(SavedInstTimeText(tab->Created())));
+    QVERIFY(tab->Created().isValid());
     QVERIFY(m_main->Pages()->isVisible());
     QVERIFY(!m_main->Browser()->isVisible());
 
@@ -234,7 +244,7 @@ void MainWindowTest::closingTabFreesOnlyItsTask()
     QCOMPARE(manager.Count(), 1);
     QCOMPARE(manager.Inst(0), second);
     QCOMPARE(m_main->InstTabCount(), 1);
-    QCOMPARE(m_main->Pages()->tabText(0), QStringLiteral("乙"));
+    QVERIFY(m_main->Pages()->tabText(0).startsWith(QStringLiteral("乙（")));
 
     Q_EMIT m_main->Pages()->tabCloseRequested(0);
     QCOMPARE(manager.Count(), 0);
@@ -353,6 +363,94 @@ void MainWindowTest::gridSortsByTitleAndCopies()
 
     grid.view()->selectAll();
     QCOMPARE(grid.selectedText(), QStringLiteral("1\t80.5\n2\t92.25\n3\t71"));
+}
+
+void MainWindowTest::classViewFooterCountsTheClass()
+{
+    fb::TInst *inst = buildSampleTask(m_context->TheInstManager(), 13, 3);
+    TInstTab *tab = m_main->OpenInstTab(inst);
+    m_context->User().ExecuteBest = false;
+    QTest::mouseClick(button("BtnExecute"), Qt::LeftButton);
+    QVERIFY(inst->Executed());
+    TFormInst *form = tab->TheInstForm();
+    for (int k = 0; k < 3; ++k) {
+        form->Pages()->setCurrentIndex(1 + k);
+        auto *ban = qobject_cast<TFormInstBan *>(form->AspectTabOfBan(inst->Bans()->at(k))->TheAspectForm());
+        QVERIFY(ban);
+        const int nameColumn = ban->Table()->columnIndexOfField(QStringLiteral("Xingming"));
+        QCOMPARE(ban->Table()->rowCount(), inst->Bans()->at(k)->NOS());
+        QCOMPARE(ban->Grid()->footerText(nameColumn, 0), QString::number(inst->Bans()->at(k)->NOS()));
+    }
+    // The whole list still counts everyone.
+    const int all = form->StudentsForm()->Table()->columnIndexOfField(QStringLiteral("Xingming"));
+    QCOMPARE(form->StudentsForm()->Grid()->footerText(all, 0), QStringLiteral("13"));
+}
+
+void MainWindowTest::listWithoutMarksSaysWhatIsBalanced()
+{
+    fb::TInst *inst = buildMarklessTask(m_context->TheInstManager(), 40, 4);
+    m_main->OpenInstTab(inst);
+    QTest::mouseClick(button("BtnExecute"), Qt::LeftButton);
+    QVERIFY(inst->Executed());
+    QVERIFY2(m_messages->sawText(QStringLiteral("名单中没有成绩列：将均衡 性别、住宿")),
+             qPrintable(m_messages->texts().join(QLatin1Char('|'))));
+
+    // A list with marks goes without it.
+    m_messages->clear();
+    m_main->OpenInstTab(buildSampleTask(m_context->TheInstManager(), 12, 3));
+    QTest::mouseClick(button("BtnExecute"), Qt::LeftButton);
+    QVERIFY(m_main->ActiveInst()->Executed());
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void MainWindowTest::closingDuringADivisionAsksAtOnce_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("stop and quit") << int(MessageBox::Yes) << true;
+    QTest::newRow("go on") << int(MessageBox::No) << false;
+}
+
+// The close button of the window is clicked while 自动分班 runs without a trip limit: the
+// question comes while the division still runs, and the answer is followed.
+void MainWindowTest::closingDuringADivisionAsksAtOnce()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    const QString question =
+        QStringLiteral("正在自动分班。\n选择'是'停止分班（保留目前最好的结果）并退出程序；选择'否'继续分班。");
+    fb::TInst *inst = buildSampleTask(m_context->TheInstManager(), 600, 12);
+    m_main->OpenInstTab(inst);
+    m_context->User().ExecuteBest = true;
+    bool runningWhenAsked = false;
+    m_messages->onText(question, [&] {
+        runningWhenAsked = TProgressForm::TheProgressForm() != nullptr && !inst->Executed();
+        m_messages->answerNext(MessageBox::Button(answer));
+    });
+    // As a click on the title bar's close button: only a window no modal one blocks hears it.
+    bool blocked = true;
+    bool clicked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        TProgressForm *progress = TProgressForm::TheProgressForm();
+        if (clicked || !progress || !progress->isVisible())
+            return;
+        clicked = true;
+        blocked = QApplication::activeModalWidget() != nullptr;
+        if (!blocked)
+            m_main->close();
+    });
+    poll.start(5);
+    QTest::mouseClick(button("BtnExecute"), Qt::LeftButton);
+    poll.stop();
+    QVERIFY(clicked);
+    QVERIFY(!blocked);
+    QVERIFY(m_messages->sawText(question));
+    QVERIFY(runningWhenAsked);
+    // Stopped or not, the division is there: a cancelled run keeps its best.
+    QVERIFY(inst->Executed());
+    QTRY_COMPARE(m_main->isVisible(), !closed);
+    QVERIFY(!m_messages->sawText(QStringLiteral("确定要退出程序吗？！")));
 }
 
 QTEST_MAIN(MainWindowTest)

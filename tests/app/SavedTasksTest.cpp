@@ -146,6 +146,7 @@ private Q_SLOTS:
     void importRefusesFilesThatAreNoTask_data();
     void importRefusesFilesThatAreNoTask();
     void failedSaveIsShownOnceAndWorkGoesOn();
+    void tasksFromOneListAreToldApart();
 };
 
 void SavedTasksTest::reopenedAfterRestartAsItWas()
@@ -155,6 +156,7 @@ void SavedTasksTest::reopenedAfterRestartAsItWas()
     QStringList classes;
     double evaluation = 0;
     QStringList footers;
+    QString caption;
     {
         Run first(env);
         first.main.CreateNewTask(3);
@@ -172,6 +174,7 @@ void SavedTasksTest::reopenedAfterRestartAsItWas()
         QCOMPARE(first.messages.texts(), QStringList{QStringLiteral("已成功创建分班任务！")});
 
         instId = inst->ID();
+        caption = first.main.Pages()->tabText(0);
         classes = settledClasses(*inst);
         evaluation = inst->EVBook()->Evaluation();
         footers = statisticsFooters(first.main.ActiveInstForm());
@@ -192,6 +195,8 @@ void SavedTasksTest::reopenedAfterRestartAsItWas()
     QCOMPARE(second.main.InstTabCount(), 1);
     fb::TInst *reopened = second.main.ActiveInst();
     QCOMPARE(reopened->ID(), instId);
+    // Named by the store's creation time, as when it was new.
+    QCOMPARE(second.main.Pages()->tabText(0), caption);
     QVERIFY(reopened->Executed());
     QCOMPARE(settledClasses(*reopened), classes);
     QCOMPARE(reopened->EVBook()->Evaluation(), evaluation);
@@ -291,9 +296,18 @@ void SavedTasksTest::deleteAsksAndClosesTheTab()
         run.main.CloseInstTab(run.main.InstTab(0));
     run.messages.clear();
 
+    const auto listed = ListSavedInsts(*run.context);
+    QVERIFY(listed);
+    QDateTime created;
+    for (const SavedInstRow &row : listed.value())
+        if (row.InstID == doomed)
+            created = row.Created;
+    QVERIFY(created.isValid());
     run.messages.answerNext(confirmed ? MessageBox::Yes : MessageBox::No);
     run.chooseInList([&] { run.main.DeleteSavedInst(); }, doomed);
-    QVERIFY(run.messages.texts().first().startsWith(QStringLiteral("确定要删除任务“任务1”吗？")));
+    // The task is named with its creation time and classes, as two tasks of one list differ.
+    QVERIFY(run.messages.texts().first().startsWith(
+        QStringLiteral("确定要删除任务“任务1（%1 创建，2 个班）”吗？").arg(SavedInstTimeText(created))));
     QCOMPARE(run.messages.texts().first().contains(QStringLiteral("标签页将先关闭")), openInTab);
 
     const auto saved = ListSavedInsts(*run.context);
@@ -411,7 +425,8 @@ void SavedTasksTest::failedSaveIsShownOnceAndWorkGoesOn()
     QVERIFY(inst->Executed());
     QCOMPARE(run.messages.texts().size(), 1);
     QVERIFY(run.messages.texts().first().contains(QStringLiteral("未能保存")));
-    QCOMPARE(run.main.Pages()->tabText(0), QStringLiteral("任务1（未保存）"));
+    QVERIFY(run.main.Pages()->tabText(0).startsWith(QStringLiteral("任务1（")));
+    QVERIFY(run.main.Pages()->tabText(0).endsWith(QStringLiteral("个班）（未保存）")));
     QVERIFY(tab->Unsaved());
 
     // A second change is not saved either, without a second box.
@@ -434,6 +449,38 @@ void SavedTasksTest::failedSaveIsShownOnceAndWorkGoesOn()
     QCOMPARE(run.main.InstTabCount(), 0);
     QVERIFY(run.main.OpenSavedInst(id));
     QCOMPARE(settledClasses(*run.main.ActiveInst()), divided);
+}
+
+
+
+void SavedTasksTest::tasksFromOneListAreToldApart()
+{
+    AppTestEnv env;
+    Run run(env);
+    run.main.setNewTaskWizard([](TFormMain &m, int classes) -> fb::TInst * {
+        AppContext &c = m.Context();
+        fb::TInst *inst = buildSampleTask(c.TheInstManager(), 40, classes, QStringLiteral("初一新生"));
+        if (!fb::storage::registerNewInst(*c.Server(), c.User().UserCode, *inst, fb::NullProgress::instance()).status) {
+            c.TheInstManager().RemoveInst(inst);
+            return nullptr;
+        }
+        return inst;
+    });
+    run.main.CreateNewTask(2);
+    run.main.CreateNewTask(3);
+    QCOMPARE(run.main.InstTabCount(), 2);
+    const auto listed = ListSavedInsts(*run.context);
+    QVERIFY(listed);
+    QCOMPARE(listed->size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString id = run.main.InstTab(i)->Inst()->ID();
+        const auto row = std::find_if(listed->cbegin(), listed->cend(), [&](const SavedInstRow &r) { return r.InstID == id; });
+        QVERIFY(row != listed->cend());
+        QCOMPARE(run.main.Pages()->tabText(i), QStringLiteral("初一新生（%1 创建，%2 个班）")
+                                                    .arg(SavedInstTimeText(row->Created))
+                                                    .arg(i + 2));
+    }
+    QVERIFY(run.main.Pages()->tabText(0) != run.main.Pages()->tabText(1));
 }
 
 QTEST_MAIN(SavedTasksTest)

@@ -3,7 +3,9 @@
 //   welcome.png (after login), login.png, statistics.png (the divided task's statistics),
 //   students.png (all students), class2.png (one class), progress.png (the progress window),
 //   intro.jpg (the statistics at 700 x 450, the introduction picture), evaluation.png (the
-//   division report 分班评价 with its charts, in a taller window).
+//   division report 分班评价 with its charts, in a taller window), evaluation-12.png (the same
+//   report for the sample in 12 classes), evaluation-perfect.png (the report on a list without
+//   marks divided as evenly as whole students allow).
 // Usage: app_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "AppTestEnv.h"
 #include "ScreenshotSupport.h"
@@ -69,6 +71,23 @@ int main(int argc, char *argv[])
     main.resize(1400, 960);
     main.ActiveInstForm()->Pages()->setCurrentWidget(main.ActiveInstForm()->AspectTabOfEval());
     ok &= saveScreenshot(&main, out + QStringLiteral("/evaluation.png"), 600);
+
+
+    // The sample again, into 12 classes: the charts' class labels and ticks.
+    fb::TInst *twelve = importSampleIntake(context->TheInstManager(), 12, &error);
+    if (!twelve) {
+        QTextStream(stderr) << "the sample intake cannot be imported: " << error << '\n';
+        return 1;
+    }
+    main.OpenInstTab(twelve);
+    main.RunDivision();
+    main.ActiveInstForm()->Pages()->setCurrentWidget(main.ActiveInstForm()->AspectTabOfEval());
+    ok &= saveScreenshot(&main, out + QStringLiteral("/evaluation-12.png"), 600);
+
+    main.OpenInstTab(buildMarklessTask(context->TheInstManager(), 226, 12));
+    main.RunDivision();
+    main.ActiveInstForm()->Pages()->setCurrentWidget(main.ActiveInstForm()->AspectTabOfEval());
+    ok &= saveScreenshot(&main, out + QStringLiteral("/evaluation-perfect.png"), 600);
 
     for (const QString &text : messages.texts())
         QTextStream(stdout) << "message: " << text << '\n';

@@ -98,7 +98,7 @@ TEST_F(DivideCommand, DividesTheSampleAndWritesBothFormats)
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("学生 320 人，分 8 个班"))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("项目标中"))) << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("未达到的目标")) || r.out.contains(QStringLiteral("全部目标均已达到")));
+        EXPECT_TRUE(r.out.contains(QStringLiteral("未达到的目标")) || r.out.contains(QStringLiteral("全部目标达到")));
         EXPECT_TRUE(r.out.trimmed().section(QLatin1Char('\n'), -1).contains(QStringLiteral("S形分班"))) << r.out.toStdString();
 
         const QJsonObject dump = fb::test::independentWorkbookDump(out);
@@ -319,6 +319,30 @@ TEST_F(DivideCommand, HomonymsBecomeKeepApartGroupsBeforeDividing)
         return QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("items")).toInt();
     };
     EXPECT_EQ(items(grouped), items(plain) + groups) << "one evaluation item per group";
+}
+
+// 226 students without marks, 性别 and 住宿 dividing unevenly into 12 classes: the division
+// spreads every category within one student per class, which is the best whole students
+// allow, and the summary says so.
+TEST_F(DivideCommand, APerfectSplitMeetsEveryAim)
+{
+    const QString list = path(QStringLiteral("无成绩.xlsx"));
+    const fb::test::ProcessOutput made = fb::test::runSystemPython(
+        {QStringLiteral("-c"),
+         QStringLiteral("import openpyxl, sys\n"
+                        "wb = openpyxl.Workbook(); ws = wb.active\n"
+                        "ws.append(['姓名', '性别', '住宿'])\n"
+                        "for i in range(226):\n"
+                        "    ws.append(['学生%d' % i, '男' if (i * 5) % 9 < 5 else '女', '是' if i % 3 == 0 else '否'])\n"
+                        "wb.save(sys.argv[1])\n"),
+         list});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const CommandRun r = run({QStringLiteral("divide"), list, QStringLiteral("--classes"), QStringLiteral("12"),
+                              QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--out"), path(QStringLiteral("r.xlsx"))});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("评价 4.0000（4 项目标中 4 项达到）"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\n全部目标达到\n"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("未达到"))) << r.out.toStdString();
 }
 
 // The odd and hostile lists of tests/cli/make_hostile.py, run as a teacher would: what the

@@ -161,4 +161,14 @@ std::unique_ptr<TInst> variedTask(std::uint32_t seed, int students, int tracks, 
     return inst;
 }
 
+std::unique_ptr<TInst> unevenMarklessTask()
+{
+    TaskBuilder b;
+    b.tracks(4).division(QStringLiteral("性别")).division(QStringLiteral("住宿"));
+    for (int i = 0; i < 13; ++i)
+        b.student(QStringLiteral("生%1").arg(i), {}, {i < 7 ? QStringLiteral("男") : QStringLiteral("女"),
+                                                     i % 2 == 0 ? QStringLiteral("是") : QStringLiteral("否")});
+    return b.build();
+}
+
 } // namespace fb::test

@@ -70,4 +70,8 @@ DivisionRunReport run(TInst &inst, int tripLimit, std::uint32_t seed = 1);
 std::unique_ptr<TInst> variedTask(std::uint32_t seed, int students, int tracks, TPVStyle style,
                                   EngineSettings settings = {});
 
+// 13 students without marks in 4 classes, 性别 (7 男) and 住宿 (7 是): no count divides evenly,
+// so the best division leaves every category one student apart somewhere.
+std::unique_ptr<TInst> unevenMarklessTask();
+
 } // namespace fb::test

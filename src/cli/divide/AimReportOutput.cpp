@@ -19,7 +19,7 @@ QString aimReportText(const results::DivisionReport &report)
     QString out;
     QTextStream ts(&out);
     if (report.metCount() == report.aimCount()) {
-        ts << QStringLiteral("全部目标均已达到") << '\n';
+        ts << results::allAimsMetText() << '\n';
     } else {
         ts << QStringLiteral("未达到的目标（%1）：").arg(report.aimCount() - report.metCount()) << '\n';
         for (const results::AimRow &aim : report.aims) {

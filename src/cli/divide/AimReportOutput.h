@@ -9,7 +9,7 @@
 
 namespace fb::cli {
 
-// The unmet aims, each with its achieved figures, reasons and advice (or "全部目标均已达到"),
+// The unmet aims, each with its achieved figures, reasons and advice (or "全部目标达到"),
 // then the comparison with the S-shaped deal per subject. Ends with a newline.
 QString aimReportText(const results::DivisionReport &report);
 

@@ -2,6 +2,7 @@
 
 #include "common/ProgramData.h"
 #include "common/Progress.h"
+#include "engine/EVAttainable.h"
 #include "engine/HomonymSans.h"
 #include "engine/KeepTogether.h"
 #include "engine/TEVBook.h"
@@ -532,7 +533,8 @@ public:
         QElapsedTimer timer;
         timer.start();
         m_progress.setDetail([book = m_inst->EVBook()] {
-            return QStringLiteral("评价 %1").arg(QLocale::c().toString(book->Evaluation(), 'f', 4));
+            // As the summary will give it (DivisionReport.h).
+            return QStringLiteral("评价 %1").arg(QLocale::c().toString(attainableEvaluation(*book), 'f', 4));
         });
         auto report = m_inst->Execute(m_settings.轮回上限(), m_random, m_progress, m_cancel);
         m_progress.finish();

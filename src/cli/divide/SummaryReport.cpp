@@ -41,7 +41,7 @@ QString summaryText(const TInst &inst, const RunFacts &facts)
     ts << QStringLiteral("学生 %1 人，分 %2 个班；评价 %3（%4）；用时 %5 秒")
               .arg(inst.Students()->Count())
               .arg(inst.TrackCount())
-              .arg(number(inst.EVBook()->Evaluation(), 4))
+              .arg(number(report.evaluation, 4))
               .arg(results::aimsMetText(report))
               .arg(number(facts.seconds, 2));
     if (facts.seed)
@@ -87,12 +87,13 @@ QString summaryText(const TInst &inst, const RunFacts &facts)
 QJsonObject summaryJson(const TInst &inst, const RunFacts &facts)
 {
     const ResultSummary s = results::buildResultSummary(inst);
+    const results::DivisionReport report = results::buildDivisionReport(inst);
     QJsonObject o;
     o[QStringLiteral("students")] = inst.Students()->Count();
     o[QStringLiteral("classes")] = inst.TrackCount();
     o[QStringLiteral("seed")] = facts.seed ? QJsonValue(qint64(*facts.seed)) : QJsonValue();
     o[QStringLiteral("seconds")] = facts.seconds;
-    o[QStringLiteral("evaluation")] = inst.EVBook()->Evaluation();
+    o[QStringLiteral("evaluation")] = report.evaluation;
     o[QStringLiteral("items")] = inst.EVBook()->Count();
     o[QStringLiteral("output")] = facts.output.isEmpty() ? QJsonValue() : QJsonValue(facts.output);
     o[QStringLiteral("task_id")] = facts.taskId;
@@ -142,7 +143,7 @@ QJsonObject summaryJson(const TInst &inst, const RunFacts &facts)
         classes.append(k);
     }
     o[QStringLiteral("class_list")] = classes;
-    addAimReportJson(results::buildDivisionReport(inst), o);
+    addAimReportJson(report, o);
     return o;
 }
 

@@ -27,6 +27,7 @@ struct RunFacts {
 // the division report's closing lines (AimReportOutput.h).
 QString summaryText(const TInst &inst, const RunFacts &facts);
 
+// "evaluation" is the report's, as the text gives it (DivisionReport.h).
 // {"students", "classes", "seed", "seconds", "evaluation", "items", "output", "task_id", "saved",
 //  "cancelled", "trips", "exchanges",
 //  "subjects": [{"name", "average", "mean_deviation", "largest_difference"}],

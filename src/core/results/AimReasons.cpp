@@ -43,6 +43,21 @@ bool isAccumulation(AimKind kind)
     return kind == AimKind::Segment || kind == AimKind::Category || kind == AimKind::Group;
 }
 
+// The row of 优化调节 whose strength weighs this item, quoted; empty where there is none.
+QString strengthControl(const TEVItem &item)
+{
+    switch (item.kind()) {
+    case TEVItem::Kind::Maverage: return quoted(QStringLiteral("平均分均衡"));
+    case TEVItem::Kind::Mspread: return quoted(QStringLiteral("分布均衡"));
+    case TEVItem::Kind::Mexpara:
+        return quoted(static_cast<const TEVMexpara &>(item).MextremeKind() == meH ? QStringLiteral("高分方向均衡")
+                                                                                 : QStringLiteral("低分方向均衡"));
+    case TEVItem::Kind::DivisionItem: return quoted(QStringLiteral("分类人数均衡"));
+    case TEVItem::Kind::San: return quoted(QStringLiteral("互斥分散"));
+    default: return QString();
+    }
+}
+
 bool isForced(const TStudent &s)
 {
     return s.BWK() == bwkForced && s.SettledBan();
@@ -64,16 +79,16 @@ std::vector<AimReason> AimReasonFinder::reasonsFor(std::size_t index) const
         presetWishOverload(out);
     if (row.kind == AimKind::ClassMean)
         presetPullOnMean(index, out);
-    if (isAccumulation(row.kind)) {
+    if (isAccumulation(row.kind))
         presetOverload(index, out);
-        countLimits(index, out);
-    }
     if (out.empty())
         conflicts(index, out);
     if (out.empty()) {
+        const QString control = strengthControl(m_models[index].item());
         out.push_back({AimReason::Kind::Unexplained,
                        QStringLiteral("没有找到单一的原因：可能是本次分班没有找到更好的对调。"),
-                       QStringLiteral("重新分班，或在优化调节中提高本项的权重后再分。"),
+                       control.isEmpty() ? QStringLiteral("重新分班。")
+                                         : QStringLiteral("重新分班，或在优化调节中提升%1的强度后再分。").arg(control),
                        {}});
     }
     return out;
@@ -167,7 +182,7 @@ void AimReasonFinder::presetPullOnMean(std::size_t index, std::vector<AimReason>
                        .arg(worstOff > 0 ? QStringLiteral("最低") : QStringLiteral("最高"))
                        .arg(worstOff > 0 ? QStringLiteral("高出") : QStringLiteral("低于"))
                        .arg(number(std::abs(worstOff), 2)),
-                   QStringLiteral("去掉其中部分学生的预设班级（限定），或在优化调节中放宽班均分的容差。"),
+                   QStringLiteral("去掉其中部分学生的预设班级（限定），让他们由分班决定。"),
                    {}});
 }
 
@@ -194,59 +209,6 @@ void AimReasonFinder::presetWishOverload(std::vector<AimReason> &out) const
                            .arg(ban->SN1())
                            .arg(std::max(0, places)),
                        QStringLiteral("把其中部分学生的意向改到别的班，或去掉部分限定。"),
-                       {}});
-    }
-}
-
-void AimReasonFinder::countLimits(std::size_t index, std::vector<AimReason> &out) const
-{
-    const AimRow &row = m_rows[index];
-    const int tracks = m_inst.TrackCount();
-    const std::vector<double> &entries = m_models[index].entries();
-    double total = 0.0;
-    bool whole = true;
-    for (double v : entries) {
-        total += v;
-        whole = whole && std::abs(v - std::round(v)) < 1e-6;
-    }
-    if (row.kind == AimKind::Group) {
-        const double members = static_cast<const TEV班积序列 &>(m_models[index].item()).GetMemberCount();
-        if (members > tracks) {
-            out.push_back({AimReason::Kind::GroupLargerThanClasses,
-                           QStringLiteral("该互斥组有 %1 人，多于 %2 个班，总有成员要同班。").arg(count(members)).arg(tracks),
-                           QStringLiteral("把该组拆成每组不超过 %1 人的几组（互斥分散）。").arg(tracks),
-                           {}});
-        }
-        return;  // members spread as evenly as whole students allow already count as met
-    }
-    if (!whole)  // weighted segments have no whole-student limit to speak of
-        return;
-    const auto students = std::llround(total);
-    if (students < tracks) {
-        out.push_back({AimReason::Kind::TooFewForClasses,
-                       QStringLiteral("%1只有 %2 名学生，少于 %3 个班，做不到每班一样多。")
-                           .arg(quoted(row.name))
-                           .arg(students)
-                           .arg(tracks),
-                       row.kind == AimKind::Segment
-                           ? QStringLiteral("把该分段放宽到至少 %1 人，或删去它。").arg(tracks)
-                           : QStringLiteral("在优化调节中放宽该项的容差。"),
-                       {}});
-        return;
-    }
-    // The most even spread gives r classes one student more than the others.
-    const long long rest = students % tracks;
-    const double sdMin = std::sqrt(double(rest) * double(tracks - rest)) / tracks;
-    if (sdMin > row.tolerance + 1e-9) {
-        const bool reached = row.keyValue <= sdMin + 1e-6;
-        out.push_back({AimReason::Kind::TooTightForEvenSpread,
-                       QStringLiteral("即使最均匀地分（每班 %1 或 %2 名），标准差也有 %3，超过容差 %4。%5")
-                           .arg(students / tracks)
-                           .arg(students / tracks + 1)
-                           .arg(number(sdMin, 3), number(row.tolerance, 3),
-                                reached ? QStringLiteral("本次已分得最均匀。") : QString()),
-                       reached ? QStringLiteral("人数只能整人分配，这已是最好的结果；若要算作达到，在优化调节中放宽该项的容差。")
-                               : QStringLiteral("在优化调节中放宽该项的容差。"),
                        {}});
     }
 }
@@ -333,7 +295,9 @@ void AimReasonFinder::conflicts(std::size_t index, std::vector<AimReason> &out) 
                       .arg(hi + 1)
                       .arg(lo + 1)
                       .arg(shown.join(QString()));
-    reason.advice = QStringLiteral("若本项更要紧，在优化调节中提高它的权重，或放宽%1的容差。").arg(shown.first());
+    const QString control = strengthControl(x.item());
+    reason.advice = control.isEmpty() ? QStringLiteral("若本项更要紧，重新分班或减少与它牵制的目标。")
+                                      : QStringLiteral("若本项更要紧，在优化调节中提升%1的强度。").arg(control);
     out.push_back(std::move(reason));
 }
 

@@ -4,9 +4,6 @@
 // - preset students already put more of an aim's students into one class than its share
 //   (or, for class means, pull a class's mean off however the others are chosen; for the
 //   wish item, more students wish one class than it has places);
-// - a keep-apart group has more members than there are classes;
-// - a segment or category holds fewer students than there are classes, or even the most
-//   even spread of its students misses the tolerance;
 // - other aims pull against it: the exchanges that would better it make them worse.
 // When none of these shows, one general reason says so.
 
@@ -31,7 +28,6 @@ private:
     void presetOverload(std::size_t index, std::vector<AimReason> &out) const;
     void presetPullOnMean(std::size_t index, std::vector<AimReason> &out) const;
     void presetWishOverload(std::vector<AimReason> &out) const;
-    void countLimits(std::size_t index, std::vector<AimReason> &out) const;
     void conflicts(std::size_t index, std::vector<AimReason> &out) const;
 
     const TInst &m_inst;

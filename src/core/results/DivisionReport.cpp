@@ -1,5 +1,6 @@
 #include "results/DivisionReport.h"
 
+#include "engine/EVAttainable.h"
 #include "engine/TEVBook.h"
 #include "engine/TMextremeSide.h"
 #include "model/TBan.h"
@@ -160,9 +161,6 @@ QString aimReasonCode(AimReason::Kind kind)
 {
     switch (kind) {
     case AimReason::Kind::PresetOverload: return QStringLiteral("preset_overload");
-    case AimReason::Kind::GroupLargerThanClasses: return QStringLiteral("group_larger_than_classes");
-    case AimReason::Kind::TooFewForClasses: return QStringLiteral("too_few_for_classes");
-    case AimReason::Kind::TooTightForEvenSpread: return QStringLiteral("too_tight_for_even_spread");
     case AimReason::Kind::AimsInConflict: return QStringLiteral("aims_in_conflict");
     case AimReason::Kind::Unexplained: break;
     }
@@ -181,7 +179,7 @@ DivisionReport buildDivisionReport(const TInst &inst)
     if (!report.executed)
         return report;
     TEVBook &book = *inst.EVBook();
-    report.evaluation = finite(book.Evaluation());
+    report.evaluation = finite(attainableEvaluation(book));
 
     std::vector<AimFigureModel> models;
     std::vector<AimRow> rows;
@@ -196,13 +194,13 @@ DivisionReport buildDivisionReport(const TInst &inst)
         row.name = nameOf(*item);
         row.tolerance = finite(item->GetCK());
         row.weight = finite(item->GetPC0E());
-        row.keyValue = finite(model.key());
-        row.evaluation = finite(model.evaluationOf(model.key()));
+        // Measured from the best whole students allow, and scored as the book scores it
+        // with what that best costs given back.
+        row.keyValue = std::max(0.0, finite(model.key() - leastKey(*item)));
+        row.evaluation = finite(model.evaluationOf(model.key()) + evaluationShortfall(*item));
         row.met = row.keyValue <= row.tolerance + kMetSlack;
-        if (row.kind == AimKind::Group
-            && static_cast<const TEVSan &>(*item).GetMemberCount() > inst.TrackCount())
-            row.met = false;
         row.figures = figuresOf(row.kind == AimKind::WishMeet ? disappointedByWish(inst) : model.entries(), row.kind);
+        row.atBest = row.keyValue <= kMetSlack && row.figures.sd > kMetSlack;
         rows.push_back(std::move(row));
     }
 
@@ -220,6 +218,26 @@ DivisionReport buildDivisionReport(const TInst &inst)
 QString aimsMetText(const DivisionReport &report)
 {
     return QStringLiteral("%1 项目标中 %2 项达到").arg(report.aimCount()).arg(report.metCount());
+}
+
+QString allAimsMetText()
+{
+    return QStringLiteral("全部目标达到");
+}
+
+QString metText(const AimRow &aim)
+{
+    if (!aim.met)
+        return QStringLiteral("否");
+    return aim.atBest ? QStringLiteral("已最优") : QStringLiteral("是");
+}
+
+QString evaluationMeaningText(const DivisionReport &report)
+{
+    return QStringLiteral("评价是各项目标得分之和，越高越好，满分 %1（每项 1 分）。一项目标做到最好得 1 分——人数只能整人分配，"
+                          "分得最均匀就是最好（记作“已最优”）；偏离越多得分越低，强度越大降得越快，可以为负。"
+                          "偏离不超过容差即为达到。")
+        .arg(report.aimCount());
 }
 
 QString evaluationText(const DivisionReport &report)

@@ -5,9 +5,11 @@
 // comparison with the classic S-shaped deal of the same intake by total.
 //
 // An aim is met when its achieved figure (the item's key value) is within its tolerance. The
-// weight does not move that line: it only tells the division how hard to pull towards it. A
-// keep-apart group with more members than there are classes is never met, since some of its
-// members must share a class, however evenly the division spreads them.
+// weight does not move that line: it only tells the division how hard to pull towards it. An
+// aim over whole students (a category, a segment by count, a keep-apart group) spread as
+// evenly as whole students allow is met, shown as "已最优": its key value here is its spread
+// beyond that best (EVAttainable.h), so it is 0 there, and the report's evaluation gives
+// back what that best costs in the book's, so it scores as a perfect split.
 //
 // Items of a kind this report does not know are still shown: named by their place in the
 // book, with their tolerance, weight, key value and per-class figures, and judged by the same
@@ -40,15 +42,14 @@ struct AimFigures {
 
 // Why an aim is not met, and what the teacher could do about it.
 struct AimReason {
-    enum class Kind { PresetOverload, GroupLargerThanClasses, TooFewForClasses, TooTightForEvenSpread, AimsInConflict, Unexplained };
+    enum class Kind { PresetOverload, AimsInConflict, Unexplained };
     Kind kind;
     QString text;
     QString advice;
     QStringList opposingAims;  // AimsInConflict: the names of the aims pulling the other way
 };
 
-// "preset_overload", "group_larger_than_classes", "too_few_for_classes",
-// "too_tight_for_even_spread", "aims_in_conflict", "unexplained" (for scripts).
+// "preset_overload", "aims_in_conflict", "unexplained" (for scripts).
 QString aimReasonCode(AimReason::Kind kind);
 
 struct AimRow {
@@ -57,9 +58,13 @@ struct AimRow {
     QString name;           // "语文 班均分", "性别 男", "总分 高分段 [顺数第1-40名]", "互斥组 张伟/张维"
     double tolerance = 0.0; // the account's tolerance for the item (GetCK)
     double weight = 0.0;    // the task's weight (GetPC0E)
-    double keyValue = 0.0;  // achieved deviation the tolerance is measured against
-    double evaluation = 0.0;  // the item's share of the book's evaluation
+    // Achieved deviation the tolerance is measured against: for whole students, beyond the
+    // least they allow.
+    double keyValue = 0.0;
+    double evaluation = 0.0;  // the item's share of the report's evaluation
     bool met = false;
+    // Met, and as even as whole students allow though the classes still differ.
+    bool atBest = false;
     AimFigures figures;
     std::vector<AimReason> reasons;  // empty when met
 };
@@ -75,7 +80,9 @@ struct SubjectComparison {
 
 struct DivisionReport {
     bool executed = false;
-    double evaluation = 0.0;     // the book's evaluation
+    // The book's evaluation, each aim's least whole-student spread given back
+    // (attainableEvaluation).
+    double evaluation = 0.0;
     std::vector<AimRow> aims;    // unmet first, each part in book order
     std::vector<SubjectComparison> serpentine;  // per mark subject in task order
 
@@ -91,6 +98,12 @@ DivisionReport buildDivisionReport(const TInst &inst);
 
 // "37 项目标中 35 项达到"
 QString aimsMetText(const DivisionReport &report);
+// "全部目标达到": every aim of a division met (the same words in the window and the summary).
+QString allAimsMetText();
+// An aim's 达到 cell: "是", "已最优" or "否".
+QString metText(const AimRow &aim);
+// What the evaluation number means: how an aim is scored, and the most the report can score.
+QString evaluationMeaningText(const DivisionReport &report);
 // "评价 29.9392（37 项目标中 35 项达到）"
 QString evaluationText(const DivisionReport &report);
 // "语文班均分最大相差 0.30，S形分班 5.40"

@@ -91,7 +91,7 @@ void fillReportSheet(const DivisionReport &report, const ReportChartData &charts
         sheet.setText(row, 1, aim.figures.measure, kPlain);
         sheet.setNumber(row, 2, aim.tolerance, kThree);
         sheet.setNumber(row, 3, aim.keyValue, kThree);
-        sheet.setText(row, 4, aim.met ? QStringLiteral("是") : QStringLiteral("否"), aim.met ? kPlain : kBold);
+        sheet.setText(row, 4, metText(aim), aim.met ? kPlain : kBold);
         sheet.setNumber(row, 5, aim.weight, kPlain);
         if (aim.figures.worstClass > 0) {
             sheet.setText(row, 6, banLabel(aim.figures.worstClass - 1), kPlain);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace fb;
@@ -164,6 +166,11 @@ TEST_P(UnmetAimReason, IsFoundAndWorded)
     for (const QString &piece : c.textHas)
         EXPECT_TRUE(first.text.contains(piece)) << first.text.toStdString() << " lacks " << piece.toStdString();
     EXPECT_FALSE(first.advice.isEmpty());
+    // The advice names only what 优化调节 offers: strengths, not tolerances.
+    EXPECT_FALSE(first.advice.contains(QStringLiteral("容差"))) << first.advice.toStdString();
+    if (first.kind == AimReason::Kind::AimsInConflict) {
+        EXPECT_TRUE(first.advice.contains(QStringLiteral("在优化调节中提升「平均分均衡」的强度"))) << first.advice.toStdString();
+    }
     // Unmet aims come first.
     EXPECT_FALSE(report.aims.front().met);
     bool seenMet = false;
@@ -181,17 +188,92 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"preset_mean", strongStudentsForcedTogether, QStringLiteral("数学 班均分"), AimReason::Kind::PresetOverload,
                    {QStringLiteral("1 班的 4 名学生"), QStringLiteral("均分 100.00"), QStringLiteral("即使把最低分的学生都放进该班"),
                     QStringLiteral("高出总均分 25.00")}},
-        ReasonCase{"oversize_group", [] { return groupTask(3); }, QStringLiteral("互斥组 张伟/张维/章薇"),
-                   AimReason::Kind::GroupLargerThanClasses, {QStringLiteral("有 3 人，多于 2 个班")}},
-        ReasonCase{"tiny_segment", tinySegmentTask, QStringLiteral("语文 高分段 前2名"), AimReason::Kind::TooFewForClasses,
-                   {QStringLiteral("只有 2 名学生，少于 4 个班")}},
-        ReasonCase{"most_even_spread_too_wide", fourBoardersInThreeClasses, QStringLiteral("住宿 是"),
-                   AimReason::Kind::TooTightForEvenSpread, {QStringLiteral("每班 1 或 2 名"), QStringLiteral("本次已分得最均匀")}},
         ReasonCase{"preset_compensable_so_conflict", [] { return meanAgainstGender(true); }, QStringLiteral("语文 班均分"),
                    AimReason::Kind::AimsInConflict, {QStringLiteral("「性别 男」"), QStringLiteral("相互牵制")}},
         ReasonCase{"conflict", [] { return meanAgainstGender(false); }, QStringLiteral("语文 班均分"), AimReason::Kind::AimsInConflict,
                    {QStringLiteral("「性别 男」"), QStringLiteral("相互牵制")}}),
     [](const testing::TestParamInfo<ReasonCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct AtBestCase {
+    const char *name;
+    std::function<std::unique_ptr<TInst>()> make;
+    QString aim;
+    std::vector<double> perClass;  // the most even spread, sorted
+    friend void PrintTo(const AtBestCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AimAtTheBestWholeStudentsAllow : public testing::TestWithParam<AtBestCase> {};
+
+} // namespace
+
+// Whole students cannot be spread any more evenly: the aim is met, shown as such, and scores
+// as a perfect split would.
+TEST_P(AimAtTheBestWholeStudentsAllow, IsMetAndCostsNothing)
+{
+    const AtBestCase &c = GetParam();
+    auto inst = c.make();
+    test::divide(*inst);
+    const DivisionReport report = results::buildDivisionReport(*inst);
+    const AimRow *aim = aimNamed(report, c.aim);
+    ASSERT_NE(aim, nullptr) << names(report).toStdString();
+    std::vector<double> counts = aim->figures.perClass;
+    std::sort(counts.begin(), counts.end());
+    ASSERT_EQ(counts, c.perClass);
+    EXPECT_TRUE(aim->met);
+    EXPECT_TRUE(aim->atBest);
+    EXPECT_EQ(results::metText(*aim), QStringLiteral("已最优"));
+    EXPECT_TRUE(aim->reasons.empty());
+    EXPECT_NEAR(aim->keyValue, 0.0, 1e-9);
+    EXPECT_NEAR(aim->evaluation, 1.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeStudents, AimAtTheBestWholeStudentsAllow,
+    testing::Values(AtBestCase{"group_larger_than_classes", [] { return groupTask(3); },
+                               QStringLiteral("互斥组 张伟/张维/章薇"), {1, 2}},
+                    AtBestCase{"segment_smaller_than_classes", tinySegmentTask, QStringLiteral("语文 高分段 前2名"),
+                               {0, 0, 1, 1}},
+                    AtBestCase{"category_not_dividing_evenly", fourBoardersInThreeClasses, QStringLiteral("住宿 是"),
+                               {1, 1, 2}}),
+    [](const testing::TestParamInfo<AtBestCase> &info) { return std::string(info.param.name); });
+
+TEST(DivisionReport, APerfectSplitScoresOnePerAimAndMovesWithTheBook)
+{
+    auto inst = test::unevenMarklessTask();
+    test::divide(*inst);
+    const DivisionReport report = results::buildDivisionReport(*inst);
+    ASSERT_EQ(report.aimCount(), 4) << names(report).toStdString();
+    EXPECT_EQ(report.metCount(), 4) << names(report).toStdString();
+    for (const AimRow &aim : report.aims) {
+        SCOPED_TRACE(aim.name.toStdString());
+        const auto [lo, hi] = std::minmax_element(aim.figures.perClass.begin(), aim.figures.perClass.end());
+        EXPECT_LE(*hi - *lo, 1.0);
+        EXPECT_TRUE(aim.atBest);
+    }
+    EXPECT_NEAR(report.evaluation, 4.0, 1e-9);
+    // The book itself still scores the floor: the search is the same as before.
+    EXPECT_LT(inst->EVBook()->Evaluation(), 4.0 - 1e-3);
+
+    // What the report gives back is fixed: an exchange changes both evaluations alike.
+    const double given = report.evaluation - inst->EVBook()->Evaluation();
+    // The first exchange that moves the book's evaluation (some only swap which class has one more).
+    const double before = inst->EVBook()->Evaluation();
+    TStudent *first = inst->Students()->at(0);
+    for (const auto &other : *inst->Students()) {
+        if (other->SettledBan() == first->SettledBan())
+            continue;
+        first->ExchangeWithAnother(other.get());
+        if (std::abs(inst->EVBook()->Evaluation() - before) > 1e-6)
+            break;
+        first->ExchangeWithAnother(other.get());
+    }
+    ASSERT_GT(std::abs(inst->EVBook()->Evaluation() - before), 1e-6);
+    const DivisionReport after = results::buildDivisionReport(*inst);
+    EXPECT_LT(after.evaluation, report.evaluation);
+    EXPECT_NEAR(after.evaluation - inst->EVBook()->Evaluation(), given, 1e-9);
+}
 
 TEST(DivisionReport, MetAimsHaveNoReasonsAndTheCountsAddUp)
 {
