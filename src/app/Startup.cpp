@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTextStream>
 
 namespace fb::app {
 
@@ -43,6 +44,55 @@ bool OfferFreshSettings(const storage::LocalSettingsFile &settings)
 }
 
 } // namespace
+
+QString MissingDisplayText(const QStringList &arguments, const EnvironmentReader &environment)
+{
+    QString platform = QString::fromLocal8Bit(environment("QT_QPA_PLATFORM"));
+    const qsizetype at = arguments.indexOf(QStringLiteral("-platform"));
+    if (at >= 0 && at + 1 < arguments.size())
+        platform = arguments.at(at + 1);
+    platform = platform.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(';'), 0, 0).trimmed();
+    const bool x11 = !environment("DISPLAY").isEmpty();
+    const bool wayland = !environment("WAYLAND_DISPLAY").isEmpty();
+    if (platform == QLatin1String("xcb") && !x11)
+        return QStringLiteral("无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。");
+    if (platform == QLatin1String("wayland") && !wayland)
+        return QStringLiteral("无法打开图形界面：没有可用的显示器（WAYLAND_DISPLAY 未设置）。");
+    // Left to Qt, it takes whichever of the two the desktop offers.
+    if (platform.isEmpty() && !x11 && !wayland)
+        return QStringLiteral("无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。");
+    return {};
+}
+
+std::optional<int> AnswerBeforeWindows(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                                       const EnvironmentReader &environment)
+{
+    const QStringList options = arguments.mid(1);
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
+        out << QStringLiteral(
+            "用法：QuenorFB [选项]\n"
+            "把新生名单均衡地分成若干个班的窗口程序：登录后新建任务、导入名单、自动分班、查看和导出结果。\n"
+            "\n"
+            "选项：\n"
+            "  -h, --help   显示本说明后退出\n"
+            "  --version    显示版本后退出\n"
+            "\n"
+            "不开窗口分班请用命令 quenorfb（见 quenorfb --help）。\n");
+        out.flush();
+        return 0;
+    }
+    if (options.contains(QStringLiteral("--version"))) {
+        out << QStringLiteral("QuenorFB %1\n").arg(QStringLiteral(FB_VERSION));
+        out.flush();
+        return 0;
+    }
+    if (const QString missing = MissingDisplayText(arguments, environment); !missing.isEmpty()) {
+        err << missing << '\n';
+        err.flush();
+        return 1;
+    }
+    return std::nullopt;
+}
 
 Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 

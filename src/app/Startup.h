@@ -11,7 +11,14 @@
 
 #include "app/AppContext.h"
 
+#include <QByteArray>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
+#include <optional>
+
+class QTextStream;
 
 namespace fb::storage {
 class SingleInstanceLock;
@@ -20,6 +27,21 @@ class SingleInstanceLock;
 namespace fb::app {
 
 class TFormMain;
+
+// Reads an environment variable; the program passes qgetenv, tests a table.
+using EnvironmentReader = std::function<QByteArray(const char *name)>;
+
+// What the command line asks before any window exists: "--help"/"-h" and "--version" are
+// answered on `out`; without a display to show windows on, one sentence goes to `err`. Returns
+// the exit code when the program must end there, nothing when the windows may start.
+// `arguments` are the program's, its own name first.
+std::optional<int> AnswerBeforeWindows(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                                       const EnvironmentReader &environment);
+
+// "无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。" when the platform Qt would use
+// ("-platform" argument, else QT_QPA_PLATFORM, else the desktop's) has no display to reach;
+// empty when it has one.
+QString MissingDisplayText(const QStringList &arguments, const EnvironmentReader &environment);
 
 struct StartupOptions {
     ProgramFiles files;

@@ -27,9 +27,14 @@ class TFormInst;
 class TInstTab;
 class WelcomeBrowser;
 
-// The export's file name for what the user chose: a name ending in .xlsx (any case) is kept;
-// any other name not ending in xls (any case) gets ".xls".
-QString ExportFileName(const QString &chosen);
+// The export's two types, as the save dialog offers them.
+inline const QString kExportFilterXls = QStringLiteral("Excel 97-2003 工作簿 (*.xls)");
+inline const QString kExportFilterXlsx = QStringLiteral("Excel 工作簿 (*.xlsx)");
+
+// The export's file name for what the user chose: a name ending in .xlsx or in xls (any case)
+// is kept; any other name gets the extension of the chosen type (".xls" unless it is
+// kExportFilterXlsx).
+QString ExportFileName(const QString &chosen, const QString &selectedFilter = QString());
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -58,6 +63,8 @@ public:
     void CloseInstTab(TInstTab *tab);
     void RunDivision();
     void ExportResult();
+    // 帮助: the basic workflow in a dialog, with the account's help page as a link.
+    void ShowHelp();
 
     // --- Saved tasks ------------------------------------------------------------------
     // Saves the task of a tab after a change the user would not want to lose (see
@@ -108,6 +115,9 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The window's size and place from the last run, kept when the program ends.
+    void restoreWindowSize();
+    void saveWindowSize() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -133,7 +143,6 @@ private:
     AppContext *m_context;
     NewTaskWizard m_newTaskWizard;
     bool m_quitConfirmed = false;
-    QString m_lastExportFolder;
 
     QWidget *m_plHead = nullptr;
     QStackedWidget *m_body = nullptr;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTextStream>
 #include <QTranslator>
 
 #include <cstdio>
@@ -29,6 +30,16 @@ void installQtChinese(QApplication &app)
 
 int main(int argc, char *argv[])
 try {
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const auto environment = [](const char *name) { return qgetenv(name); };
+        if (const auto ended = fb::app::AnswerBeforeWindows(arguments, out, err, environment))
+            return *ended;
+    }
     QApplication app(argc, argv);
     installQtChinese(app);
     QApplication::setOrganizationName(QStringLiteral("QuenorFB"));

@@ -6,6 +6,7 @@
 #include "model/TBan.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
+#include "results/DivisionReport.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace fb::app {
 
@@ -32,6 +36,7 @@ Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TB
       m_edBan1(new QLineEdit(this)),
       m_cbBan2(new QComboBox(this)),
       m_lv(new QListWidget(this)),
+      m_lbPreview(new QLabel(this)),
       m_btnExecute(namedButton(this, "btnExecute", QStringLiteral("执行")))
 {
     setObjectName(QStringLiteral("Tfm已决学生调班"));
@@ -44,6 +49,9 @@ Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TB
     m_edBan1->setReadOnly(true);
     m_cbBan2->setObjectName(QStringLiteral("cbBan2"));
     m_lv->setObjectName(QStringLiteral("lv"));
+    m_lbPreview->setObjectName(QStringLiteral("lbPreview"));
+    m_lbPreview->setWordWrap(true);
+    m_lbPreview->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("调整学生"), m_edStudent1);
@@ -53,6 +61,8 @@ Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TB
     layout->addLayout(form);
     layout->addWidget(new QLabel(QStringLiteral("建议对调学生"), this));
     layout->addWidget(m_lv, 1);
+    layout->addWidget(new QLabel(QStringLiteral("对调后各项目标的变化"), this));
+    layout->addWidget(m_lbPreview);
     layout->addLayout(okCancelRow(this, m_btnExecute));
 
     for (const auto &ban : *inst->Bans())
@@ -73,7 +83,56 @@ Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TB
         if (m_student1)
             execute(static_cast<TStudent *>(item->data(kStudentRole).value<void *>()));
     });
-    resize(340, 420);
+    connect(m_lv, &QListWidget::itemSelectionChanged, this, &Tfm已决学生调班::showPreview);
+    showPreview();
+    resize(380, 520);
+}
+
+QStringList PreviewExchange(TInst &inst, TStudent *student1, TStudent *student2)
+{
+    const results::DivisionReport before = results::buildDivisionReport(inst);
+    inst.已决学生调班Execute(student1, student2);
+    const results::DivisionReport after = results::buildDivisionReport(inst);
+    // The same exchange again puts both students back.
+    inst.已决学生调班Execute(student1, student2);
+
+    auto figure = [](double v) { return QString::number(v, 'f', 2); };
+    constexpr double kUnchanged = 1e-9;
+    QStringList lines;
+    const double gain = after.evaluation - before.evaluation;
+    lines << QStringLiteral("评价 %1 → %2（%3）")
+                 .arg(figure(before.evaluation), figure(after.evaluation),
+                      gain > kUnchanged ? QStringLiteral("变好") : gain < -kUnchanged ? QStringLiteral("变差")
+                                                                                       : QStringLiteral("不变"));
+    QStringList worse;
+    QStringList better;
+    for (const results::AimRow &was : before.aims) {
+        const auto now = std::find_if(after.aims.begin(), after.aims.end(),
+                                      [&](const results::AimRow &a) { return a.bookIndex == was.bookIndex; });
+        if (now == after.aims.end() || std::abs(now->keyValue - was.keyValue) <= kUnchanged)
+            continue;
+        QString line = QStringLiteral("%1 %2 → %3").arg(was.name, figure(was.keyValue), figure(now->keyValue));
+        const bool worsened = now->keyValue > was.keyValue;
+        line += worsened ? QStringLiteral("（变差") : QStringLiteral("（变好");
+        if (was.met != now->met)
+            line += now->met ? QStringLiteral("，变为达到") : QStringLiteral("，不再达到");
+        line += QStringLiteral("）");
+        (worsened ? worse : better) << line;
+    }
+    lines << worse << better;
+    if (worse.isEmpty() && better.isEmpty())
+        lines << QStringLiteral("各项目标均不变");
+    return lines;
+}
+
+void Tfm已决学生调班::showPreview()
+{
+    TStudent *student2 = Student2();
+    if (!m_student1 || !student2) {
+        m_lbPreview->setText(QStringLiteral("选择一名建议对调的学生，即可在此看到对调后评价和各项目标的变化。"));
+        return;
+    }
+    m_lbPreview->setText(PreviewExchange(*m_inst, m_student1, student2).join(QLatin1Char('\n')));
 }
 
 TStudent *Tfm已决学生调班::Student2() const
@@ -85,6 +144,7 @@ TStudent *Tfm已决学生调班::Student2() const
 void Tfm已决学生调班::rebuildList()
 {
     m_lv->clear();
+    showPreview();
     if (!m_student1 || !m_ban2 || m_ban2 == m_student1->SettledBan())
         return;
     for (TStudent *s : m_inst->Get已决学生调班回调建议名单(m_student1, m_ban2)) {

@@ -2,14 +2,18 @@
 // Tfm已决学生调班 "调班": moves a settled student into another class in exchange for one of
 // that class's students. The list "建议对调学生" proposes the students of the target class
 // without a preset class, best resulting evaluation first; "执行" (or a double-click on a
-// proposal) performs the exchange and closes with OK. Nothing changes before that.
+// proposal) performs the exchange and closes with OK. Nothing changes before that: choosing
+// a proposal only previews, below the list, how the exchange would move the evaluation and
+// every aim whose figure it changes.
 // The task is not owned and must outlive the dialog.
 
 #include "model/Forward.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -33,6 +37,7 @@ public:
     QComboBox *BanCombo() const { return m_cbBan2; }
     QListWidget *ProposalList() const { return m_lv; }
     QPushButton *ExecuteButton() const { return m_btnExecute; }
+    QLabel *PreviewLabel() const { return m_lbPreview; }
 
     void accept() override;
 
@@ -41,6 +46,7 @@ protected:
 
 private:
     void rebuildList();
+    void showPreview();
     void execute(TStudent *student2);
 
     TInst *m_inst;
@@ -50,8 +56,14 @@ private:
     QLineEdit *m_edBan1;
     QComboBox *m_cbBan2;
     QListWidget *m_lv;
+    QLabel *m_lbPreview;
     QPushButton *m_btnExecute;
 };
+
+// What exchanging `student1` with `student2` would do to the aims, in lines: the evaluation
+// first ("评价 29.94 → 28.10（变差）"), then each aim whose figure changes ("数学 班均分
+// 0.28 → 0.92（变差）"), worsened aims first. The task is left as it was.
+QStringList PreviewExchange(TInst &inst, TStudent *student1, TStudent *student2);
 
 // The whole command from the all-students view: the dialog for `student` and `target`; on OK
 // the task form's views hear of the exchange and the task is saved. Returns whether an

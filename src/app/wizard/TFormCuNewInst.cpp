@@ -5,6 +5,7 @@
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/TStringsForm.h"
+#include "app/TrackCounts.h"
 #include "engine/TentativeSchemes.h"
 #include "import/NewTaskBuilder.h"
 #include "model/TInst.h"
@@ -505,6 +506,12 @@ void TFormCuNewInst::createTask()
         return;
     if (TrackCount() < 1) {
         MessageBox::information(this, QStringLiteral("请确定班数!"));
+        return;
+    }
+    // Refused here, before anything is registered: a task that cannot be divided is no task.
+    if (const QString refusal = TrackCountRefusal(TrackCount(), m_builder->table().recordCount());
+        !refusal.isEmpty()) {
+        MessageBox::warning(this, refusal);
         return;
     }
     m_btnOK->setEnabled(false);
