@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace fb::app {
 
 namespace {
@@ -62,6 +65,35 @@ QString MissingDisplayText(const QStringList &arguments, const EnvironmentReader
     if (platform.isEmpty() && !x11 && !wayland)
         return QStringLiteral("无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。");
     return {};
+}
+
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+void platformFailureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+        std::fputs("无法打开图形界面：无法连接到显示器（请检查 DISPLAY 或 WAYLAND_DISPLAY）。\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    if (g_qtHandler)
+        g_qtHandler(type, context, message);
+}
+
+} // namespace
+
+NoDisplaySentence::NoDisplaySentence()
+{
+    g_qtHandler = qInstallMessageHandler(platformFailureHandler);
+}
+
+NoDisplaySentence::~NoDisplaySentence()
+{
+    qInstallMessageHandler(g_qtHandler);
 }
 
 std::optional<int> AnswerBeforeWindows(const QStringList &arguments, QTextStream &out, QTextStream &err,

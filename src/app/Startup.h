@@ -43,6 +43,18 @@ std::optional<int> AnswerBeforeWindows(const QStringList &arguments, QTextStream
 // empty when it has one.
 QString MissingDisplayText(const QStringList &arguments, const EnvironmentReader &environment);
 
+// While it lives (around making the QApplication), Qt's fatal "no platform plugin could be
+// initialized" (a display named but unreachable, a platform missing) prints one sentence to
+// stderr and ends the program with exit code 1 instead of aborting with Qt's own lines; the
+// platform plugin's warnings leading up to it are left out.
+class NoDisplaySentence {
+public:
+    NoDisplaySentence();
+    ~NoDisplaySentence();
+    NoDisplaySentence(const NoDisplaySentence &) = delete;
+    NoDisplaySentence &operator=(const NoDisplaySentence &) = delete;
+};
+
 struct StartupOptions {
     ProgramFiles files;
     // Empty: the user's own settings file for files.ExeBaseName.

@@ -40,7 +40,9 @@ try {
         if (const auto ended = fb::app::AnswerBeforeWindows(arguments, out, err, environment))
             return *ended;
     }
+    auto noDisplay = std::make_unique<fb::app::NoDisplaySentence>();
     QApplication app(argc, argv);
+    noDisplay.reset();
     installQtChinese(app);
     QApplication::setOrganizationName(QStringLiteral("QuenorFB"));
     fb::app::applyAppearance(app);

@@ -236,10 +236,11 @@ void AccountCommandsTest::trackCounts()
         form->Edit()->setText(typed);
         form->OkButton()->click();
         // Refused: the prompt comes back with what was typed; the teacher gives up.
-        whenShown<TStringForm>([&](TStringForm *again) {
-            askedAgain = again->Edit()->text();
-            again->CancelButton()->click();
-        });
+        if (!refusals.isEmpty())
+            whenShown<TStringForm>([&](TStringForm *again) {
+                askedAgain = again->Edit()->text();
+                again->CancelButton()->click();
+            });
     });
     const QList<int> before = m_context->User().MenuedTracks;
     item("mi分班轨数设置")->trigger();
