@@ -50,21 +50,34 @@ bool OfferFreshSettings(const storage::LocalSettingsFile &settings)
 
 QString MissingDisplayText(const QStringList &arguments, const EnvironmentReader &environment)
 {
-    QString platform = QString::fromLocal8Bit(environment("QT_QPA_PLATFORM"));
+    QString platforms = QString::fromLocal8Bit(environment("QT_QPA_PLATFORM"));
     const qsizetype at = arguments.indexOf(QStringLiteral("-platform"));
     if (at >= 0 && at + 1 < arguments.size())
-        platform = arguments.at(at + 1);
-    platform = platform.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(';'), 0, 0).trimmed();
+        platforms = arguments.at(at + 1);
     const bool x11 = !environment("DISPLAY").isEmpty();
     const bool wayland = !environment("WAYLAND_DISPLAY").isEmpty();
-    if (platform == QLatin1String("xcb") && !x11)
-        return QStringLiteral("无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。");
-    if (platform == QLatin1String("wayland") && !wayland)
-        return QStringLiteral("无法打开图形界面：没有可用的显示器（WAYLAND_DISPLAY 未设置）。");
+    const QString noX11 = QStringLiteral("无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。");
+    const QString noWayland = QStringLiteral("无法打开图形界面：没有可用的显示器（WAYLAND_DISPLAY 未设置）。");
     // Left to Qt, it takes whichever of the two the desktop offers.
-    if (platform.isEmpty() && !x11 && !wayland)
-        return QStringLiteral("无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。");
-    return {};
+    if (platforms.trimmed().isEmpty())
+        return x11 || wayland ? QString() : noX11;
+    // Qt tries the platforms of a list in turn ("wayland;xcb"), each with its options after ':'.
+    QString first;
+    for (const QString &entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name == QLatin1String("xcb")) {
+            if (x11)
+                return {};
+            first = first.isEmpty() ? noX11 : first;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (wayland)
+                return {};
+            first = first.isEmpty() ? noWayland : first;
+        } else {
+            return {};  // offscreen, vnc, eglfs…: no display needed
+        }
+    }
+    return first;
 }
 
 namespace {

@@ -38,9 +38,9 @@ using EnvironmentReader = std::function<QByteArray(const char *name)>;
 std::optional<int> AnswerBeforeWindows(const QStringList &arguments, QTextStream &out, QTextStream &err,
                                        const EnvironmentReader &environment);
 
-// "无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。" when the platform Qt would use
-// ("-platform" argument, else QT_QPA_PLATFORM, else the desktop's) has no display to reach;
-// empty when it has one.
+// "无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。" (or WAYLAND_DISPLAY) when none of
+// the platforms Qt would try ("-platform" argument, else QT_QPA_PLATFORM, a ';' list tried in
+// turn, else the desktop's) has a display to reach; empty when one has, or needs none.
 QString MissingDisplayText(const QStringList &arguments, const EnvironmentReader &environment);
 
 // While it lives (around making the QApplication), Qt's fatal "no platform plugin could be

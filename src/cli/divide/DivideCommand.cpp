@@ -421,6 +421,10 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     }
     for (const QString &notice : builder.importNotices())
         err << QStringLiteral("注意：") << notice << '\n';
+    if (const int n = builder.table().recordCount(); options.classes > n) {
+        err << QStringLiteral("名单共有 %1 名学生，不能分成 %2 个班：班数不能多于学生人数（最多 %1 个班）。").arg(n).arg(options.classes) << '\n';
+        return kExitBadInput;
+    }
     // Without --seed a seed is drawn and echoed, so any run can be repeated. It drives the
     // automatic segments and the division alike.
     const quint32 seed = options.seed.value_or(QRandomGenerator::system()->generate());

@@ -447,7 +447,8 @@ void WizardDialogsTest::refusedRegistrationIsLoggedAndTaskDropped()
     TFormMain main(context.get());
     const QString path = writeCsv(env, QStringLiteral("名单.csv"),
                                   {QStringLiteral("姓名,语文,数学"), QStringLiteral("张明,80,70"),
-                                   QStringLiteral("李华,70,80")});
+                                   QStringLiteral("李华,70,80"), QStringLiteral("王芳,90,60"),
+                                   QStringLiteral("赵强,60,90")});
     whenShown<TFormCuNewInst>([&](TFormCuNewInst *w) {
         files.answerNext(path);
         clickNamed(w, "btnSelectFile");
