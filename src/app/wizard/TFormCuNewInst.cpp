@@ -329,10 +329,11 @@ void TFormCuNewInst::refreshColumnKinds()
         else if (*c.Kind == sfk同班组 || *c.Kind == sfk互斥组)
             colour = QStringLiteral("#7a2a8a");
         const QString kind = lines.at(i).mid(c.XLSColumnName.size() + 1);
-        shown << QStringLiteral("<b>%1</b>：<span style='color:%2'>%3</span>")
+        // One column's entry is never split over two lines.
+        shown << QStringLiteral("<span style='white-space:nowrap'><b>%1</b>：<span style='color:%2'>%3</span></span>")
                      .arg(c.XLSColumnName.toHtmlEscaped(), colour, kind.toHtmlEscaped());
     }
-    m_lbColumnKinds->setText(shown.join(QStringLiteral("&nbsp;&nbsp;&nbsp; ")));
+    m_lbColumnKinds->setText(shown.join(QStringLiteral("&nbsp;&nbsp; ")));
 }
 
 void TFormCuNewInst::editColumnKinds()
