@@ -32,17 +32,6 @@ QStringList intake()
             QStringLiteral("刘伟,男,85,65,否,,,13800000006")};
 }
 
-// The kind `word` chosen in row `row` of the typing dialog, as a user picks it.
-void chooseKind(TCuFormImportFields *d, int row, const QString &word)
-{
-    QComboBox *box = d->KindBox(row);
-    QVERIFY(box);
-    const int index = box->findText(word);
-    QVERIFY2(index >= 0, qPrintable(word));
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
-
 QString shownKinds(const TFormCuNewInst &w)
 {
     const auto *label = w.findChild<QLabel *>(QStringLiteral("lbColumnKinds"));
