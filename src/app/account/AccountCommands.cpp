@@ -210,7 +210,7 @@ QList<int> ParseMenuedTracks(const QString &text, QStringList *faults)
 {
     QList<int> tracks;
     QString commas = text;
-    commas.replace(QChar(0xFF0C), QLatin1Char(','));  // the Chinese comma
+    commas.replace(QChar(0xFF0C), QLatin1Char(',')).replace(QChar(0x3001), QLatin1Char(','));  // Chinese commas
     for (const QString &piece : commas.split(QLatin1Char(','))) {
         if (piece.trimmed().isEmpty())
             continue;

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QDebug>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace fb::app {
 
@@ -92,14 +94,21 @@ Tfm已决学生调班::Tfm已决学生调班(TInst *inst, TStudent *student1, TB
 
 Tfm已决学生调班::~Tfm已决学生调班() = default;
 
-ExchangeTrial::ExchangeTrial(const TInst &inst)
+std::unique_ptr<ExchangeTrial> ExchangeTrial::make(const TInst &inst)
 {
     Result<std::unique_ptr<TInst>> copy = decodeTask(encodeTask(inst));
-    if (!copy)
-        throw FbError(QStringLiteral("ExchangeTrial: ") + copy.message());
-    m_copy = std::move(*copy);
-    // Before and after both from the copy, so that an exchange changing nothing shows none.
-    m_before = std::make_unique<results::DivisionReport>(results::buildDivisionReport(*m_copy));
+    if (!copy) {
+        qWarning().noquote() << QStringLiteral("调班预览不可用：") + copy.message();
+        return nullptr;
+    }
+    return std::unique_ptr<ExchangeTrial>(new ExchangeTrial(std::move(*copy)));
+}
+
+ExchangeTrial::ExchangeTrial(std::unique_ptr<TInst> copy)
+    : m_copy(std::move(copy)),
+      // Before and after both from the copy, so that an exchange changing nothing shows none.
+      m_before(std::make_unique<results::DivisionReport>(results::buildDivisionReport(*m_copy)))
+{
 }
 
 ExchangeTrial::~ExchangeTrial() = default;
@@ -173,22 +182,26 @@ void Tfm已决学生调班::rebuildList()
     if (proposals.empty())
         return;
     if (!m_trial)
-        m_trial = std::make_unique<ExchangeTrial>(*m_inst);
+        m_trial = ExchangeTrial::make(*m_inst);
     for (TStudent *s : proposals) {
-        const ExchangePreview preview = m_trial->preview(m_student1, s);
-        const double change = preview.evaluationAfter - preview.evaluationBefore;
         // The number tells students of the same name apart.
-        QString text = QStringLiteral("%1 (%2)　评价 %3%4")
-                           .arg(s->Xingming())
-                           .arg(s->SN1())
-                           .arg(change >= 0 ? QStringLiteral("+") : QString(), QString::number(change, 'f', 2));
-        if (preview.worsensEvaluation())
-            text += QStringLiteral("（变差）");
+        QString text = QStringLiteral("%1 (%2)").arg(s->Xingming()).arg(s->SN1());
+        std::optional<ExchangePreview> preview;
+        if (m_trial) {
+            preview = m_trial->preview(m_student1, s);
+            const double change = preview->evaluationAfter - preview->evaluationBefore;
+            text += QStringLiteral("　评价 %1%2").arg(change >= 0 ? QStringLiteral("+") : QString(),
+                                                     QString::number(change, 'f', 2));
+            if (preview->worsensEvaluation())
+                text += QStringLiteral("（变差）");
+        }
         auto *item = new QListWidgetItem(text, m_lv);
         item->setData(kStudentRole, QVariant::fromValue(static_cast<void *>(s)));
-        item->setToolTip(preview.lines.join(QLatin1Char('\n')));
-        if (preview.worsensEvaluation())
-            item->setForeground(QColor(0xb0, 0x00, 0x00));
+        if (preview) {
+            item->setToolTip(preview->lines.join(QLatin1Char('\n')));
+            if (preview->worsensEvaluation())
+                item->setForeground(QColor(0xb0, 0x00, 0x00));
+        }
     }
     // The top proposal is shown at once, a worsening one with its cost.
     m_lv->setCurrentRow(0);

@@ -87,12 +87,15 @@ struct ExchangePreview {
 // Students are matched by their place in the task, which must not change while it is used.
 class ExchangeTrial {
 public:
-    explicit ExchangeTrial(const TInst &inst);
+    // Null when the copy cannot be made (the dialog then proposes without previews).
+    static std::unique_ptr<ExchangeTrial> make(const TInst &inst);
     ~ExchangeTrial();
     // Both students are the task's, settled in different classes.
     ExchangePreview preview(const TStudent *student1, const TStudent *student2);
 
 private:
+    explicit ExchangeTrial(std::unique_ptr<TInst> copy);
+
     std::unique_ptr<TInst> m_copy;
     std::unique_ptr<results::DivisionReport> m_before;
 };
