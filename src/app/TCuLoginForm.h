@@ -32,7 +32,6 @@ public:
     QLabel *RememberLink() const { return m_lbNetSetting; }
     // "连续 5 次登录失败，请 4 秒后再试。" while a wait runs, else empty.
     QLabel *WaitLabel() const { return m_lbWait; }
-    int FailuresInARow() const { return m_failures; }
 
     // What "帐号登录" does.
     void Login();
