@@ -3,7 +3,8 @@
 # picture program over a private environment:
 #   main     login, welcome page, progress window, statistics, all students, one class,
 #            the division report (分班评价) with its charts
-#   wizard   the new-task wizard: guide, before and after importing the sample, reading
+#   wizard   the new-task wizard: guide, before and after importing the sample, the column
+#            kinds over an imported list, reading
 #            pop-up, field typing, extra-strong mode warning
 #   engine   segment list and segment, exclusion groups, weights, exchange of a student
 #   account  rule book manager, rule editor, mark warning, usual readings, about box

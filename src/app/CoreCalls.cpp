@@ -1,8 +1,11 @@
 #include "app/CoreCalls.h"
 
 #include "app/DivisionProgress.h"
+#include "app/TrackCounts.h"
+
 #include "model/RandomSource.h"
 #include "model/TInst.h"
+#include "model/TStudent.h"
 #include "results/ResultExport.h"
 
 namespace fb::app {
@@ -10,6 +13,9 @@ namespace fb::app {
 Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel,
                        QStringList *warnings)
 {
+    // Said before the engine finds some other aim impossible because of it.
+    if (inst.TrackCount() > inst.Students()->Count())
+        return Status::error(TooManyTracksText(inst.Students()->Count(), inst.TrackCount()));
     // Users get a different division on every run, as the clock seeds every draw.
     RandomSource random = RandomSource::clockSeeded();
     DivisionProgress bar(progress, 轮回上限);

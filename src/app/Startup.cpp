@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace fb::app {
 
@@ -43,6 +47,97 @@ bool OfferFreshSettings(const storage::LocalSettingsFile &settings)
 }
 
 } // namespace
+
+QString MissingDisplayText(const QStringList &arguments, const EnvironmentReader &environment)
+{
+    QString platforms = QString::fromLocal8Bit(environment("QT_QPA_PLATFORM"));
+    const qsizetype at = arguments.indexOf(QStringLiteral("-platform"));
+    if (at >= 0 && at + 1 < arguments.size())
+        platforms = arguments.at(at + 1);
+    const bool x11 = !environment("DISPLAY").isEmpty();
+    const bool wayland = !environment("WAYLAND_DISPLAY").isEmpty();
+    const QString noX11 = QStringLiteral("无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。");
+    const QString noWayland = QStringLiteral("无法打开图形界面：没有可用的显示器（WAYLAND_DISPLAY 未设置）。");
+    // Left to Qt, it takes whichever of the two the desktop offers.
+    if (platforms.trimmed().isEmpty())
+        return x11 || wayland ? QString() : noX11;
+    // Qt tries the platforms of a list in turn ("wayland;xcb"), each with its options after ':'.
+    QString first;
+    for (const QString &entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name == QLatin1String("xcb")) {
+            if (x11)
+                return {};
+            first = first.isEmpty() ? noX11 : first;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (wayland)
+                return {};
+            first = first.isEmpty() ? noWayland : first;
+        } else {
+            return {};  // offscreen, vnc, eglfs…: no display needed
+        }
+    }
+    return first;
+}
+
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+void platformFailureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+        std::fputs("无法打开图形界面：无法连接到显示器（请检查 DISPLAY 或 WAYLAND_DISPLAY）。\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0)
+        return;
+    if (g_qtHandler)
+        g_qtHandler(type, context, message);
+}
+
+} // namespace
+
+NoDisplaySentence::NoDisplaySentence()
+{
+    g_qtHandler = qInstallMessageHandler(platformFailureHandler);
+}
+
+NoDisplaySentence::~NoDisplaySentence()
+{
+    qInstallMessageHandler(g_qtHandler);
+}
+
+std::optional<int> AnswerBeforeWindows(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                                       const EnvironmentReader &environment)
+{
+    const QStringList options = arguments.mid(1);
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
+        out << QStringLiteral(
+            "用法：QuenorFB [选项]\n"
+            "把新生名单均衡地分成若干个班的窗口程序：登录后新建任务、导入名单、自动分班、查看和导出结果。\n"
+            "\n"
+            "选项：\n"
+            "  -h, --help   显示本说明后退出\n"
+            "  --version    显示版本后退出\n"
+            "\n"
+            "不开窗口分班请用命令 quenorfb（见 quenorfb --help）。\n");
+        out.flush();
+        return 0;
+    }
+    if (options.contains(QStringLiteral("--version"))) {
+        out << QStringLiteral("QuenorFB %1\n").arg(QStringLiteral(FB_VERSION));
+        out.flush();
+        return 0;
+    }
+    if (const QString missing = MissingDisplayText(arguments, environment); !missing.isEmpty()) {
+        err << missing << '\n';
+        err.flush();
+        return 1;
+    }
+    return std::nullopt;
+}
 
 Startup::Startup(StartupOptions options) : m_options(std::move(options)) {}
 

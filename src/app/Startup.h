@@ -11,7 +11,14 @@
 
 #include "app/AppContext.h"
 
+#include <QByteArray>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
+#include <optional>
+
+class QTextStream;
 
 namespace fb::storage {
 class SingleInstanceLock;
@@ -20,6 +27,33 @@ class SingleInstanceLock;
 namespace fb::app {
 
 class TFormMain;
+
+// Reads an environment variable; the program passes qgetenv, tests a table.
+using EnvironmentReader = std::function<QByteArray(const char *name)>;
+
+// What the command line asks before any window exists: "--help"/"-h" and "--version" are
+// answered on `out`; without a display to show windows on, one sentence goes to `err`. Returns
+// the exit code when the program must end there, nothing when the windows may start.
+// `arguments` are the program's, its own name first.
+std::optional<int> AnswerBeforeWindows(const QStringList &arguments, QTextStream &out, QTextStream &err,
+                                       const EnvironmentReader &environment);
+
+// "无法打开图形界面：没有可用的显示器（DISPLAY 未设置）。" (or WAYLAND_DISPLAY) when none of
+// the platforms Qt would try ("-platform" argument, else QT_QPA_PLATFORM, a ';' list tried in
+// turn, else the desktop's) has a display to reach; empty when one has, or needs none.
+QString MissingDisplayText(const QStringList &arguments, const EnvironmentReader &environment);
+
+// While it lives (around making the QApplication), Qt's fatal "no platform plugin could be
+// initialized" (a display named but unreachable, a platform missing) prints one sentence to
+// stderr and ends the program with exit code 1 instead of aborting with Qt's own lines; the
+// platform plugin's warnings leading up to it are left out.
+class NoDisplaySentence {
+public:
+    NoDisplaySentence();
+    ~NoDisplaySentence();
+    NoDisplaySentence(const NoDisplaySentence &) = delete;
+    NoDisplaySentence &operator=(const NoDisplaySentence &) = delete;
+};
 
 struct StartupOptions {
     ProgramFiles files;

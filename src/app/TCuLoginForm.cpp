@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace fb::app {
@@ -61,8 +63,10 @@ TCuLoginForm::TCuLoginForm(AppContext *context, QWidget *parent)
       m_edUserCode(new QLineEdit(this)),
       m_edPassword(new QLineEdit(this)),
       m_lbNetSetting(new QLabel(this)),
+      m_lbWait(new QLabel(this)),
       m_btnOK(new QPushButton(QStringLiteral("帐号登录"), this)),
-      m_btnCancel(new QPushButton(QStringLiteral("取消"), this))
+      m_btnCancel(new QPushButton(QStringLiteral("取消"), this)),
+      m_waitTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("TCuLoginForm"));
     setWindowTitle(QStringLiteral("登录"));
@@ -84,6 +88,10 @@ TCuLoginForm::TCuLoginForm(AppContext *context, QWidget *parent)
     form->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
     form->addWidget(m_edPassword, 1, 1);
     form->addWidget(m_lbNetSetting, 1, 2);
+    m_lbWait->setObjectName(QStringLiteral("lbWait"));
+    m_lbWait->setStyleSheet(QStringLiteral("color:#b00000"));
+    m_waitTimer->setInterval(1000);
+    connect(m_waitTimer, &QTimer::timeout, this, &TCuLoginForm::tickWait);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_btnOK);
@@ -91,6 +99,7 @@ TCuLoginForm::TCuLoginForm(AppContext *context, QWidget *parent)
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 10, 18, 10);
     body->addLayout(form);
+    body->addWidget(m_lbWait);
     body->addStretch();
     body->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
@@ -121,8 +130,39 @@ void TCuLoginForm::showEvent(QShowEvent *event)
         m_btnOK->setFocus();
 }
 
+int LoginRetryDelaySeconds(int failures)
+{
+    if (failures < 3)
+        return 0;
+    return std::min(60, 1 << std::min(failures - 3, 6));
+}
+
+void TCuLoginForm::startWait()
+{
+    m_waitLeft = LoginRetryDelaySeconds(m_failures);
+    if (m_waitLeft <= 0)
+        return;
+    m_btnOK->setEnabled(false);
+    tickWait();
+    m_waitTimer->start();
+}
+
+void TCuLoginForm::tickWait()
+{
+    if (m_waitLeft <= 0) {
+        m_waitTimer->stop();
+        m_lbWait->clear();
+        m_btnOK->setEnabled(true);
+        return;
+    }
+    m_lbWait->setText(QStringLiteral("连续 %1 次登录失败，请 %2 秒后再试。").arg(m_failures).arg(m_waitLeft));
+    --m_waitLeft;
+}
+
 void TCuLoginForm::Login()
 {
+    if (m_waitTimer->isActive())
+        return;
     if (m_edUserCode->text().isEmpty()) {
         MessageBox::information(this, QStringLiteral("请正确输入账号!"));
         return;
@@ -139,9 +179,15 @@ void TCuLoginForm::Login()
     }
     // An unreachable store says so first, with its reason (never a password).
     const QStringList lines = user.message().split(QLatin1Char('\n'));
-    if (lines.size() > 1 && lines[1] == storage::msg::kConnectFailed)
+    const bool unreachable = lines.size() > 1 && lines[1] == storage::msg::kConnectFailed;
+    if (unreachable)
         MessageBox::critical(this, lines.mid(1).join(QLatin1Char('\n')));
     MessageBox::warning(this, storage::msg::kLoginFailed);
+    // Only wrong passwords count: an unreachable store is no guess.
+    if (!unreachable) {
+        ++m_failures;
+        startWait();
+    }
 }
 
 void TCuLoginForm::EditRemembered()

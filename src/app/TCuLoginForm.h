@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,6 +15,10 @@ class QPushButton;
 namespace fb::app {
 
 class AppContext;
+
+// Seconds the login waits after `failures` wrong logins in a row: none for the first two,
+// then 1, 2, 4, … up to a minute, so that guessing passwords is slow and a slip is not.
+int LoginRetryDelaySeconds(int failures);
 
 class TCuLoginForm : public QDialog {
     Q_OBJECT
@@ -25,6 +30,8 @@ public:
     QPushButton *OkButton() const { return m_btnOK; }
     QPushButton *CancelButton() const { return m_btnCancel; }
     QLabel *RememberLink() const { return m_lbNetSetting; }
+    // "连续 5 次登录失败，请 4 秒后再试。" while a wait runs, else empty.
+    QLabel *WaitLabel() const { return m_lbWait; }
 
     // What "帐号登录" does.
     void Login();
@@ -35,12 +42,19 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void startWait();
+    void tickWait();
+
     AppContext *m_context;
     QLineEdit *m_edUserCode;
     QLineEdit *m_edPassword;
     QLabel *m_lbNetSetting;
+    QLabel *m_lbWait;
     QPushButton *m_btnOK;
     QPushButton *m_btnCancel;
+    QTimer *m_waitTimer;
+    int m_failures = 0;
+    int m_waitLeft = 0;
 };
 
 // TcuUPRememberForm ("默认帐号密码"): the remembered code and password with their switches;

@@ -43,6 +43,7 @@ TFormMain::TFormMain(AppContext *context, QWidget *parent)
     setWindowIcon(makeIcon(IconKind::Program, 64));
     setMinimumSize(980, 633);
     resize(1016, 660);
+    restoreWindowSize();
 
     m_pmNew = new QMenu(this);
     m_pmNew->setObjectName(QStringLiteral("pmNew"));
@@ -207,10 +208,7 @@ QWidget *TFormMain::buildHeader()
     menus->addWidget(mtbHelp);
     QToolButton *mtbHomepage = menuButton(QStringLiteral("mtbHomepage"), QStringLiteral("官方网站"));
     menus->addWidget(mtbHomepage);
-    connect(mtbHelp, &QToolButton::clicked, this, [this] {
-        if (m_context->LoggedIn())
-            Desktop::open(m_context->User().HelpPage);
-    });
+    connect(mtbHelp, &QToolButton::clicked, this, &TFormMain::ShowHelp);
     connect(mtbHomepage, &QToolButton::clicked, this, [this] {
         if (m_context->LoggedIn())
             Desktop::open(m_context->User().HomePage);
@@ -545,6 +543,7 @@ void TFormMain::closeEvent(QCloseEvent *event)
         }
         m_quitAfterRun = false;
         m_quitConfirmed = true;
+        saveWindowSize();
         if (m_context->LoggedIn())
             DoBeforeUserLogout();
     }

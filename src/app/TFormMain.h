@@ -27,9 +27,14 @@ class TFormInst;
 class TInstTab;
 class WelcomeBrowser;
 
-// The export's file name for what the user chose: a name ending in .xlsx (any case) is kept;
-// any other name not ending in xls (any case) gets ".xls".
-QString ExportFileName(const QString &chosen);
+// The export's two types, as the save dialog offers them.
+inline const QString kExportFilterXls = QStringLiteral("Excel 97-2003 工作簿 (*.xls)");
+inline const QString kExportFilterXlsx = QStringLiteral("Excel 工作簿 (*.xlsx)");
+
+// The export's file name for what the user chose: a name ending in .xlsx or in xls (any case)
+// is kept; any other name gets the extension of the chosen type (".xls" unless it is
+// kExportFilterXlsx).
+QString ExportFileName(const QString &chosen, const QString &selectedFilter = QString());
 
 class TFormMain : public QMainWindow {
     Q_OBJECT
@@ -60,6 +65,8 @@ public:
     // The progress window's title while 自动分班 runs.
     static QString DividingTitle() { return QStringLiteral("正在自动分班,请稍候..."); }
     void ExportResult();
+    // 帮助: the basic workflow in a dialog, with the account's help page as a link.
+    void ShowHelp();
 
     // --- Saved tasks ------------------------------------------------------------------
     // Saves the task of a tab after a change the user would not want to lose (see
@@ -112,6 +119,9 @@ protected:
     // During a long run: asks at once whether to stop it (a division keeps its best so far)
     // and quit, or to go on.
     void closeEvent(QCloseEvent *event) override;
+    // The window's size and place from the last run, kept when the program ends.
+    void restoreWindowSize();
+    void saveWindowSize() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -140,7 +150,6 @@ private:
     bool m_quitConfirmed = false;
     // Quitting was asked for during a long run: the window closes once the run has ended.
     bool m_quitAfterRun = false;
-    QString m_lastExportFolder;
 
     QWidget *m_plHead = nullptr;
     QStackedWidget *m_body = nullptr;

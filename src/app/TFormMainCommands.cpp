@@ -7,6 +7,7 @@
 #include "app/MessageBox.h"
 #include "app/TFMMessage.h"
 #include "app/TInstTab.h"
+#include "app/WindowMemory.h"
 #include "model/TInst.h"
 #include "results/BalancedAims.h"
 #include "storage/Messages.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace fb::app {
 
@@ -35,13 +35,14 @@ Status runGuarded(const std::function<Status()> &work)
 
 } // namespace
 
-QString ExportFileName(const QString &chosen)
+QString ExportFileName(const QString &chosen, const QString &selectedFilter)
 {
+    // An extension the teacher typed wins over the chosen type.
     if (chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         return chosen;
-    if (chosen.right(3).toUpper() != QStringLiteral("XLS"))
-        return chosen + QStringLiteral(".xls");
-    return chosen;
+    if (chosen.right(3).toUpper() == QStringLiteral("XLS"))
+        return chosen;
+    return chosen + (selectedFilter == kExportFilterXlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
 }
 
 void TFormMain::RunDivision()
@@ -123,57 +124,51 @@ void TFormMain::ExportResult()
         return;
     }
 
+    // The folder and the type of the last export, also from an earlier run of the program.
+    const std::unique_ptr<QSettings> remembered = OpenWindowMemory(*m_context);
+    const QString folder = remembered->value(kExportFolderKey).toString();
+    QString filter = remembered->value(kExportFilterKey).toString();
+    if (filter != kExportFilterXlsx)
+        filter = kExportFilterXls;
     FileDialog::SaveRequest request;
     request.caption = QStringLiteral("导出结果");
-    request.suggestedPath = QDir(m_lastExportFolder.isEmpty() ? QDir::homePath() : m_lastExportFolder)
+    request.suggestedPath = QDir(folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder)
                                 .filePath(inst->TaskBrief() + QStringLiteral("_分班结果"));
-    request.filters = {QStringLiteral("Microsoft Excel Workbook (*.xls)"),
-                       QStringLiteral("Microsoft Excel Workbook (*.xlsx)")};
-    const QString chosen = FileDialog::getSaveFileName(this, request);
+    request.filters = {kExportFilterXls, kExportFilterXlsx};
+    const QString chosen = FileDialog::getSaveFileName(this, request, &filter);
     if (chosen.isEmpty())
         return;
-    const QString fileName = ExportFileName(chosen);
+    const QString fileName = ExportFileName(chosen, filter);
     if (QFileInfo::exists(fileName)) {
         const auto answer = MessageBox::question(
             this, QStringLiteral("已存在同名文件,继续执行将导致原文件被删除！是否继续?"));
         if (answer != MessageBox::Yes)
             return;
     }
-    m_lastExportFolder = QFileInfo(fileName).absolutePath();
+    remembered->setValue(kExportFolderKey, QFileInfo(fileName).absolutePath());
+    remembered->setValue(kExportFilterKey, filter);
 
-    // The old file is replaced only once the new one is complete: a failed export loses nothing.
-    const QFileInfo target(fileName);
-    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                           QStringLiteral(".XXXXXX.") + target.suffix());
-    if (!scratch.open()) {
+    // The workbook writer replaces the old file only once the new one is complete (a failed
+    // export loses nothing) and gives a new file the permissions the umask gives any file.
+    if (!QFileInfo(QFileInfo(fileName).absolutePath()).isWritable()) {
         MessageBox::warning(this, QStringLiteral("导出失败：无法写入文件夹 ") +
-                                      QDir::toNativeSeparators(target.absolutePath()));
+                                      QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()));
         return;
     }
-    const QString scratchPath = scratch.fileName();
-    scratch.close();
 
     // The window's body, not the window: the progress window is its child and stays usable.
     centralWidget()->setEnabled(false);
     const Status exported = runWithProgress<Status>(this, QStringLiteral("正在导出分班结果..."),
         [&](ProgressSink &progress, const CancelToken &cancel) {
             return runGuarded([&] {
-                return ExportResultWorkbook(*inst, templatePath, scratchPath, progress, cancel);
+                return ExportResultWorkbook(*inst, templatePath, fileName, progress, cancel);
             });
         });
     centralWidget()->setEnabled(true);
     activateWindow();
 
-    Status placed = exported;
-    if (exported) {
-        QFile::remove(fileName);
-        if (!QFile::rename(scratchPath, fileName))
-            placed = Status::error(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(fileName));
-        else
-            scratch.setAutoRemove(false);
-    }
-    if (!placed) {
-        MessageBox::warning(this, QStringLiteral("导出失败：\n") + placed.message());
+    if (!exported) {
+        MessageBox::warning(this, QStringLiteral("导出失败：\n") + exported.message());
         return;
     }
     m_context->WriteUserLog(QStringLiteral("导出"));

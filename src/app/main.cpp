@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTextStream>
 #include <QTranslator>
 
 #include <cstdio>
@@ -30,7 +31,19 @@ void installQtChinese(QApplication &app)
 
 int main(int argc, char *argv[])
 try {
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const auto environment = [](const char *name) { return qgetenv(name); };
+        if (const auto ended = fb::app::AnswerBeforeWindows(arguments, out, err, environment))
+            return *ended;
+    }
+    auto noDisplay = std::make_unique<fb::app::NoDisplaySentence>();
     QApplication app(argc, argv);
+    noDisplay.reset();
     installQtChinese(app);
     QApplication::setOrganizationName(QStringLiteral("QuenorFB"));
     fb::app::applyAppearance(app);

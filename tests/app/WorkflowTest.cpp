@@ -181,7 +181,7 @@ void WorkflowTest::wholeRoad()
     click(*main, "btnExport");
     QCOMPARE(saves.requests().size(), 1);
     QVERIFY(saves.requests().first().suggestedPath.endsWith(QStringLiteral("2026级新生_分班结果")));
-    QCOMPARE(saves.requests().first().filters.first(), QStringLiteral("Microsoft Excel Workbook (*.xls)"));
+    QCOMPARE(saves.requests().first().filters.first(), kExportFilterXls);
     QCOMPARE(messages.texts().last(), QStringLiteral("分班结果已成功导出!"));
     QCOMPARE(opened.opened().last(), written);
     QVERIFY(QFile::exists(written));

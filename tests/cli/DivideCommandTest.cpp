@@ -443,6 +443,9 @@ TEST_F(DivideCommand, HelpVersionAndQuietLogs)
           QStringLiteral("语文")},
          2, "err", QStringLiteral("须写成 标题=类型[:名称]")},
         {{QStringLiteral("split")}, 2, "err", QStringLiteral("未知命令 split")},
+        // More classes than the 320 students of the sample: refused before anything is made.
+        {{QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("1000")},
+         1, "err", QStringLiteral("名单共有 320 名学生，不能分成 1000 个班：班数不能多于学生人数（最多 320 个班）。")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());

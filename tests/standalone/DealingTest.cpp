@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace fbqs {
 namespace {
@@ -80,6 +82,59 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1", "2", "7", "3", "6", "4", "5"}},
         DealCase{"CountBelowOneDealsNothing", "MMM", 0, mysnake, {0, 0, 0}, {}}),
     [](const ::testing::TestParamInfo<DealCase> &info) { return std::string(info.param.name); });
+
+// Methods 3 and 4 over every mix of the two groups up to three rows each: the classes end
+// within one student of each other, and so does each group (240 into 6 with 121 boys once
+// gave 41/40/40/40/40/39).
+TEST(SplitDealing, ClassSizesAndEachGroupWithinOne)
+{
+    using Deal = void (*)(QList<StudentRec> &, int);
+    for (const Deal deal : {Deal(mysplitsex), Deal(mysplitboard)}) {
+        for (const int n : {2, 3, 6}) {
+            for (int boys = 0; boys <= 3 * n; ++boys) {
+                for (int girls = 0; girls <= 3 * n; ++girls) {
+                    SCOPED_TRACE(testing::Message() << n << " classes, " << boys << " + " << girls);
+                    // Interleaved in total order, as an intake is.
+                    std::string people;
+                    for (int i = 0; i < std::max(boys, girls); ++i)
+                        people += std::string(i < boys ? "M" : "") + (i < girls ? "F" : "");
+                    QList<StudentRec> a = records(people);
+                    deal(a, n);
+                    std::vector<int> all(std::size_t(n) + 1, 0);
+                    std::vector<int> first(std::size_t(n) + 1, 0);
+                    for (const StudentRec &rec : a) {
+                        ASSERT_GE(rec.班级, 1);
+                        ASSERT_LE(rec.班级, n);
+                        ++all[std::size_t(rec.班级)];
+                        first[std::size_t(rec.班级)] += rec.性别 == QStringLiteral("男") ? 1 : 0;
+                    }
+                    const auto spread = [](const std::vector<int> &v) {
+                        const auto [lo, hi] = std::minmax_element(v.begin() + 1, v.end());
+                        return *hi - *lo;
+                    };
+                    EXPECT_LE(spread(all), 1);
+                    EXPECT_LE(spread(first), 1);
+                }
+            }
+        }
+    }
+}
+
+TEST(SplitDealing, TwoHundredFortyIntoSix)
+{
+    std::string people;
+    for (int i = 0; i < 240; ++i)
+        people += i < 121 ? "M" : "F";
+    QList<StudentRec> a = records(people);
+    mysplitsex(a, 6);
+    QList<int> sizes(7, 0);
+    for (const StudentRec &rec : a)
+        ++sizes[rec.班级];
+    EXPECT_EQ(sizes.mid(1), QList<int>({40, 40, 40, 40, 40, 40}));
+    // The girls' best still goes to the last class, their second best to the one before.
+    EXPECT_EQ(a[121].班级, 6);
+    EXPECT_EQ(a[122].班级, 5);
+}
 
 TEST(MySort, SubjectsDescendingStableAndTotalKeepsOrder)
 {

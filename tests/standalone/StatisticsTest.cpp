@@ -37,11 +37,26 @@ TEST_F(Statistics, AveragesCountsAndAnEmptyClass)
     ASSERT_TRUE(table.ok());
     EXPECT_EQ(table.value->headers,
               QStringList({"班级", "语文平均分", "数学平均分", "总分平均分", "男生数", "女生数"}));
-    // 82.5 → 82, 70.5 → 70, 100.5 → 100 (a half goes to the even integer); an empty mark is not
-    // averaged.
-    EXPECT_EQ(texts(*table.value), QList<QStringList>({{"1班", "82", "90", "173", "1", "1"},
+    // The means keep their halves; an empty mark is not averaged.
+    EXPECT_EQ(texts(*table.value), QList<QStringList>({{"1班", "82.5", "90.5", "173", "1", "1"},
                                                        {"2班", "<null>", "<null>", "<null>", "0", "0"},
-                                                       {"3班", "70", "60", "100", "1", "1"}}));
+                                                       {"3班", "70.5", "60", "100.5", "1", "1"}}));
+    // The counts are numbers, not texts.
+    for (const QVariantList &row : table.value->rows)
+        for (const qsizetype c : {row.size() - 2, row.size() - 1})
+            EXPECT_TRUE(row[c].typeId() == QMetaType::LongLong || row[c].typeId() == QMetaType::Int)
+                << row[c].typeName();
+}
+
+TEST_F(Statistics, MeansToTwoDecimals)
+{
+    create({false, false, {"语文"}});
+    fill({{"1", "甲", "男", "1", "80"}, {"2", "乙", "女", "1", "81"}, {"3", "丙", "女", "1", "81"}});
+    StudentDb db(m_dir);
+    ASSERT_TRUE(db.open().ok());
+    ASSERT_TRUE(mystats(db, 1).ok());
+    // 80.666… and the total alike.
+    EXPECT_EQ(texts(*readStatistics(db).value), QList<QStringList>({{"1班", "80.67", "80.67", "1", "2"}}));
 }
 
 TEST_F(Statistics, AHundredBoysFit)

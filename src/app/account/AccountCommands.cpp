@@ -8,6 +8,7 @@
 #include "app/TFormMain.h"
 #include "app/TStringForm.h"
 #include "app/TTextForm.h"
+#include "app/TrackCounts.h"
 #include "app/account/TAboutBox.h"
 #include "app/account/TCuFormFNMRuleBook.h"
 #include "app/account/TFormMarkWarningSetting.h"
@@ -68,9 +69,19 @@ void editMenuedTracks(TFormMain &main)
     for (int n : context.User().MenuedTracks)
         current << QString::number(n);
     QString text = current.join(QLatin1Char(','));
-    if (!AskString(&main, QStringLiteral("请输入分班轨数,以逗号间隔,例:3,4,6"), text, false))
-        return;
-    const QList<int> tracks = ParseMenuedTracks(text);
+    QList<int> tracks;
+    // A wrong entry is named and the teacher corrects the same text; nothing is dropped unseen.
+    for (;;) {
+        if (!AskString(&main, QStringLiteral("请输入分班轨数,以逗号间隔,例:3,4,6"), text, false))
+            return;
+        QStringList faults;
+        tracks = ParseMenuedTracks(text, &faults);
+        if (faults.isEmpty() && tracks.isEmpty())
+            faults << QStringLiteral("请至少输入一个班数。");
+        if (faults.isEmpty())
+            break;
+        MessageBox::warning(&main, faults.join(QLatin1Char('\n')));
+    }
     const Status saved = context.Server()->TrySaveMenuedTracks(context.User().UserCode, tracks);
     if (!saved) {
         MessageBox::information(&main, saved.message());
@@ -195,14 +206,20 @@ void editUsualReadings(TFormMain &main)
 
 } // namespace
 
-QList<int> ParseMenuedTracks(const QString &text)
+QList<int> ParseMenuedTracks(const QString &text, QStringList *faults)
 {
     QList<int> tracks;
-    for (const QString &piece : text.split(QLatin1Char(','))) {
+    QString commas = text;
+    commas.replace(QChar(0xFF0C), QLatin1Char(',')).replace(QChar(0x3001), QLatin1Char(','));  // Chinese commas
+    for (const QString &piece : commas.split(QLatin1Char(','))) {
+        if (piece.trimmed().isEmpty())
+            continue;
         bool ok = false;
         const int n = piece.trimmed().toInt(&ok);
-        if (ok && n > 1)
+        if (ok && n >= kMinTrackCount && n <= kMaxTrackCount)
             tracks.append(n);
+        else if (faults)
+            *faults << InvalidTrackCountText(piece);
     }
     return tracks;
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace fb::app {
 
@@ -14,8 +15,9 @@ class TFormMain;
 // Enables and connects the commands above on `mainForm`.
 void installAccountCommands(TFormMain &mainForm);
 
-// The track counts of a comma-separated text, in order: every piece that is an integer
-// greater than 1 (blanks around it allowed); other pieces are dropped.
-QList<int> ParseMenuedTracks(const QString &text);
+// The track counts of a text separated by commas (either kind), in order: every piece that
+// is an integer from 2 to 99 (blanks around it allowed). Each other non-empty piece adds a
+// sentence naming it and the limit to `faults` (may be null) and is left out.
+QList<int> ParseMenuedTracks(const QString &text, QStringList *faults = nullptr);
 
 } // namespace fb::app

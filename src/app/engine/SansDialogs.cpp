@@ -103,16 +103,69 @@ TFMStudentsSector::TFMStudentsSector(TInst *inst, std::vector<TStudent *> existi
       m_inst(inst),
       m_existing(std::move(existing)),
       m_ed(new QLineEdit(this)),
+      m_edFind(new QLineEdit(this)),
+      m_lvStudents(new QListWidget(this)),
       m_ok(namedButton(this, "btnOK", QStringLiteral("确定")))
 {
     setObjectName(QStringLiteral("TFMStudentsSector"));
     setWindowTitle(QStringLiteral("选择学生"));
     m_ed->setObjectName(QStringLiteral("ed"));
+    // Picking by name: the list below filters as the teacher types; a double-click (or 加入)
+    // adds the student's number to the line above.
+    m_edFind->setObjectName(QStringLiteral("edFind"));
+    m_edFind->setPlaceholderText(QStringLiteral("输入姓名中的字查找学生"));
+    m_lvStudents->setObjectName(QStringLiteral("lvStudents"));
+    m_lvStudents->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (const auto &student : *m_inst->Students()) {
+        if (std::find(m_existing.begin(), m_existing.end(), student.get()) != m_existing.end())
+            continue;
+        auto *item = new QListWidgetItem(memberCaption(*student), m_lvStudents);
+        item->setData(Qt::UserRole, student->SN1());
+    }
+    QPushButton *btnPick = namedButton(this, "btnPick", QStringLiteral("加入"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("请输入学生序号(多个学生则以','隔开, 连续的序号可写作3-6)"), this));
+    layout->addWidget(new QLabel(QStringLiteral("请输入学生序号或姓名(多个学生以逗号隔开, 中英文逗号均可, 连续的序号可写作3-6)"), this));
     layout->addWidget(m_ed);
+    auto *find = new QHBoxLayout;
+    find->addWidget(m_edFind, 1);
+    find->addWidget(btnPick);
+    layout->addLayout(find);
+    layout->addWidget(m_lvStudents, 1);
     layout->addLayout(okCancelRow(this, m_ok));
-    setMinimumWidth(380);
+    connect(m_edFind, &QLineEdit::textChanged, this, [this](const QString &text) {
+        for (int row = 0; row < m_lvStudents->count(); ++row)
+            m_lvStudents->item(row)->setHidden(!m_lvStudents->item(row)->text().contains(text.trimmed()));
+    });
+    connect(btnPick, &QPushButton::clicked, this, [this] {
+        for (QListWidgetItem *item : m_lvStudents->selectedItems())
+            pick(item->data(Qt::UserRole).toInt());
+    });
+    connect(m_lvStudents, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { pick(item->data(Qt::UserRole).toInt()); });
+    setMinimumWidth(420);
+    resize(460, 420);
+}
+
+void TFMStudentsSector::pick(int sn1)
+{
+    QString text = m_ed->text().trimmed();
+    while (text.endsWith(QLatin1Char(',')) || text.endsWith(QChar(0xFF0C)))
+        text.chop(1);
+    m_ed->setText(text.isEmpty() ? QString::number(sn1) : text + QStringLiteral(",") + QString::number(sn1));
+}
+
+QString TFMStudentsSector::sn1OfName(const QString &name, int &sn1) const
+{
+    QStringList namesakes;
+    for (const auto &s : *m_inst->Students())
+        if (!name.isEmpty() && s->Xingming() == name)
+            namesakes << QString::number(s->SN1());
+    if (namesakes.isEmpty())
+        return QStringLiteral(":无法转换成序号");
+    if (namesakes.size() > 1)
+        return QStringLiteral(":有%1名学生同名, 请改用序号(%2)").arg(namesakes.size()).arg(namesakes.join(QLatin1Char(',')));
+    sn1 = namesakes.first().toInt();
+    return {};
 }
 
 void TFMStudentsSector::accept()
@@ -123,15 +176,24 @@ void TFMStudentsSector::accept()
         return;
     }
     const int count = m_inst->Students()->Count();
+    // Teachers type the Chinese comma (and the enumeration comma) as often as the Latin one.
+    QString typed = m_ed->text();
+    typed.replace(QChar(0xFF0C), QLatin1Char(',')).replace(QChar(0x3001), QLatin1Char(','));
     QStringList lines;
     std::vector<TStudent *> chosen;
-    for (const QString &item : SplitDelimitedText(m_ed->text())) {
-        QString fault;
+    for (const QString &item : SplitDelimitedText(typed)) {
         int first = 0;
         int last = 0;
+        QString fault;
         if (!ParseSN1Range(item, first, last)) {
-            fault = QStringLiteral(":无法转换成序号");
-        } else if (first < 1 || last > count) {
+            fault = sn1OfName(item, first);
+            last = first;
+        }
+        if (!fault.isEmpty()) {
+            lines << QLatin1Char('\'') + item + QLatin1Char('\'') + fault;
+            continue;
+        }
+        if (first < 1 || last > count) {
             fault = QStringLiteral(":序号范围错误");
         } else {
             for (int sn1 = first; sn1 <= last && fault.isEmpty(); ++sn1) {

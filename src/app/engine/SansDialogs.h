@@ -3,7 +3,8 @@
 //  - TFMSans "互斥分散组": the task's groups — automatic groups of names that sound alike,
 //    custom groups, change, delete, clear, apply — edited in a TSansPlan made when it opens;
 //  - TFMSan "互斥分散组成员": the members of one group;
-//  - TFMStudentsSector "选择学生": students chosen by their numbers.
+//  - TFMStudentsSector "选择学生": students chosen by their numbers or names, typed or
+//    picked from a list that filters by name.
 // The task is not owned and must outlive the dialogs.
 
 #include "engine/TSansPlan.h"
@@ -40,15 +41,24 @@ public:
     // After OK: the chosen students, in the order typed.
     const std::vector<TStudent *> &Chosen() const { return m_chosen; }
     QLineEdit *Edit() const { return m_ed; }
+    QLineEdit *FindEdit() const { return m_edFind; }
+    QListWidget *StudentList() const { return m_lvStudents; }
     QPushButton *OkButton() const { return m_ok; }
 
     void accept() override;
 
 private:
+    // Adds a student's number to what is typed.
+    void pick(int sn1);
+    // The number of the one student named `name`; otherwise the fault to show.
+    QString sn1OfName(const QString &name, int &sn1) const;
+
     TInst *m_inst;
     std::vector<TStudent *> m_existing;
     std::vector<TStudent *> m_chosen;
     QLineEdit *m_ed;
+    QLineEdit *m_edFind;
+    QListWidget *m_lvStudents;
     QPushButton *m_ok;
 };
 

@@ -5,6 +5,7 @@
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/TStringsForm.h"
+#include "app/TrackCounts.h"
 #include "engine/TentativeSchemes.h"
 #include "import/NewTaskBuilder.h"
 #include "model/TInst.h"
@@ -133,6 +134,7 @@ TFormCuNewInst::TFormCuNewInst(AppContext &context, TInst *newInst, const TFNMRu
     auto *layout = new QVBoxLayout(m_body);
     layout->addWidget(buildFileSheetPanel());
     layout->addWidget(buildOptionsPanel());
+    layout->addWidget(buildColumnKindsPanel());
     layout->addWidget(m_stack, 1);
     layout->addLayout(buttons);
 
@@ -267,6 +269,95 @@ QWidget *TFormCuNewInst::buildPicture()
     return m_imgPicture;
 }
 
+QWidget *TFormCuNewInst::buildColumnKindsPanel()
+{
+    auto *panel = new QFrame(m_body);
+    panel->setObjectName(QStringLiteral("plColumnKinds"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    m_plColumnKinds = panel;
+    auto *title = new QLabel(QStringLiteral("列的类型:"), panel);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lbColumnKinds = new QLabel(panel);
+    m_lbColumnKinds->setObjectName(QStringLiteral("lbColumnKinds"));
+    m_lbColumnKinds->setWordWrap(true);
+    m_lbColumnKinds->setTextFormat(Qt::RichText);
+    m_lbColumnKinds->setToolTip(QStringLiteral("分值列按均分和高低分均衡，分类列按各类人数均衡，"
+                                               "同班组、互斥组列按相同的值组成学生组，备注列只随名单保存。"));
+    m_btnColumnKinds = new QPushButton(QStringLiteral("修改列类型..."), panel);
+    m_btnColumnKinds->setObjectName(QStringLiteral("btnColumnKinds"));
+    m_btnColumnKinds->setAutoDefault(false);
+    connect(m_btnColumnKinds, &QPushButton::clicked, this, &TFormCuNewInst::editColumnKinds);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addWidget(title, 0, Qt::AlignTop);
+    row->addWidget(m_lbColumnKinds, 1);
+    row->addWidget(m_btnColumnKinds, 0, Qt::AlignTop);
+    panel->hide();
+    return panel;
+}
+
+QStringList TFormCuNewInst::ColumnKindLines() const
+{
+    QStringList lines;
+    for (const TypingColumn &c : m_builder->typing().columns()) {
+        QString line = c.XLSColumnName + QStringLiteral("：")
+                       + (c.Kind ? c.StudentFieldKindAsString() : QStringLiteral("未定"));
+        // The four kinds named by their own word need no name.
+        const bool namedByKind = c.Kind && c.StudentFieldName == c.StudentFieldKindAsString();
+        if (!namedByKind && !c.StudentFieldName.isEmpty() && c.StudentFieldName != c.XLSColumnName)
+            line += QStringLiteral("（名为“%1”）").arg(c.StudentFieldName);
+        lines << line;
+    }
+    return lines;
+}
+
+void TFormCuNewInst::refreshColumnKinds()
+{
+    const FieldTyping &typing = m_builder->typing();
+    m_plColumnKinds->setVisible(typing.count() > 0);
+    const QStringList lines = ColumnKindLines();
+    QStringList shown;
+    for (int i = 0; i < typing.count(); ++i) {
+        const TypingColumn &c = typing.at(i);
+        QString colour = QStringLiteral("#555555");
+        if (!c.Kind)
+            colour = QStringLiteral("#c00000");
+        else if (*c.Kind == sfkMSubjectDK || *c.Kind == sfkMSubjectXK)
+            colour = QStringLiteral("#1d4f91");
+        else if (*c.Kind == sfkDSubject)
+            colour = QStringLiteral("#1a7a2a");
+        else if (*c.Kind == sfk同班组 || *c.Kind == sfk互斥组)
+            colour = QStringLiteral("#7a2a8a");
+        const QString kind = lines.at(i).mid(c.XLSColumnName.size() + 1);
+        // One column's entry is never split over two lines.
+        shown << QStringLiteral("<span style='white-space:nowrap'><b>%1</b>：<span style='color:%2'>%3</span></span>")
+                     .arg(c.XLSColumnName.toHtmlEscaped(), colour, kind.toHtmlEscaped());
+    }
+    m_lbColumnKinds->setText(shown.join(QStringLiteral("&nbsp;&nbsp; ")));
+}
+
+void TFormCuNewInst::editColumnKinds()
+{
+    if (m_builder->typing().count() == 0)
+        return;
+    TCuFormImportFields fields(m_builder->typing(), this);
+    if (fields.exec() != QDialog::Accepted || fields.Typing().columns() == m_builder->typing().columns())
+        return;
+    if (isImported()) {
+        const auto answer = MessageBox::question(
+            this, QStringLiteral("修改列类型后将按新的类型重新导入名单，表格中已做的修改将不再保留。是否继续？"));
+        if (answer != MessageBox::Yes)
+            return;
+        clearData();
+        m_builder->typing() = fields.Typing();
+        refreshColumnKinds();
+        importData();
+        return;
+    }
+    m_builder->typing() = fields.Typing();
+    refreshColumnKinds();
+}
+
 // --- State ------------------------------------------------------------------------------
 
 int TFormCuNewInst::TrackCount() const
@@ -380,6 +471,7 @@ void TFormCuNewInst::chooseFile()
     m_cbSheet->setEnabled(m_builder->sheetNames().size() >= 2);
     m_edFile->setText(QDir::toNativeSeparators(m_builder->SelectedXLSFileName()));
     refreshBrief();
+    refreshColumnKinds();
     if (!selected)
         MessageBox::warning(this, selected.message());
 }
@@ -388,6 +480,7 @@ void TFormCuNewInst::sheetChosen(int comboIndex)
 {
     const Status selected = m_builder->selectSheet(comboIndex + 1);
     refreshBrief();
+    refreshColumnKinds();
     if (!selected)
         MessageBox::warning(this, selected.message());
 }
@@ -410,6 +503,7 @@ void TFormCuNewInst::importData()
         if (fields.exec() != QDialog::Accepted)
             return;
         m_builder->typing() = fields.Typing();
+        refreshColumnKinds();
     }
 
     bool cancelled = false;
@@ -505,6 +599,12 @@ void TFormCuNewInst::createTask()
         return;
     if (TrackCount() < 1) {
         MessageBox::information(this, QStringLiteral("请确定班数!"));
+        return;
+    }
+    // Refused here, before anything is registered: a task that cannot be divided is no task.
+    if (const QString refusal = TrackCountRefusal(TrackCount(), m_builder->table().recordCount());
+        !refusal.isEmpty()) {
+        MessageBox::warning(this, refusal);
         return;
     }
     m_btnOK->setEnabled(false);

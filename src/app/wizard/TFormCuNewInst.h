@@ -7,7 +7,11 @@
 // name readings, brief).
 //
 // Long steps (the import, creating and registering the task) run behind the progress
-// window. The window does not own the task: on OK the caller keeps it, on any other close
+// window. Once a sheet is chosen the window lists the kind each column was recognised as
+// ("列的类型"); "修改列类型..." opens the field-typing dialog to change them, before or after
+// the import (after it the list is imported again with the new kinds).
+//
+// The window does not own the task: on OK the caller keeps it, on any other close
 // the caller removes it from the task manager.
 
 #include "model/RandomSource.h"
@@ -70,6 +74,13 @@ public:
     void importData();
     void clearData();
     void createTask();
+    // "修改列类型...": the field-typing dialog on the present typing; an accepted change is
+    // kept, and an imported list is imported again with it (after the user agreed).
+    void editColumnKinds();
+
+    // "列的类型" as shown: one "标题：类型" per column in sheet order, with "（名为“X”）"
+    // when the field gets another name than the title, "未定" for a column without a kind.
+    QStringList ColumnKindLines() const;
     // The reading pop-up for record `row`, opened from the 读音 editor `editor`.
     void chooseReading(int row, QWidget *editor);
 
@@ -77,6 +88,8 @@ private:
     QWidget *buildFileSheetPanel();
     QWidget *buildOptionsPanel();
     QWidget *buildPicture();
+    QWidget *buildColumnKindsPanel();
+    void refreshColumnKinds();
     void sheetChosen(int comboIndex);
     void pvStyleChosen(int comboIndex);
     void xingmingYinToggled(bool on);
@@ -105,6 +118,9 @@ private:
     QLabel *m_imgPicture = nullptr;
     QTableView *m_grid = nullptr;
     QLabel *m_lbStatistics = nullptr;
+    QWidget *m_plColumnKinds = nullptr;
+    QLabel *m_lbColumnKinds = nullptr;
+    QPushButton *m_btnColumnKinds = nullptr;
     QPushButton *m_btnImport = nullptr;
     QPushButton *m_btnClear = nullptr;
     QPushButton *m_btnOK = nullptr;

@@ -451,6 +451,10 @@ public:
         m_progress.finish();
         if (imported) {
             printNotices(m_builder->importNotices());
+            if (const int n = m_builder->table().recordCount(); m_options.classes > n)
+                return fail(kExitBadInput, QStringLiteral("名单共有 %1 名学生，不能分成 %2 个班：班数不能多于学生人数（最多 %1 个班）。")
+                                               .arg(n)
+                                               .arg(m_options.classes));
             return true;
         }
         if (typed)

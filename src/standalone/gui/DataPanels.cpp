@@ -43,34 +43,34 @@ QString documentsPath(const QString &fileName)
 
 } // namespace
 
-// ---- Frmcreate -------------------------------------------------------------------------------
+// ---- createPanel --------------------------------------------------------------------------------
 
-CreatePanel::CreatePanel(MainWindow &main) : Panel(main, QStringLiteral("Frmcreate"), QStringLiteral("创建数据库"))
+CreatePanel::CreatePanel(MainWindow &main) : Panel(main, QStringLiteral("createPanel"), QStringLiteral("创建数据库"))
 {
     auto *boxes = new QGridLayout;
     const QStringList fixed = {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("班级")};
     for (int i = 0; i < 4; ++i) {
         auto *box = new QCheckBox(fixed[i], this);
-        box->setObjectName(QStringLiteral("Check%1").arg(14 + i));
+        box->setObjectName(QStringLiteral("fixedField%1").arg(i));
         box->setChecked(true);
         box->setEnabled(false);
         boxes->addWidget(box, 0, i);
     }
     m_school = new QCheckBox(QStringLiteral("原学校"), this);
-    m_school->setObjectName(QStringLiteral("Check10"));
+    m_school->setObjectName(QStringLiteral("schoolField"));
     m_boarding = new QCheckBox(QStringLiteral("是否住宿"), this);
-    m_boarding->setObjectName(QStringLiteral("Check11"));
+    m_boarding->setObjectName(QStringLiteral("boardingField"));
     boxes->addWidget(m_school, 0, 4);
     boxes->addWidget(m_boarding, 0, 5);
     auto *total = new QCheckBox(QStringLiteral("总分"), this);
-    total->setObjectName(QStringLiteral("Check13"));
+    total->setObjectName(QStringLiteral("totalField"));
     total->setChecked(true);
     total->setEnabled(false);
     boxes->addWidget(total, 0, 6);
     const QStringList &subjects = allSubjects();
     for (int i = 0; i < subjects.size(); ++i) {
         auto *box = new QCheckBox(subjects[i], this);
-        box->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        box->setObjectName(QStringLiteral("subject%1").arg(i));
         m_subjects << box;
         boxes->addWidget(box, 1 + i / 7, i % 7);
     }
@@ -78,12 +78,12 @@ CreatePanel::CreatePanel(MainWindow &main) : Panel(main, QStringLiteral("Frmcrea
     group->setLayout(boxes);
     body()->addWidget(group);
 
-    m_grid = addGrid(QStringLiteral("DataGrid1"));
+    m_grid = addGrid(QStringLiteral("createdTableGrid"));
 
-    auto *create = flatButton(this, QStringLiteral("FlatBttn1"), QStringLiteral("创建数据库"));
-    m_test = flatButton(this, QStringLiteral("FlatBttn2"), QStringLiteral("测试数据库"));
+    auto *create = flatButton(this, QStringLiteral("createButton"), QStringLiteral("创建数据库"));
+    m_test = flatButton(this, QStringLiteral("testButton"), QStringLiteral("测试数据库"));
     m_test->setEnabled(false);
-    auto *back = flatButton(this, QStringLiteral("FlatBttn3"), QStringLiteral("返  回"));
+    auto *back = flatButton(this, QStringLiteral("createBackButton"), QStringLiteral("返  回"));
     addButtonRow({create, m_test, back});
     connect(create, &QPushButton::clicked, this, &CreatePanel::create);
     connect(m_test, &QPushButton::clicked, this, &CreatePanel::test);
@@ -133,37 +133,37 @@ void CreatePanel::test()
     inform(msg::kTestOk);
 }
 
-// ---- Frmin -----------------------------------------------------------------------------------
+// ---- entryChoicePanel ---------------------------------------------------------------------------
 
 EntryChoicePanel::EntryChoicePanel(MainWindow &main, BasicEntryPanel &basic, MarksPanel &marks)
-    : Panel(main, QStringLiteral("Frmin"), QStringLiteral("输入数据"), QRect(tw(2400), tw(600), tw(5400), tw(3600))),
+    : Panel(main, QStringLiteral("entryChoicePanel"), QStringLiteral("输入数据"), QRect(tw(2400), tw(600), tw(5400), tw(3600))),
       m_basic(basic), m_marks(marks)
 {
     body()->addWidget(caption(this, QStringLiteral("手工输入（先输入基本资料）")));
     m_basicOption = new QRadioButton(QStringLiteral("基本资料（1）"), this);
-    m_basicOption->setObjectName(QStringLiteral("Option2"));
+    m_basicOption->setObjectName(QStringLiteral("basicOption"));
     m_basicOption->setChecked(true);
     m_marksOption = new QRadioButton(QStringLiteral("输入成绩（2）"), this);
-    m_marksOption->setObjectName(QStringLiteral("Option3"));
+    m_marksOption->setObjectName(QStringLiteral("marksOption"));
     body()->addWidget(m_basicOption);
     body()->addWidget(m_marksOption);
     body()->addWidget(caption(this, QStringLiteral("数据导入（必须和数据库字段相同）")));
     m_workbookOption = new QRadioButton(QStringLiteral(" 导入EXCEL文件*.xls"), this);
-    m_workbookOption->setObjectName(QStringLiteral("Option1"));
+    m_workbookOption->setObjectName(QStringLiteral("workbookOption"));
     m_databaseOption = new QRadioButton(QStringLiteral(" 导入Access文件*.mdb"), this);
-    m_databaseOption->setObjectName(QStringLiteral("Option4"));
+    m_databaseOption->setObjectName(QStringLiteral("databaseOption"));
     body()->addWidget(m_workbookOption);
     body()->addWidget(m_databaseOption);
     m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("GBar1"));
+    m_progress->setObjectName(QStringLiteral("importProgress"));
     m_progress->setValue(5);
     m_progress->hide();
     body()->addWidget(m_progress);
-    m_status = caption(this, {}, QStringLiteral("Label31"));
+    m_status = caption(this, {}, QStringLiteral("importStatus"));
     body()->addWidget(m_status);
     body()->addStretch();
-    auto *ok = flatButton(this, QStringLiteral("FlatBttn7"), QStringLiteral("确  定"));
-    auto *back = flatButton(this, QStringLiteral("FlatBttn6"), QStringLiteral("返  回"));
+    auto *ok = flatButton(this, QStringLiteral("entryOkButton"), QStringLiteral("确  定"));
+    auto *back = flatButton(this, QStringLiteral("entryBackButton"), QStringLiteral("返  回"));
     addButtonRow({ok, back});
     connect(ok, &QPushButton::clicked, this, &EntryChoicePanel::run);
     connect(back, &QPushButton::clicked, this, &EntryChoicePanel::closePanel);
@@ -279,16 +279,16 @@ void EntryChoicePanel::store(const QList<QStringList> &rows, const QStringList &
         inform(notes.join(QLatin1Char('\n')));
 }
 
-// ---- shuru -----------------------------------------------------------------------------------
+// ---- basicEntryPanel ----------------------------------------------------------------------------
 
-BasicEntryPanel::BasicEntryPanel(MainWindow &main) : Panel(main, QStringLiteral("shuru"), QStringLiteral("基本资料"))
+BasicEntryPanel::BasicEntryPanel(MainWindow &main) : Panel(main, QStringLiteral("basicEntryPanel"), QStringLiteral("基本资料"))
 {
     auto *fields = new QGridLayout;
-    m_number = lineEdit(this, QStringLiteral("in1"));
-    m_name = lineEdit(this, QStringLiteral("in2"));
-    m_gender = lineEdit(this, QStringLiteral("in3"));
-    m_school = lineEdit(this, QStringLiteral("in4"));
-    m_boarder = lineEdit(this, QStringLiteral("in5"), QStringLiteral("否"));
+    m_number = lineEdit(this, QStringLiteral("numberEdit"));
+    m_name = lineEdit(this, QStringLiteral("nameEdit"));
+    m_gender = lineEdit(this, QStringLiteral("genderEdit"));
+    m_school = lineEdit(this, QStringLiteral("schoolEdit"));
+    m_boarder = lineEdit(this, QStringLiteral("boarderEdit"), QStringLiteral("否"));
     m_boarderCaption = caption(this, QStringLiteral("是否住校"));
     const QList<QPair<QString, QLineEdit *>> rows = {{QStringLiteral("学号"), m_number},
                                                       {QStringLiteral("姓名"), m_name},
@@ -305,16 +305,16 @@ BasicEntryPanel::BasicEntryPanel(MainWindow &main) : Panel(main, QStringLiteral(
     for (QLineEdit *edit : {m_number, m_name, m_gender, m_school, m_boarder})
         edit->installEventFilter(this);
 
-    m_grid = addGrid(QStringLiteral("DataGrid2"));
+    m_grid = addGrid(QStringLiteral("basicGrid"));
 
     auto *buttons = new QHBoxLayout;
-    m_count = caption(this, {}, QStringLiteral("Label39"));
+    m_count = caption(this, {}, QStringLiteral("basicCount"));
     buttons->addWidget(m_count);
     buttons->addStretch();
     buttons->addWidget(caption(this, QStringLiteral("输入学号→删除 ")));
-    auto *add = flatButton(this, QStringLiteral("FlatBttn17"), QStringLiteral("添  加"));
-    auto *remove = flatButton(this, QStringLiteral("FlatBttn18"), QStringLiteral("删  除"));
-    auto *back = flatButton(this, QStringLiteral("FlatBttn26"), QStringLiteral("返  回"));
+    auto *add = flatButton(this, QStringLiteral("addStudentButton"), QStringLiteral("添  加"));
+    auto *remove = flatButton(this, QStringLiteral("removeStudentButton"), QStringLiteral("删  除"));
+    auto *back = flatButton(this, QStringLiteral("basicBackButton"), QStringLiteral("返  回"));
     buttons->addWidget(remove);
     buttons->addWidget(add);
     buttons->addWidget(back);
@@ -425,25 +425,25 @@ bool BasicEntryPanel::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-// ---- Frmchengji ------------------------------------------------------------------------------
+// ---- marksPanel ---------------------------------------------------------------------------------
 
-MarksPanel::MarksPanel(MainWindow &main) : Panel(main, QStringLiteral("Frmchengji"), QStringLiteral("成绩输入"))
+MarksPanel::MarksPanel(MainWindow &main) : Panel(main, QStringLiteral("marksPanel"), QStringLiteral("成绩输入"))
 {
     auto *top = new QHBoxLayout;
-    m_hint = caption(this, QStringLiteral("请在表中直接修改，修改后敲回车存盘!!"), QStringLiteral("Text5"));
+    m_hint = caption(this, QStringLiteral("请在表中直接修改，修改后敲回车存盘!!"), QStringLiteral("marksHint"));
     m_hint->setStyleSheet(QStringLiteral("color: #b03020;"));
     m_hint->installEventFilter(this);
-    m_surname = lineEdit(this, QStringLiteral("Text2"));
+    m_surname = lineEdit(this, QStringLiteral("surnameEdit"));
     m_surname->setPlaceholderText(QStringLiteral("请输入姓氏"));
     m_surname->setMaximumWidth(tw(1500));
-    m_find = flatButton(this, QStringLiteral("FlatBttn21"), QStringLiteral("查  找"));
+    m_find = flatButton(this, QStringLiteral("findSurnameButton"), QStringLiteral("查  找"));
     top->addWidget(m_hint);
     top->addStretch();
     top->addWidget(m_surname);
     top->addWidget(m_find);
     body()->addLayout(top);
 
-    m_grid = addGrid(QStringLiteral("DataGrid3"));
+    m_grid = addGrid(QStringLiteral("marksGrid"));
     m_grid->installEventFilter(this);
     connect(model(), &fbqs::RecordModel::refused, this, [this](const QString &text) { warn(text); });
     connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
@@ -454,12 +454,12 @@ MarksPanel::MarksPanel(MainWindow &main) : Panel(main, QStringLiteral("Frmchengj
 
     auto *buttons = new QHBoxLayout;
     m_down = new QRadioButton(QStringLiteral("纵向输入"), this);
-    m_down->setObjectName(QStringLiteral("Option15"));
+    m_down->setObjectName(QStringLiteral("enterMovesDown"));
     m_down->setChecked(true);
     m_right = new QRadioButton(QStringLiteral("横向输入"), this);
-    m_right->setObjectName(QStringLiteral("Option14"));
+    m_right->setObjectName(QStringLiteral("enterMovesRight"));
     m_right->installEventFilter(this);
-    m_enterHint = caption(this, QStringLiteral("敲回车可以向下移动光标"), QStringLiteral("Label42"));
+    m_enterHint = caption(this, QStringLiteral("敲回车可以向下移动光标"), QStringLiteral("enterHint"));
     connect(m_right, &QRadioButton::clicked, this,
             [this] { m_enterHint->setText(QStringLiteral("敲回车可以向右移动光标")); });
     connect(m_down, &QRadioButton::clicked, this,
@@ -468,12 +468,12 @@ MarksPanel::MarksPanel(MainWindow &main) : Panel(main, QStringLiteral("Frmchengj
     buttons->addWidget(m_right);
     buttons->addWidget(m_enterHint);
     buttons->addStretch();
-    m_save = flatButton(this, QStringLiteral("FlatBttn9"), QStringLiteral("保  存"));
-    m_statistics = flatButton(this, QStringLiteral("FlatBttn34"), QStringLiteral("信息统计"));
-    m_statisticsOut = flatButton(this, QStringLiteral("FlatBttn35"), QStringLiteral("统计输出"));
+    m_save = flatButton(this, QStringLiteral("saveMarksButton"), QStringLiteral("保  存"));
+    m_statistics = flatButton(this, QStringLiteral("statisticsButton"), QStringLiteral("信息统计"));
+    m_statisticsOut = flatButton(this, QStringLiteral("statisticsOutputButton"), QStringLiteral("统计输出"));
     m_statisticsOut->setEnabled(false);
-    m_returnMarks = flatButton(this, QStringLiteral("FlatBttn8"), QStringLiteral("返  回"));
-    m_returnEdit = flatButton(this, QStringLiteral("FlatBttn36"), QStringLiteral("返  回"));
+    m_returnMarks = flatButton(this, QStringLiteral("marksBackButton"), QStringLiteral("返  回"));
+    m_returnEdit = flatButton(this, QStringLiteral("editBackButton"), QStringLiteral("返  回"));
     for (QPushButton *button : {m_save, m_statistics, m_statisticsOut, m_returnMarks, m_returnEdit})
         buttons->addWidget(button);
     body()->addLayout(buttons);

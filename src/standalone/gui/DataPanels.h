@@ -1,6 +1,7 @@
 #pragma once
-// The panels that make and fill the database: create-database (Frmcreate), the data-entry
-// choice with the imports (Frmin), basic data (shuru) and the mark grid (Frmchengji).
+// The panels that make and fill the database: create-database (createPanel), the data-entry
+// choice with the imports (entryChoicePanel), basic data (basicEntryPanel) and the mark grid
+// (marksPanel).
 
 #include "gui/Panel.h"
 #include "logic/Statistics.h"
@@ -57,8 +58,8 @@ private:
     QRadioButton *m_marksOption = nullptr;
     QRadioButton *m_workbookOption = nullptr;
     QRadioButton *m_databaseOption = nullptr;
-    QLabel *m_status = nullptr;        // Label31
-    QProgressBar *m_progress = nullptr;  // GBar1
+    QLabel *m_status = nullptr;        // importStatus
+    QProgressBar *m_progress = nullptr;  // importProgress
 };
 
 class BasicEntryPanel : public Panel {
@@ -77,14 +78,14 @@ private:
     void refresh();
 
     int m_kind = 0;
-    QLineEdit *m_number = nullptr;   // in1
-    QLineEdit *m_name = nullptr;     // in2
-    QLineEdit *m_gender = nullptr;   // in3
-    QLineEdit *m_school = nullptr;   // in4
-    QLineEdit *m_boarder = nullptr;  // in5
+    QLineEdit *m_number = nullptr;   // numberEdit
+    QLineEdit *m_name = nullptr;     // nameEdit
+    QLineEdit *m_gender = nullptr;   // genderEdit
+    QLineEdit *m_school = nullptr;   // schoolEdit
+    QLineEdit *m_boarder = nullptr;  // boarderEdit
     QLabel *m_boarderCaption = nullptr;
-    QLabel *m_count = nullptr;       // Label39
-    QTableView *m_grid = nullptr;    // DataGrid2
+    QLabel *m_count = nullptr;       // basicCount
+    QTableView *m_grid = nullptr;    // basicGrid
 };
 
 class MarksPanel : public Panel {
@@ -109,12 +110,12 @@ private:
 
     bool m_editMode = false;
     Table m_statisticsTable;       // what 信息统计 showed last, for 统计输出
-    QTableView *m_grid = nullptr;  // DataGrid3
-    QLabel *m_hint = nullptr;      // Text5
-    QLineEdit *m_surname = nullptr;  // Text2
-    QRadioButton *m_down = nullptr;  // Option15
-    QRadioButton *m_right = nullptr; // Option14
-    QLabel *m_enterHint = nullptr;   // Label42
+    QTableView *m_grid = nullptr;  // marksGrid
+    QLabel *m_hint = nullptr;      // marksHint
+    QLineEdit *m_surname = nullptr;  // surnameEdit
+    QRadioButton *m_down = nullptr;  // enterMovesDown
+    QRadioButton *m_right = nullptr; // enterMovesRight
+    QLabel *m_enterHint = nullptr;   // enterHint
     QPushButton *m_save = nullptr;
     QPushButton *m_find = nullptr;
     QPushButton *m_statistics = nullptr;

@@ -58,22 +58,22 @@ void refuse(Dialogs &dialogs, const QString &text, QProgressBar *bar = nullptr)
 
 } // namespace
 
-// ---- Frame1 ----------------------------------------------------------------------------------
+// ---- schemePanel --------------------------------------------------------------------------------
 
 SchemePanel::SchemePanel(MainWindow &main, DivisionPanel &division, RatioPanel &ratio, SubjectPanel &subject,
                          FastSlowPanel &fastSlow, BoardingPanel &boarding)
-    : Panel(main, QStringLiteral("Frame1"), QStringLiteral("分班方案"), QRect(tw(2400), tw(300), tw(5400), tw(4400))),
+    : Panel(main, QStringLiteral("schemePanel"), QStringLiteral("分班方案"), QRect(tw(2400), tw(300), tw(5400), tw(4400))),
       m_division(division), m_ratio(ratio), m_subject(subject), m_fastSlow(fastSlow), m_boarding(boarding)
 {
     const QList<QPair<QString, QString>> options = {
-        {QStringLiteral("Option10"), QStringLiteral("绝对按总分")},
-        {QStringLiteral("Option7"), QStringLiteral("按总分均衡各科成绩")},
-        {QStringLiteral("Option11"), QStringLiteral("按总分均男女")},
-        {QStringLiteral("Option12"), QStringLiteral("按总分均衡住宿生")},
-        {QStringLiteral("Option9"), QStringLiteral("双S式分班")},
-        {QStringLiteral("Option5"), QStringLiteral("按单科成绩")},
-        {QStringLiteral("Option8"), QStringLiteral("分快慢班")},
-        {QStringLiteral("Option13"), QStringLiteral("住宿生单分")},
+        {QStringLiteral("byTotalOption"), QStringLiteral("绝对按总分")},
+        {QStringLiteral("balancedSubjectsOption"), QStringLiteral("按总分均衡各科成绩")},
+        {QStringLiteral("gendersOption"), QStringLiteral("按总分均男女")},
+        {QStringLiteral("boardersOption"), QStringLiteral("按总分均衡住宿生")},
+        {QStringLiteral("doubleSOption"), QStringLiteral("双S式分班")},
+        {QStringLiteral("singleSubjectOption"), QStringLiteral("按单科成绩")},
+        {QStringLiteral("fastSlowOption"), QStringLiteral("分快慢班")},
+        {QStringLiteral("boardingSplitOption"), QStringLiteral("住宿生单分")},
     };
     auto *layout = new QGridLayout;
     for (int i = 0; i < options.size(); ++i) {
@@ -85,8 +85,8 @@ SchemePanel::SchemePanel(MainWindow &main, DivisionPanel &division, RatioPanel &
     m_options.front()->setChecked(true);
     body()->addLayout(layout);
     body()->addStretch();
-    auto *ok = flatButton(this, QStringLiteral("FlatBttn11"), QStringLiteral("确  定"));
-    auto *back = flatButton(this, QStringLiteral("FlatBttn12"), QStringLiteral("返  回"));
+    auto *ok = flatButton(this, QStringLiteral("schemeOkButton"), QStringLiteral("确  定"));
+    auto *back = flatButton(this, QStringLiteral("schemeBackButton"), QStringLiteral("返  回"));
     addButtonRow({ok, back});
     connect(ok, &QPushButton::clicked, this, &SchemePanel::take);
     connect(back, &QPushButton::clicked, this, &SchemePanel::closePanel);
@@ -103,43 +103,43 @@ void SchemePanel::take()
             chosen = option->objectName();
     context().scheme = chosen;
     DivisionSession &session = context().session;
-    const QMap<QString, Method> direct = {{QStringLiteral("Option10"), Method::ByTotal},
-                                          {QStringLiteral("Option11"), Method::Genders},
-                                          {QStringLiteral("Option12"), Method::Boarders},
-                                          {QStringLiteral("Option9"), Method::DoubleS}};
+    const QMap<QString, Method> direct = {{QStringLiteral("byTotalOption"), Method::ByTotal},
+                                          {QStringLiteral("gendersOption"), Method::Genders},
+                                          {QStringLiteral("boardersOption"), Method::Boarders},
+                                          {QStringLiteral("doubleSOption"), Method::DoubleS}};
     if (direct.contains(chosen)) {
-        const bool doubleS = chosen == QStringLiteral("Option9");
+        const bool doubleS = chosen == QStringLiteral("doubleSOption");
         session.choose(direct.value(chosen));
         m_division.ready(findChild<QRadioButton *>(chosen)->text(), doubleS);
         hide();
         if (doubleS)
             context().dialogs.message(Dialogs::Icon::Information, msg::kTitleInfo, msg::kDoubleSHelp);
-    } else if (chosen == QStringLiteral("Option7")) {
+    } else if (chosen == QStringLiteral("balancedSubjectsOption")) {
         main().showPanel(&m_ratio);
         hide();
-    } else if (chosen == QStringLiteral("Option5")) {
+    } else if (chosen == QStringLiteral("singleSubjectOption")) {
         if (m_subject.prepare()) {
             main().showPanel(&m_subject);
             hide();
         }
-    } else if (chosen == QStringLiteral("Option8")) {
+    } else if (chosen == QStringLiteral("fastSlowOption")) {
         m_fastSlow.start();
         hide();
-    } else if (chosen == QStringLiteral("Option13")) {
+    } else if (chosen == QStringLiteral("boardingSplitOption")) {
         m_boarding.start();
         hide();
     }
 }
 
-// ---- Frame2 ----------------------------------------------------------------------------------
+// ---- ratioPanel ---------------------------------------------------------------------------------
 
 RatioPanel::RatioPanel(MainWindow &main, DivisionPanel &division)
-    : Panel(main, QStringLiteral("Frame2"), QStringLiteral("优生比例"), QRect(tw(2400), tw(900), tw(5400), tw(2600))),
+    : Panel(main, QStringLiteral("ratioPanel"), QStringLiteral("优生比例"), QRect(tw(2400), tw(900), tw(5400), tw(2600))),
       m_division(division)
 {
     auto *row = new QHBoxLayout;
     row->addWidget(caption(this, QStringLiteral("优生比例：")));
-    m_ratio = lineEdit(this, QStringLiteral("Text1"), QStringLiteral("10"));
+    m_ratio = lineEdit(this, QStringLiteral("ratioEdit"), QStringLiteral("10"));
     m_ratio->setMaximumWidth(tw(900));
     row->addWidget(m_ratio);
     row->addWidget(caption(this, QStringLiteral("直接输入数字，不要输百分号 %")));
@@ -147,8 +147,8 @@ RatioPanel::RatioPanel(MainWindow &main, DivisionPanel &division)
     body()->addLayout(row);
     body()->addWidget(caption(this, QStringLiteral("提示：优生比例建议不低于10%。")));
     body()->addStretch();
-    auto *ok = flatButton(this, QStringLiteral("FlatBttn13"), QStringLiteral("确  定"));
-    auto *back = flatButton(this, QStringLiteral("FlatBttn14"), QStringLiteral("返  回"));
+    auto *ok = flatButton(this, QStringLiteral("ratioOkButton"), QStringLiteral("确  定"));
+    auto *back = flatButton(this, QStringLiteral("ratioBackButton"), QStringLiteral("返  回"));
     addButtonRow({ok, back});
     connect(ok, &QPushButton::clicked, this, &RatioPanel::take);
     connect(back, &QPushButton::clicked, this, &RatioPanel::closePanel);
@@ -168,25 +168,25 @@ void RatioPanel::take()
     m_division.ready(QStringLiteral("按总分均衡各科成绩"));
 }
 
-// ---- Frame8 ----------------------------------------------------------------------------------
+// ---- subjectPanel -------------------------------------------------------------------------------
 
 SubjectPanel::SubjectPanel(MainWindow &main, DivisionPanel &division)
-    : Panel(main, QStringLiteral("Frame8"), QStringLiteral("方法：先按您所选的科目排序，然后再按S型分班"),
+    : Panel(main, QStringLiteral("subjectPanel"), QStringLiteral("方法：先按您所选的科目排序，然后再按S型分班"),
             QRect(tw(2400), tw(600), tw(5400), tw(3400))),
       m_division(division)
 {
     auto *layout = new QGridLayout;
     for (int i = 0; i < allSubjects().size(); ++i) {
         auto *option = new QRadioButton(this);
-        option->setObjectName(QStringLiteral("Option6_%1").arg(i));
+        option->setObjectName(QStringLiteral("subjectOption%1").arg(i));
         option->hide();
         m_options << option;
         layout->addWidget(option, i / 4, i % 4);
     }
     body()->addLayout(layout);
     body()->addStretch();
-    auto *ok = flatButton(this, QStringLiteral("FlatBttn32"), QStringLiteral("确  定"));
-    auto *back = flatButton(this, QStringLiteral("FlatBttn33"), QStringLiteral("返  回"));
+    auto *ok = flatButton(this, QStringLiteral("subjectOkButton"), QStringLiteral("确  定"));
+    auto *back = flatButton(this, QStringLiteral("subjectBackButton"), QStringLiteral("返  回"));
     addButtonRow({ok, back});
     connect(ok, &QPushButton::clicked, this, &SubjectPanel::take);
     connect(back, &QPushButton::clicked, this, &SubjectPanel::closePanel);
@@ -223,20 +223,20 @@ void SubjectPanel::take()
     m_division.ready(QStringLiteral("按单科成绩（") + subject + QStringLiteral("）"));
 }
 
-// ---- Frame4 ----------------------------------------------------------------------------------
+// ---- divisionPanel ------------------------------------------------------------------------------
 
-DivisionPanel::DivisionPanel(MainWindow &main) : Panel(main, QStringLiteral("Frame4"), QStringLiteral("开始分班"))
+DivisionPanel::DivisionPanel(MainWindow &main) : Panel(main, QStringLiteral("divisionPanel"), QStringLiteral("开始分班"))
 {
     auto *row = new QHBoxLayout;
-    m_countCaption = caption(this, QStringLiteral("输入班级数"), QStringLiteral("Label26"));
-    m_count = lineEdit(this, QStringLiteral("Text4"));
+    m_countCaption = caption(this, QStringLiteral("输入班级数"), QStringLiteral("classCountCaption"));
+    m_count = lineEdit(this, QStringLiteral("classCountEdit"));
     m_count->setMaximumWidth(tw(900));
-    m_load = flatButton(this, QStringLiteral("FlatBttn19"), QStringLiteral("导入数据"));
+    m_load = flatButton(this, QStringLiteral("loadButton"), QStringLiteral("导入数据"));
     m_load->setEnabled(false);
-    m_divide = flatButton(this, QStringLiteral("FlatBttn16"), QStringLiteral("分  班   "));
+    m_divide = flatButton(this, QStringLiteral("divideButton"), QStringLiteral("分  班   "));
     m_divide->setEnabled(false);
-    auto *back = flatButton(this, QStringLiteral("FlatBttn22"), QStringLiteral("返  回"));
-    m_status = caption(this, {}, QStringLiteral("Label41"));
+    auto *back = flatButton(this, QStringLiteral("divisionBackButton"), QStringLiteral("返  回"));
+    m_status = caption(this, {}, QStringLiteral("divisionStatus"));
     m_status->setStyleSheet(QStringLiteral("color: #1d4582; font-weight: bold;"));
     m_status->hide();
     row->addWidget(m_countCaption);
@@ -247,10 +247,10 @@ DivisionPanel::DivisionPanel(MainWindow &main) : Panel(main, QStringLiteral("Fra
     row->addWidget(m_divide);
     row->addWidget(back);
     body()->addLayout(row);
-    m_progress = progressBar(this, QStringLiteral("GBar2"));
+    m_progress = progressBar(this, QStringLiteral("divisionProgress"));
     body()->addWidget(m_progress);
     m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("Mgd1"));
+    m_grid->setObjectName(QStringLiteral("divisionGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(true);
     m_grid->verticalHeader()->setDefaultSectionSize(tw(270));
@@ -358,7 +358,7 @@ bool DivisionPanel::eventFilter(QObject *watched, QEvent *event)
     return Panel::eventFilter(watched, event);
 }
 
-// ---- Frame6 ----------------------------------------------------------------------------------
+// ---- fastSlowPanel ------------------------------------------------------------------------------
 
 namespace {
 
@@ -373,24 +373,24 @@ QLineEdit *labelledEdit(QWidget *parent, QGridLayout *layout, int row, const QSt
 
 } // namespace
 
-FastSlowPanel::FastSlowPanel(MainWindow &main) : Panel(main, QStringLiteral("Frame6"), QStringLiteral("分快慢班"))
+FastSlowPanel::FastSlowPanel(MainWindow &main) : Panel(main, QStringLiteral("fastSlowPanel"), QStringLiteral("分快慢班"))
 {
     auto *layout = new QGridLayout;
-    m_minimum = labelledEdit(this, layout, 0, QStringLiteral("　　①　　输入快班总分的最低分"), QStringLiteral("Text3"));
-    m_fastCount = labelledEdit(this, layout, 1, QStringLiteral("输入快班的班数"), QStringLiteral("Text6"));
-    m_slowCount = labelledEdit(this, layout, 2, QStringLiteral("　　②　　输入慢班的班数"), QStringLiteral("Text8"));
-    auto *fastButton = flatButton(this, QStringLiteral("FlatBttn15"), QStringLiteral("确  定"));
-    m_slowButton = flatButton(this, QStringLiteral("FlatBttn10"), QStringLiteral("确  定"));
+    m_minimum = labelledEdit(this, layout, 0, QStringLiteral("　　①　　输入快班总分的最低分"), QStringLiteral("fastMinimumEdit"));
+    m_fastCount = labelledEdit(this, layout, 1, QStringLiteral("输入快班的班数"), QStringLiteral("fastCountEdit"));
+    m_slowCount = labelledEdit(this, layout, 2, QStringLiteral("　　②　　输入慢班的班数"), QStringLiteral("slowCountEdit"));
+    auto *fastButton = flatButton(this, QStringLiteral("fastOkButton"), QStringLiteral("确  定"));
+    m_slowButton = flatButton(this, QStringLiteral("slowOkButton"), QStringLiteral("确  定"));
     m_slowButton->setEnabled(false);
-    auto *back = flatButton(this, QStringLiteral("FlatBttn20"), QStringLiteral("返  回"));
+    auto *back = flatButton(this, QStringLiteral("fastSlowBackButton"), QStringLiteral("返  回"));
     layout->addWidget(fastButton, 1, 2);
     layout->addWidget(m_slowButton, 2, 2);
     layout->addWidget(back, 2, 3);
     layout->setColumnStretch(4, 1);
     body()->addLayout(layout);
-    m_progress = progressBar(this, QStringLiteral("GBar3"));
+    m_progress = progressBar(this, QStringLiteral("fastSlowProgress"));
     body()->addWidget(m_progress);
-    m_grid = addGrid(QStringLiteral("dgd4"));
+    m_grid = addGrid(QStringLiteral("fastSlowGrid"));
     body()->addStretch(0);
     connect(fastButton, &QPushButton::clicked, this, &FastSlowPanel::fast);
     connect(m_slowButton, &QPushButton::clicked, this, &FastSlowPanel::slow);
@@ -458,25 +458,25 @@ void FastSlowPanel::slow()
     }
 }
 
-// ---- Frame7 ----------------------------------------------------------------------------------
+// ---- boardingPanel ------------------------------------------------------------------------------
 
-BoardingPanel::BoardingPanel(MainWindow &main) : Panel(main, QStringLiteral("Frame7"), QStringLiteral("住宿生单分"))
+BoardingPanel::BoardingPanel(MainWindow &main) : Panel(main, QStringLiteral("boardingPanel"), QStringLiteral("住宿生单分"))
 {
     auto *layout = new QGridLayout;
-    m_boarderCount = labelledEdit(this, layout, 0, QStringLiteral("　　①　　输入住宿生班数"), QStringLiteral("Text10"));
-    m_dayCount = labelledEdit(this, layout, 1, QStringLiteral("　　②　　输入非住宿生班数"), QStringLiteral("Text9"));
-    auto *boarderButton = flatButton(this, QStringLiteral("FlatBttn27"), QStringLiteral("确  定"));
-    m_dayButton = flatButton(this, QStringLiteral("Fbtn24"), QStringLiteral("确  定"));
+    m_boarderCount = labelledEdit(this, layout, 0, QStringLiteral("　　①　　输入住宿生班数"), QStringLiteral("boarderCountEdit"));
+    m_dayCount = labelledEdit(this, layout, 1, QStringLiteral("　　②　　输入非住宿生班数"), QStringLiteral("dayCountEdit"));
+    auto *boarderButton = flatButton(this, QStringLiteral("boarderOkButton"), QStringLiteral("确  定"));
+    m_dayButton = flatButton(this, QStringLiteral("dayOkButton"), QStringLiteral("确  定"));
     m_dayButton->setEnabled(false);
-    auto *back = flatButton(this, QStringLiteral("FlatBttn28"), QStringLiteral("返  回"));
+    auto *back = flatButton(this, QStringLiteral("boardingBackButton"), QStringLiteral("返  回"));
     layout->addWidget(boarderButton, 0, 2);
     layout->addWidget(m_dayButton, 1, 2);
     layout->addWidget(back, 1, 3);
     layout->setColumnStretch(4, 1);
     body()->addLayout(layout);
-    m_progress = progressBar(this, QStringLiteral("GBar4"));
+    m_progress = progressBar(this, QStringLiteral("boardingProgress"));
     body()->addWidget(m_progress);
-    m_grid = addGrid(QStringLiteral("DataGrid4"));
+    m_grid = addGrid(QStringLiteral("boardingGrid"));
     body()->addStretch(0);
     connect(boarderButton, &QPushButton::clicked, this, &BoardingPanel::boarders);
     connect(m_dayButton, &QPushButton::clicked, this, &BoardingPanel::dayStudents);

@@ -1,6 +1,7 @@
 #pragma once
-// The division panels: the scheme choice (Frame1), the good-student ratio (Frame2), the subject
-// (Frame8), the division panel (Frame4), fast/slow classes (Frame6) and boarders apart (Frame7).
+// The division panels: the scheme choice (schemePanel), the good-student ratio (ratioPanel),
+// the subject (subjectPanel), the division panel (divisionPanel), fast/slow classes
+// (fastSlowPanel) and boarders apart (boardingPanel).
 
 #include "gui/Panel.h"
 
@@ -52,7 +53,7 @@ private:
     void take();
 
     DivisionPanel &m_division;
-    QLineEdit *m_ratio = nullptr;  // Text1
+    QLineEdit *m_ratio = nullptr;  // ratioEdit
 };
 
 class SubjectPanel : public Panel {
@@ -86,14 +87,14 @@ private:
     void fillGrid(const QList<fbqs::StudentRec> &students);
     void closeFromReturn();
 
-    QLabel *m_countCaption = nullptr;  // Label26
-    QLineEdit *m_count = nullptr;      // Text4
-    QPushButton *m_load = nullptr;     // FlatBttn19
-    QPushButton *m_divide = nullptr;   // FlatBttn16
-    QTableWidget *m_grid = nullptr;    // Mgd1
-    QLabel *m_status = nullptr;        // Label41
-    QString m_statusBefore;            // Label41 before "分  班" was pressed
-    QProgressBar *m_progress = nullptr;  // GBar2
+    QLabel *m_countCaption = nullptr;  // classCountCaption
+    QLineEdit *m_count = nullptr;      // classCountEdit
+    QPushButton *m_load = nullptr;     // loadButton
+    QPushButton *m_divide = nullptr;   // divideButton
+    QTableWidget *m_grid = nullptr;    // divisionGrid
+    QLabel *m_status = nullptr;        // divisionStatus
+    QString m_statusBefore;            // divisionStatus before "分  班" was pressed
+    QProgressBar *m_progress = nullptr;  // divisionProgress
 };
 
 class FastSlowPanel : public Panel {
@@ -108,12 +109,12 @@ private:
     void slow();
     void rebind();
 
-    QLineEdit *m_minimum = nullptr;  // Text3
-    QLineEdit *m_fastCount = nullptr;  // Text6
-    QLineEdit *m_slowCount = nullptr;  // Text8
-    QPushButton *m_slowButton = nullptr;  // FlatBttn10
-    QProgressBar *m_progress = nullptr;  // GBar3
-    QTableView *m_grid = nullptr;        // dgd4
+    QLineEdit *m_minimum = nullptr;  // fastMinimumEdit
+    QLineEdit *m_fastCount = nullptr;  // fastCountEdit
+    QLineEdit *m_slowCount = nullptr;  // slowCountEdit
+    QPushButton *m_slowButton = nullptr;  // slowOkButton
+    QProgressBar *m_progress = nullptr;  // fastSlowProgress
+    QTableView *m_grid = nullptr;        // fastSlowGrid
 };
 
 class BoardingPanel : public Panel {
@@ -128,11 +129,11 @@ private:
     void dayStudents();
     void rebind(bool byClass);
 
-    QLineEdit *m_boarderCount = nullptr;  // Text10
-    QLineEdit *m_dayCount = nullptr;      // Text9
-    QPushButton *m_dayButton = nullptr;   // Fbtn24
-    QProgressBar *m_progress = nullptr;   // GBar4
-    QTableView *m_grid = nullptr;         // DataGrid4
+    QLineEdit *m_boarderCount = nullptr;  // boarderCountEdit
+    QLineEdit *m_dayCount = nullptr;      // dayCountEdit
+    QPushButton *m_dayButton = nullptr;   // dayOkButton
+    QProgressBar *m_progress = nullptr;   // boardingProgress
+    QTableView *m_grid = nullptr;         // boardingGrid
 };
 
 } // namespace fbqs::gui

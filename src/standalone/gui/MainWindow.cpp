@@ -17,15 +17,19 @@
 #include <QDialog>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace fbqs::gui {
 
@@ -56,6 +60,63 @@ QFrame *highlightFrame(QWidget *parent, const QRect &around)
 }
 
 } // namespace
+
+// While a menu is open: Esc, a press anywhere outside it (the menu captions aside, which open
+// and switch the menus themselves) or leaving the program closes it, as a menu bar's do.
+class MenuCloser : public QObject {
+public:
+    MenuCloser(QWidget *menu, QList<QWidget *> captions, std::function<void()> close)
+        : m_menu(menu), m_captions(std::move(captions)), m_close(std::move(close))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~MenuCloser() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+                return false;
+            closeLater();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && !inside(widget))
+                closeLater();
+            return false;
+        }
+        case QEvent::ApplicationDeactivate:
+            closeLater();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool inside(const QWidget *widget) const
+    {
+        for (const QWidget *w = widget; w; w = w->parentWidget())
+            if (w == m_menu || m_captions.contains(w))
+                return true;
+        return false;
+    }
+    // Not while the event is being delivered; and not at all once this closer is gone (the
+    // menu closed and perhaps another opened meanwhile).
+    void closeLater()
+    {
+        QTimer::singleShot(0, m_menu, [alive = QPointer<MenuCloser>(this), close = m_close] {
+            if (alive)
+                close();
+        });
+    }
+
+    QWidget *m_menu;
+    QList<QWidget *> m_captions;
+    std::function<void()> m_close;
+};
 
 MainWindow::MainWindow(DataDir dir, QSettings &settings, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent), m_context{dir, settings, dialogs, DivisionSession(dir), {}}
@@ -101,22 +162,22 @@ MainWindow::MainWindow(DataDir dir, QSettings &settings, Dialogs &dialogs, QWidg
                 new PasswordPanel(*this)};
 
     // The toolbar pictures open their panels.
-    connect(findChild<PictureButton *>(QStringLiteral("Image4")), &PictureButton::clicked, this, [this] {
+    connect(findChild<PictureButton *>(QStringLiteral("createPicture")), &PictureButton::clicked, this, [this] {
         if (unlock())
-            showPanel(panel(QStringLiteral("Frmcreate")));
+            showPanel(panel(QStringLiteral("createPanel")));
     });
-    connect(findChild<PictureButton *>(QStringLiteral("Image3")), &PictureButton::clicked, this,
-            [this] { showPanel(panel(QStringLiteral("Frmin"))); });
-    connect(findChild<PictureButton *>(QStringLiteral("Image6")), &PictureButton::clicked, this,
-            [this] { showPanel(panel(QStringLiteral("Frame1"))); });
-    connect(findChild<PictureButton *>(QStringLiteral("Image7")), &PictureButton::clicked, marks,
+    connect(findChild<PictureButton *>(QStringLiteral("enterPicture")), &PictureButton::clicked, this,
+            [this] { showPanel(panel(QStringLiteral("entryChoicePanel"))); });
+    connect(findChild<PictureButton *>(QStringLiteral("dividePicture")), &PictureButton::clicked, this,
+            [this] { showPanel(panel(QStringLiteral("schemePanel"))); });
+    connect(findChild<PictureButton *>(QStringLiteral("editPicture")), &PictureButton::clicked, marks,
             [marks] { marks->start(true); });
-    connect(findChild<PictureButton *>(QStringLiteral("Image2")), &PictureButton::clicked, outputFields,
+    connect(findChild<PictureButton *>(QStringLiteral("printPicture")), &PictureButton::clicked, outputFields,
             &OutputFieldsPanel::start);
-    connect(findChild<PictureButton *>(QStringLiteral("Image1")), &PictureButton::clicked, this,
-            [this] { showPanel(panel(QStringLiteral("Frmpass"))); });
+    connect(findChild<PictureButton *>(QStringLiteral("passwordPicture")), &PictureButton::clicked, this,
+            [this] { showPanel(panel(QStringLiteral("passwordPanel"))); });
 
-    m_statistics = grid(m_work, QStringLiteral("DataGrid6"));
+    m_statistics = grid(m_work, QStringLiteral("statisticsGrid"));
     m_statisticsModel = new fbqs::RecordModel(this);
     m_statistics->setModel(m_statisticsModel);
     m_statistics->hide();
@@ -138,15 +199,15 @@ MainWindow::~MainWindow()
 void MainWindow::buildCaptions()
 {
     auto *name = new QLabel(QStringLiteral("分班巧手"), this);
-    name->setObjectName(QStringLiteral("Label1"));
+    name->setObjectName(QStringLiteral("programName"));
     name->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1d4582;"));
     name->adjustSize();
     auto *spaced = new QLabel(QStringLiteral(" 分 班 巧 手 "), this);
-    spaced->setObjectName(QStringLiteral("Label2"));
+    spaced->setObjectName(QStringLiteral("programNameSpaced"));
     spaced->setStyleSheet(QStringLiteral("color: #5a7bb0;"));
     spaced->adjustSize();
     auto *version = new QLabel(QStringLiteral("版本:2.0"), this);
-    version->setObjectName(QStringLiteral("Label4"));
+    version->setObjectName(QStringLiteral("versionCaption"));
     version->setStyleSheet(QStringLiteral("color: #5a7bb0;"));
     version->adjustSize();
     m_bottomCaptions = {name, spaced, version};
@@ -166,11 +227,11 @@ void MainWindow::buildPictures()
         Picture picture;
         const char *caption;
     };
-    const Tool tools[] = {{"Image4", Picture::CreateDatabase, "创建数据库"},
-                          {"Image3", Picture::EnterData, "输入数据"},
-                          {"Image6", Picture::Divide, "开始分班"},
-                          {"Image7", Picture::Edit, "编辑调整"},
-                          {"Image2", Picture::Print, "打印输出"}};
+    const Tool tools[] = {{"createPicture", Picture::CreateDatabase, "创建数据库"},
+                          {"enterPicture", Picture::EnterData, "输入数据"},
+                          {"dividePicture", Picture::Divide, "开始分班"},
+                          {"editPicture", Picture::Edit, "编辑调整"},
+                          {"printPicture", Picture::Print, "打印输出"}};
     const int top = tw(3360 - 1080);
     const int spacing = tw(1800);
     const int left = tw(600);
@@ -195,11 +256,11 @@ void MainWindow::buildPictures()
         label->move(button->x() + (button->width() - label->width()) / 2, top - label->height() - 6);
     }
     // The password picture, to the right of the row.
-    auto *key = new PictureButton(picture(Picture::Password, 48), QStringLiteral("Image1"), m_home);
+    auto *key = new PictureButton(picture(Picture::Password, 48), QStringLiteral("passwordPicture"), m_home);
     key->setRestPosition(QPoint(left + 5 * spacing - tw(300), top + 14));
     key->setToolTip(QStringLiteral("更改密码"));
     // Quit, lower right.
-    auto *quit = new PictureButton(picture(Picture::Quit, 56), QStringLiteral("Image8"), m_home);
+    auto *quit = new PictureButton(picture(Picture::Quit, 56), QStringLiteral("quitPicture"), m_home);
     quit->setRestPosition(QPoint(tw(8400 - 120), tw(4920 - 1080)));
     quit->setPressOffset(QPoint(tw(10), tw(20)));
     quit->setHoverBorder(true);
@@ -217,9 +278,9 @@ void MainWindow::buildPictures()
 
 void MainWindow::buildMenu()
 {
-    auto *data = menuLabel(this, QStringLiteral("Label17"), QStringLiteral("数据工具"));
+    auto *data = menuLabel(this, QStringLiteral("dataMenuCaption"), QStringLiteral("数据工具"));
     data->setGeometry(tw(120), 6, 72, 20);
-    auto *help = menuLabel(this, QStringLiteral("Label18"), QStringLiteral("帮  助"));
+    auto *help = menuLabel(this, QStringLiteral("helpMenuCaption"), QStringLiteral("帮  助"));
     help->setGeometry(data->geometry().right() + 12, 6, 60, 20);
     m_dataHighlight = highlightFrame(this, data->geometry());
     m_helpHighlight = highlightFrame(this, help->geometry());
@@ -242,7 +303,7 @@ void MainWindow::buildMenu()
             label->setMinimumSize(96, 24);
             label->installEventFilter(this);
             layout->addWidget(label);
-            if (name == QStringLiteral("Frm2"))
+            if (name == QStringLiteral("dataMenu"))
                 m_dataEntries << label;
         }
         menu->adjustSize();
@@ -250,35 +311,35 @@ void MainWindow::buildMenu()
         menu->hide();
         return menu;
     };
-    m_dataMenu = makeMenu(QStringLiteral("Frm2"), data,
-                          {{QStringLiteral("Lbl31"), QStringLiteral("导出Excel")},
-                           {QStringLiteral("Lbl8"), QStringLiteral("备份数据库")},
-                           {QStringLiteral("Lbl9"), QStringLiteral("恢复数据库")},
-                           {QStringLiteral("Lbl10"), QStringLiteral("清空数据库")}});
-    m_helpMenu = makeMenu(QStringLiteral("Frm3"), help,
-                          {{QStringLiteral("Lbl13"), QStringLiteral("关于软件")},
-                           {QStringLiteral("Lbl11"), QStringLiteral("使用说明")}});
+    m_dataMenu = makeMenu(QStringLiteral("dataMenu"), data,
+                          {{QStringLiteral("exportEntry"), QStringLiteral("导出Excel")},
+                           {QStringLiteral("backupEntry"), QStringLiteral("备份数据库")},
+                           {QStringLiteral("restoreEntry"), QStringLiteral("恢复数据库")},
+                           {QStringLiteral("clearEntry"), QStringLiteral("清空数据库")}});
+    m_helpMenu = makeMenu(QStringLiteral("helpMenu"), help,
+                          {{QStringLiteral("aboutEntry"), QStringLiteral("关于软件")},
+                           {QStringLiteral("instructionsEntry"), QStringLiteral("使用说明")}});
 }
 
 void MainWindow::buildAbout()
 {
     m_about = new QFrame(m_work);
-    m_about->setObjectName(QStringLiteral("Frame9"));
+    m_about->setObjectName(QStringLiteral("aboutBox"));
     m_about->setFrameShape(QFrame::Box);
-    m_about->setStyleSheet(QStringLiteral("QFrame#Frame9 { background: #fffdf3; border: 2px solid #f09a2b; }"));
+    m_about->setStyleSheet(QStringLiteral("QFrame#aboutBox { background: #fffdf3; border: 2px solid #f09a2b; }"));
     m_about->installEventFilter(this);
     auto *layout = new QVBoxLayout(m_about);
     auto *emblem = new QLabel(m_about);
     emblem->setPixmap(picture(Picture::About, 64));
     emblem->setAlignment(Qt::AlignCenter);
     auto *name = new QLabel(QStringLiteral("分班巧手"), m_about);
-    name->setObjectName(QStringLiteral("Label36"));
+    name->setObjectName(QStringLiteral("aboutName"));
     name->setAlignment(Qt::AlignCenter);
     name->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #1d4582;"));
     auto *version = new QLabel(QStringLiteral("版本： 2.0"), m_about);
     version->setAlignment(Qt::AlignCenter);
     auto *welcome = new QLabel(QStringLiteral("欢迎使用分班巧手！\n按总分、各科、男女、住宿生均衡分班，\n双S式、快慢班，一键完成。"), m_about);
-    welcome->setObjectName(QStringLiteral("Label38"));
+    welcome->setObjectName(QStringLiteral("aboutWelcome"));
     welcome->setAlignment(Qt::AlignCenter);
     for (QLabel *label : {emblem, name, version, welcome}) {
         label->installEventFilter(this);
@@ -440,6 +501,9 @@ void MainWindow::showMenu(QFrame *menu)
     m_dataMenu->setVisible(menu == m_dataMenu);
     m_helpMenu->setVisible(menu == m_helpMenu);
     menu->raise();
+    const QList<QWidget *> captions = {findChild<QLabel *>(QStringLiteral("dataMenuCaption")),
+                                       findChild<QLabel *>(QStringLiteral("helpMenuCaption"))};
+    m_menuCloser = std::make_unique<MenuCloser>(menu, captions, [this] { closeMenus(); });
 }
 
 void MainWindow::closeMenus()
@@ -448,21 +512,22 @@ void MainWindow::closeMenus()
     m_helpMenu->hide();
     m_dataHighlight->hide();
     m_helpHighlight->hide();
+    m_menuCloser.reset();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QString name = watched->objectName();
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        if (name == QStringLiteral("Label17") || name == QStringLiteral("Label18")) {
-            m_dataHighlight->setVisible(name == QStringLiteral("Label17"));
-            m_helpHighlight->setVisible(name == QStringLiteral("Label18"));
+        if (name == QStringLiteral("dataMenuCaption") || name == QStringLiteral("helpMenuCaption")) {
+            m_dataHighlight->setVisible(name == QStringLiteral("dataMenuCaption"));
+            m_helpHighlight->setVisible(name == QStringLiteral("helpMenuCaption"));
             m_dataHighlight->raise();
             m_helpHighlight->raise();
         }
         // The entry of the data menu under the pointer turns light blue, the others white.
         auto *label = qobject_cast<QLabel *>(watched);
-        if ((label && m_dataEntries.contains(label)) || name == QStringLiteral("Label17")) {
+        if ((label && m_dataEntries.contains(label)) || name == QStringLiteral("dataMenuCaption")) {
             for (QLabel *entry : std::as_const(m_dataEntries)) {
                 QPalette palette = entry->palette();
                 palette.setColor(QPalette::Window, watched == entry ? kEntryHover : QColor(Qt::white));
@@ -479,28 +544,28 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         m_aboutHeight = 10;
         return true;
     }
-    if (name == QStringLiteral("Label17")) {
+    if (name == QStringLiteral("dataMenuCaption")) {
         showMenu(m_dataMenu);
-    } else if (name == QStringLiteral("Label18")) {
+    } else if (name == QStringLiteral("helpMenuCaption")) {
         showMenu(m_helpMenu);
-    } else if (name == QStringLiteral("Lbl31")) {
+    } else if (name == QStringLiteral("exportEntry")) {
+        closeMenus();
         exportAll();
-        m_dataMenu->hide();
-    } else if (name == QStringLiteral("Lbl8")) {
-        m_dataMenu->hide();
+    } else if (name == QStringLiteral("backupEntry")) {
+        closeMenus();
         backup();
-    } else if (name == QStringLiteral("Lbl9")) {
-        m_dataMenu->hide();
+    } else if (name == QStringLiteral("restoreEntry")) {
+        closeMenus();
         restore();
-    } else if (name == QStringLiteral("Lbl10")) {
-        m_dataMenu->hide();
+    } else if (name == QStringLiteral("clearEntry")) {
+        closeMenus();
         if (unlock())
-            showPanel(panel(QStringLiteral("Frmcreate")));
-    } else if (name == QStringLiteral("Lbl13")) {
-        m_helpMenu->hide();
+            showPanel(panel(QStringLiteral("createPanel")));
+    } else if (name == QStringLiteral("aboutEntry")) {
+        closeMenus();
         m_aboutTimer->start();
-    } else if (name == QStringLiteral("Lbl11")) {
-        m_helpMenu->hide();
+    } else if (name == QStringLiteral("instructionsEntry")) {
+        closeMenus();
         showHelp();
     } else {
         return QWidget::eventFilter(watched, event);

@@ -23,6 +23,7 @@ class StudentDb;
 
 namespace fbqs::gui {
 
+class MenuCloser;
 class Panel;
 class PictureButton;
 
@@ -89,19 +90,20 @@ private:
     AppContext m_context;
     QWidget *m_work = nullptr;
     QWidget *m_home = nullptr;      // the pictures, centred in the working area
-    QList<QWidget *> m_bottomCaptions;  // Label1, Label2, Label4
+    QList<QWidget *> m_bottomCaptions;  // programName, programNameSpaced, versionCaption
     PictureButton *m_close = nullptr;
-    QFrame *m_dataMenu = nullptr;   // Frm2
-    QFrame *m_helpMenu = nullptr;   // Frm3
+    QFrame *m_dataMenu = nullptr;   // dataMenu
+    QFrame *m_helpMenu = nullptr;   // helpMenu
     QFrame *m_dataHighlight = nullptr;
     QFrame *m_helpHighlight = nullptr;
     QList<QLabel *> m_dataEntries;
-    QFrame *m_about = nullptr;      // Frame9
-    QTimer *m_aboutTimer = nullptr; // Timer1
+    std::unique_ptr<MenuCloser> m_menuCloser;  // while a menu is open
+    QFrame *m_about = nullptr;      // aboutBox
+    QTimer *m_aboutTimer = nullptr;
     int m_aboutStep = 0;
     double m_aboutFloatStep = 0;
     double m_aboutHeight = 10;      // twips
-    QTableView *m_statistics = nullptr;  // DataGrid6
+    QTableView *m_statistics = nullptr;  // statisticsGrid
     fbqs::RecordModel *m_statisticsModel = nullptr;
     std::unique_ptr<fbqs::StudentDb> m_statisticsDb;
     QPointer<QWidget> m_covered;

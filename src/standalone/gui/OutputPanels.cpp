@@ -19,10 +19,10 @@
 
 namespace fbqs::gui {
 
-// ---- Frame5 ----------------------------------------------------------------------------------
+// ---- outputFieldsPanel --------------------------------------------------------------------------
 
 OutputFieldsPanel::OutputFieldsPanel(MainWindow &main, OutputPanel &output)
-    : Panel(main, QStringLiteral("Frame5"), QStringLiteral("打印与输出"), QRect(tw(1800), tw(300), tw(6600), tw(4500))),
+    : Panel(main, QStringLiteral("outputFieldsPanel"), QStringLiteral("打印与输出"), QRect(tw(1800), tw(300), tw(6600), tw(4500))),
       m_output(output)
 {
     body()->addWidget(caption(this, QStringLiteral("选择要输出的字段")));
@@ -30,7 +30,7 @@ OutputFieldsPanel::OutputFieldsPanel(MainWindow &main, OutputPanel &output)
     const QStringList fixed = {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("班级")};
     for (int i = 0; i < fixed.size(); ++i) {
         auto *box = new QCheckBox(fixed[i], this);
-        box->setObjectName(QStringLiteral("Check2_%1").arg(i));
+        box->setObjectName(QStringLiteral("outputFixed%1").arg(i));
         m_fixed << box;
         layout->addWidget(box, 0, i);
     }
@@ -38,15 +38,15 @@ OutputFieldsPanel::OutputFieldsPanel(MainWindow &main, OutputPanel &output)
     m_fixed.front()->setEnabled(false);
     for (int i = 0; i < 15; ++i) {
         auto *box = new QCheckBox(this);
-        box->setObjectName(QStringLiteral("Check3_%1").arg(i));
+        box->setObjectName(QStringLiteral("outputField%1").arg(i));
         box->hide();
         m_fields << box;
         layout->addWidget(box, 1 + i / 5, i % 5);
     }
     body()->addLayout(layout);
     body()->addStretch();
-    auto *ok = flatButton(this, QStringLiteral("FlatBttn30"), QStringLiteral("确  定"));
-    auto *cancel = flatButton(this, QStringLiteral("FlatBttn31"), QStringLiteral("取  消"));
+    auto *ok = flatButton(this, QStringLiteral("outputFieldsOkButton"), QStringLiteral("确  定"));
+    auto *cancel = flatButton(this, QStringLiteral("outputFieldsCancelButton"), QStringLiteral("取  消"));
     addButtonRow({ok, cancel});
     connect(ok, &QPushButton::clicked, this, &OutputFieldsPanel::take);
     connect(cancel, &QPushButton::clicked, this, &OutputFieldsPanel::closePanel);
@@ -80,30 +80,30 @@ void OutputFieldsPanel::take()
     m_output.start(columns);
 }
 
-// ---- Frame3 ----------------------------------------------------------------------------------
+// ---- outputPanel --------------------------------------------------------------------------------
 
-OutputPanel::OutputPanel(MainWindow &main) : Panel(main, QStringLiteral("Frame3"), QStringLiteral("打印输出"))
+OutputPanel::OutputPanel(MainWindow &main) : Panel(main, QStringLiteral("outputPanel"), QStringLiteral("打印输出"))
 {
     auto *row = new QHBoxLayout;
     row->addWidget(caption(this, QStringLiteral("输入要打印的班级")));
-    m_class = lineEdit(this, QStringLiteral("Text7"));
+    m_class = lineEdit(this, QStringLiteral("outputClassEdit"));
     m_class->setMaximumWidth(tw(900));
     row->addWidget(m_class);
-    auto *find = flatButton(this, QStringLiteral("FlatBttn29"), QStringLiteral("查  找"));
-    m_workbook = flatButton(this, QStringLiteral("FlatBttn24"), QStringLiteral("生成Excel"));
-    m_print = flatButton(this, QStringLiteral("FlatBttn25"), QStringLiteral("打  印"));
-    auto *back = flatButton(this, QStringLiteral("FlatBttn23"), QStringLiteral("返  回"));
+    auto *find = flatButton(this, QStringLiteral("findClassButton"), QStringLiteral("查  找"));
+    m_workbook = flatButton(this, QStringLiteral("workbookButton"), QStringLiteral("生成Excel"));
+    m_print = flatButton(this, QStringLiteral("printButton"), QStringLiteral("打  印"));
+    auto *back = flatButton(this, QStringLiteral("outputBackButton"), QStringLiteral("返  回"));
     m_workbook->setEnabled(false);
     m_print->setEnabled(false);
     row->addWidget(find);
     row->addStretch();
-    m_count = caption(this, {}, QStringLiteral("Label40"));
+    m_count = caption(this, {}, QStringLiteral("outputCount"));
     row->addWidget(m_count);
     row->addWidget(m_workbook);
     row->addWidget(m_print);
     row->addWidget(back);
     body()->addLayout(row);
-    m_grid = addGrid(QStringLiteral("DataGrid5"));
+    m_grid = addGrid(QStringLiteral("outputGrid"));
     connect(find, &QPushButton::clicked, this, &OutputPanel::find);
     connect(m_workbook, &QPushButton::clicked, this, &OutputPanel::toWorkbook);
     connect(m_print, &QPushButton::clicked, this, &OutputPanel::print);
@@ -195,25 +195,30 @@ void OutputPanel::print()
     document.print(&printer);
 }
 
-// ---- Frmpass ---------------------------------------------------------------------------------
+// ---- passwordPanel ------------------------------------------------------------------------------
 
 PasswordPanel::PasswordPanel(MainWindow &main)
-    : Panel(main, QStringLiteral("Frmpass"), QStringLiteral("更改密码"), QRect(tw(2700), tw(900), tw(4800), tw(2800)))
+    : Panel(main, QStringLiteral("passwordPanel"), QStringLiteral("更改密码"), QRect(tw(2700), tw(900), tw(4800), tw(2800)))
 {
     auto *layout = new QGridLayout;
-    const QList<QPair<QString, QLineEdit **>> rows = {{QStringLiteral("输入原密码"), &m_old},
-                                                       {QStringLiteral("输入新密码"), &m_new},
-                                                       {QStringLiteral("确认密码"), &m_confirm}};
+    struct Row {
+        QString caption;
+        QString name;
+        QLineEdit **edit;
+    };
+    const QList<Row> rows = {{QStringLiteral("输入原密码"), QStringLiteral("oldPasswordEdit"), &m_old},
+                             {QStringLiteral("输入新密码"), QStringLiteral("newPasswordEdit"), &m_new},
+                             {QStringLiteral("确认密码"), QStringLiteral("confirmPasswordEdit"), &m_confirm}};
     for (int i = 0; i < rows.size(); ++i) {
-        layout->addWidget(caption(this, rows[i].first), i, 0);
-        *rows[i].second = lineEdit(this, QStringLiteral("Txt%1").arg(i + 1));
-        (*rows[i].second)->setEchoMode(QLineEdit::Password);
-        layout->addWidget(*rows[i].second, i, 1);
+        layout->addWidget(caption(this, rows[i].caption), i, 0);
+        *rows[i].edit = lineEdit(this, rows[i].name);
+        (*rows[i].edit)->setEchoMode(QLineEdit::Password);
+        layout->addWidget(*rows[i].edit, i, 1);
     }
     body()->addLayout(layout);
     body()->addStretch();
-    auto *ok = flatButton(this, QStringLiteral("FlatBttn4"), QStringLiteral("确  认"));
-    auto *cancel = flatButton(this, QStringLiteral("FlatBttn5"), QStringLiteral("取  消"));
+    auto *ok = flatButton(this, QStringLiteral("passwordOkButton"), QStringLiteral("确  认"));
+    auto *cancel = flatButton(this, QStringLiteral("passwordCancelButton"), QStringLiteral("取  消"));
     addButtonRow({ok, cancel});
     connect(ok, &QPushButton::clicked, this, &PasswordPanel::change);
     connect(cancel, &QPushButton::clicked, this, &PasswordPanel::closePanel);

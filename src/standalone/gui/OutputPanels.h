@@ -1,6 +1,6 @@
 #pragma once
-// Output: the field choice (Frame5), the output view with class search, workbook and print
-// (Frame3), and the password change (Frmpass).
+// Output: the field choice (outputFieldsPanel), the output view with class search, workbook and print
+// (outputPanel), and the password change (passwordPanel).
 
 #include "gui/Panel.h"
 #include "logic/Statistics.h"
@@ -48,11 +48,11 @@ private:
     QStringList m_columns;      // myoutnames
     fbqs::Table m_found;        // myoutdata, with its titles
     int m_foundClass = 0;
-    QTableView *m_grid = nullptr;  // DataGrid5
-    QLabel *m_count = nullptr;     // Label40
-    QLineEdit *m_class = nullptr;  // Text7
-    QPushButton *m_workbook = nullptr;  // FlatBttn24
-    QPushButton *m_print = nullptr;     // FlatBttn25
+    QTableView *m_grid = nullptr;  // outputGrid
+    QLabel *m_count = nullptr;     // outputCount
+    QLineEdit *m_class = nullptr;  // outputClassEdit
+    QPushButton *m_workbook = nullptr;  // workbookButton
+    QPushButton *m_print = nullptr;     // printButton
 };
 
 class PasswordPanel : public Panel {
@@ -63,9 +63,9 @@ public:
 private:
     void change();
 
-    QLineEdit *m_old = nullptr;      // Txt1
-    QLineEdit *m_new = nullptr;      // Txt2
-    QLineEdit *m_confirm = nullptr;  // Txt3
+    QLineEdit *m_old = nullptr;      // oldPasswordEdit
+    QLineEdit *m_new = nullptr;      // newPasswordEdit
+    QLineEdit *m_confirm = nullptr;  // confirmPasswordEdit
 };
 
 } // namespace fbqs::gui

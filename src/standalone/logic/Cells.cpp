@@ -19,6 +19,11 @@ std::optional<int> roundHalfEven(double value)
     return int(rounded);
 }
 
+double roundToHundredths(double value)
+{
+    return std::nearbyint(value * 100.0) / 100.0;
+}
+
 std::optional<double> parseNumber(const QString &text)
 {
     bool ok = false;
@@ -40,6 +45,8 @@ std::optional<QVariant> cellValue(const ColumnSpec &column, const QString &text)
     const std::optional<double> number = parseNumber(text);
     if (!number)
         return std::nullopt;
+    if (column.type == ColumnType::Decimal)
+        return QVariant(roundToHundredths(*number));
     const std::optional<int> rounded = roundHalfEven(*number);
     if (!rounded)
         return std::nullopt;

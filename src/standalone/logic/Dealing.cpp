@@ -3,6 +3,7 @@
 #include "logic/Schema.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace fbqs {
 
@@ -21,17 +22,46 @@ void deal(QList<StudentRec> &a, int n, bool forwardFirst)
     }
 }
 
+// The others are dealt backward like mysnakeback, except in their last, partial row: there
+// the classes the first group's partial row left short come first, so that the classes end
+// within one student of each other (two separate walks would each favour their own end).
+void dealOthersBackward(QList<StudentRec> &others, int n, const std::vector<int> &sizes)
+{
+    mysnakeback(others, n);
+    const qsizetype fullRows = others.size() / n;
+    const qsizetype left = others.size() % n;
+    if (left == 0)
+        return;
+    const bool forward = fullRows % 2 == 1;
+    std::vector<int> order(std::size_t(n), 0);
+    for (int k = 0; k < n; ++k)
+        order[std::size_t(k)] = forward ? k + 1 : n - k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return sizes[std::size_t(x)] < sizes[std::size_t(y)]; });
+    std::vector<int> chosen(order.begin(), order.begin() + left);
+    std::sort(chosen.begin(), chosen.end());
+    if (!forward)
+        std::reverse(chosen.begin(), chosen.end());
+    for (qsizetype i = 0; i < left; ++i)
+        others[fullRows * n + i].班级 = chosen[std::size_t(i)];
+}
+
 template <class IsFirst>
 void splitAndDeal(QList<StudentRec> &a, int n, IsFirst isFirst)
 {
+    if (n < 1)
+        return;
     QList<StudentRec> first;
     QList<StudentRec> others;
     for (const StudentRec &rec : a)
         (isFirst(rec) ? first : others) << rec;
     mysort(first, col::k总分);
     mysnake(first, n);
+    std::vector<int> sizes(std::size_t(n) + 1, 0);
+    for (const StudentRec &rec : first)
+        ++sizes[std::size_t(rec.班级)];
     mysort(others, col::k总分);
-    mysnakeback(others, n);
+    dealOthersBackward(others, n, sizes);
     a = first + others;
 }
 

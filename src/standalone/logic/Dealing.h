@@ -20,7 +20,9 @@ void mysnakeback(QList<StudentRec> &a, int n);
 void mysort(QList<StudentRec> &a, const QString &name);
 
 // Method 3: boys (trimmed 性别 "男") dealt forward, everyone else backward; the result holds
-// the boys first, then the others, each group in its previous order.
+// the boys first, then the others, each group in its previous order. In the others' last,
+// partial row the classes with fewer boys come first, so that class sizes differ by at most
+// one (as do each group's counts).
 void mysplitsex(QList<StudentRec> &a, int n);
 // Method 4: the same with boarders (trimmed 是否住宿 "是") forward, the others backward.
 void mysplitboard(QList<StudentRec> &a, int n);

@@ -118,6 +118,8 @@ QList<ColumnSpec> resultColumnSpecs(const QStringList &headers)
     QList<ColumnSpec> result;
     for (const QString &header : headers) {
         if (header.endsWith(QStringLiteral("平均分")))
+            result.append({header, ColumnType::Decimal, 0});
+        else if (header == QStringLiteral("男生数") || header == QStringLiteral("女生数"))
             result.append({header, ColumnType::Integer, 0});
         else
             result.append({header, ColumnType::Text, 6});

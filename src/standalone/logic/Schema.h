@@ -28,7 +28,8 @@ inline const QString k总分 = QStringLiteral("总分");
 // The thirteen subjects a database may have, in their fixed column order.
 const QStringList &allSubjects();
 
-enum class ColumnType { Text, Integer };
+// Decimal: numbers to two decimals (the statistics' class means); studscore has none.
+enum class ColumnType { Text, Integer, Decimal };
 
 struct ColumnSpec {
     QString name;

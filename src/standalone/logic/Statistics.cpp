@@ -51,9 +51,7 @@ Status mystats(StudentDb &db, int classes)
                 if (!query.exec() || !query.next())
                     return Status::failure(msg::kConnectionError);
                 const QVariant mean = query.value(0);
-                const std::optional<int> rounded =
-                    mean.isNull() ? std::nullopt : roundHalfEven(mean.toDouble());
-                row << (rounded ? QVariant(*rounded) : QVariant());
+                row << (mean.isNull() ? QVariant() : QVariant(roundToHundredths(mean.toDouble())));
             }
             averages << row;
 
@@ -72,9 +70,9 @@ Status mystats(StudentDb &db, int classes)
 
     QStringList definitions = {QStringLiteral("\"班级\" text(6)")};
     for (const QString &column : averaged)
-        definitions << quoteIdentifier(column + QStringLiteral("平均分")) + QStringLiteral(" integer");
-    // Wide enough for any class size: a class of 100 boys must fit.
-    definitions << QStringLiteral("\"男生数\" text(6)") << QStringLiteral("\"女生数\" text(6)");
+        definitions << quoteIdentifier(column + QStringLiteral("平均分")) + QStringLiteral(" real");
+    // Counts are numbers, so that a sheet made of them can add them up.
+    definitions << QStringLiteral("\"男生数\" integer") << QStringLiteral("\"女生数\" integer");
 
     if (!connection.transaction())
         return Status::failure(msg::kConnectionError);
@@ -92,8 +90,8 @@ Status mystats(StudentDb &db, int classes)
             query.bindValue(at++, QString(QString::number(k) + QStringLiteral("班")));
             for (const QVariant &mean : averages[k - 1])
                 query.bindValue(at++, mean);
-            query.bindValue(at++, QString::number(genders[k - 1].first));
-            query.bindValue(at++, QString::number(genders[k - 1].second));
+            query.bindValue(at++, genders[k - 1].first);
+            query.bindValue(at++, genders[k - 1].second);
             ok = query.exec();
         }
     }

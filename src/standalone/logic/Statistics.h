@@ -18,9 +18,10 @@ struct Table {
 };
 
 // mystats: recreates table `result` with one row per class 1..classes: 班级 ("1班"), the
-// average of every two-character field-list column (the subjects and 总分) as the nearest
-// integer — empty for a class without students — then 男生数 (trimmed 性别 "男") and 女生数
-// (everyone else). All in one transaction; on failure the old table stays.
+// average of every two-character field-list column (the subjects and 总分) to two decimals
+// (a half hundredth to the even one) — empty for a class without students — then the numbers
+// 男生数 (trimmed 性别 "男") and 女生数 (everyone else). All in one transaction; on failure
+// the old table stays.
 Status mystats(StudentDb &db, int classes);
 
 // The rows of `result`. Failure: kNoStatistics when no statistics have been made.

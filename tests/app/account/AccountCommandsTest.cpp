@@ -205,23 +205,42 @@ void AccountCommandsTest::trackCounts_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<int>>("tracks");
+    QTest::addColumn<QStringList>("refusals");
 
-    QTest::newRow("drops 1 and a word") << QStringLiteral("1,4,x,8") << QList<int>{4, 8};
-    QTest::newRow("blanks around") << QStringLiteral(" 3, 4 ,6") << QList<int>{3, 4, 6};
-    QTest::newRow("order kept") << QStringLiteral("12,5,0,-3,7.5,9") << QList<int>{12, 5, 9};
+    QTest::newRow("blanks around") << QStringLiteral(" 3, 4 ,6") << QList<int>{3, 4, 6} << QStringList{};
+    QTest::newRow("Chinese comma") << QStringLiteral("12，5,9") << QList<int>{12, 5, 9} << QStringList{};
+    QTest::newRow("the limits themselves") << QStringLiteral("2,99") << QList<int>{2, 99} << QStringList{};
+    // A wrong entry is named with the limit, nothing is saved and the same text is asked again.
+    QTest::newRow("zero and a thousand")
+        << QStringLiteral("0,1000,4,8") << QList<int>{}
+        << QStringList{QStringLiteral("“0”不是有效的班数：班数须为 2 到 99 之间的整数。\n"
+                                      "“1000”不是有效的班数：班数须为 2 到 99 之间的整数。")};
+    QTest::newRow("one, a word, a fraction")
+        << QStringLiteral("1,x,7.5") << QList<int>{}
+        << QStringList{QStringLiteral("“1”不是有效的班数：班数须为 2 到 99 之间的整数。\n"
+                                      "“x”不是有效的班数：班数须为 2 到 99 之间的整数。\n"
+                                      "“7.5”不是有效的班数：班数须为 2 到 99 之间的整数。")};
 }
 
 void AccountCommandsTest::trackCounts()
 {
     QFETCH(QString, typed);
     QFETCH(QList<int>, tracks);
+    QFETCH(QStringList, refusals);
 
     QString prefilled;
+    QString askedAgain;
     whenShown<TStringForm>([&](TStringForm *form) {
         prefilled = form->Edit()->text();
         QCOMPARE(form->windowTitle(), QStringLiteral("请输入分班轨数,以逗号间隔,例:3,4,6"));
         form->Edit()->setText(typed);
         form->OkButton()->click();
+        // Refused: the prompt comes back with what was typed; the teacher gives up.
+        if (!refusals.isEmpty())
+            whenShown<TStringForm>([&](TStringForm *again) {
+                askedAgain = again->Edit()->text();
+                again->CancelButton()->click();
+            });
     });
     const QList<int> before = m_context->User().MenuedTracks;
     item("mi分班轨数设置")->trigger();
@@ -230,6 +249,13 @@ void AccountCommandsTest::trackCounts()
     for (int n : before)
         beforeTexts << QString::number(n);
     QCOMPARE(prefilled, beforeTexts.join(QLatin1Char(',')));
+    if (!refusals.isEmpty()) {
+        QCOMPARE(m_messages->texts(), refusals);
+        QCOMPARE(askedAgain, typed);
+        QCOMPARE(m_context->User().MenuedTracks, before);
+        QCOMPARE(storedUser().MenuedTracks, before);
+        return;
+    }
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("轨数设置提交成功！")});
     QCOMPARE(m_context->User().MenuedTracks, tracks);
     QCOMPARE(storedUser().MenuedTracks, tracks);

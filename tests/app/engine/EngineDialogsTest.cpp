@@ -992,6 +992,8 @@ void EngineDialogsTest::reassignmentRefusals()
             QVERIFY2(dialog.ProposalList()->count() > 0, c.name);
         else
             QVERIFY2(dialog.ProposalList()->count() == 0, c.name);
+        // The top proposal comes chosen; the teacher takes the choice away.
+        dialog.ProposalList()->clearSelection();
         QTest::mouseClick(dialog.ExecuteButton(), Qt::LeftButton);
         QVERIFY2(w.messages.texts() == QStringList{c.refusal}, c.name);
         QCOMPARE(w.messages.shown().first().title, QStringLiteral("提示"));

@@ -36,17 +36,6 @@ const QString kNoSN = QStringLiteral("序号由系统根据行号自动生成，
 const QString kBadName = QStringLiteral("字段名称非法！");
 const QString kLockedName = QStringLiteral("当前字段名禁止编辑！");
 
-// Chooses `word` in the kind pick list of `row`, as a user picks an entry.
-void chooseKind(TCuFormImportFields *d, int row, const QString &word)
-{
-    QComboBox *box = d->KindBox(row);
-    QVERIFY(box);
-    const int index = box->findText(word);
-    QVERIFY2(index >= 0, qPrintable(word));
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
-
 // Types a new name into `row` (committing the edit, as Enter does).
 void typeName(TCuFormImportFields *d, int row, const QString &name)
 {
@@ -447,7 +436,8 @@ void WizardDialogsTest::refusedRegistrationIsLoggedAndTaskDropped()
     TFormMain main(context.get());
     const QString path = writeCsv(env, QStringLiteral("名单.csv"),
                                   {QStringLiteral("姓名,语文,数学"), QStringLiteral("张明,80,70"),
-                                   QStringLiteral("李华,70,80")});
+                                   QStringLiteral("李华,70,80"), QStringLiteral("王芳,90,60"),
+                                   QStringLiteral("赵强,60,90")});
     whenShown<TFormCuNewInst>([&](TFormCuNewInst *w) {
         files.answerNext(path);
         clickNamed(w, "btnSelectFile");

@@ -3,7 +3,8 @@
 //   wizard-guide.png (the guide of the first use), wizard-start.png (before an import),
 //   wizard-imported.png (the sample intake imported, one mistyped mark and one name without
 //   reading), wizard-reading.png (the reading pop-up over the grid), wizard-typing.png (the
-//   field-typing dialog), wizard-extra-strong.png (the warning of the extra-strong mode).
+//   field-typing dialog), wizard-column-kinds.png (the kinds the columns were taken as, over
+//   an imported list), wizard-extra-strong.png (the warning of the extra-strong mode).
 // Usage: app_wizard_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "WizardTestSupport.h"
 #include "ScreenshotSupport.h"
@@ -78,6 +79,28 @@ int main(int argc, char *argv[])
         TCuFormImportFields fields(typing, w.form.get());
         fields.show();
         ok &= saveScreenshot(&fields, out + QStringLiteral("/wizard-typing.png"));
+    }
+    {
+        // The kinds the columns were taken as, above the imported list.
+        WizardWindow kinds(6);
+        QStringList lines{QStringLiteral("姓名,性别,语文,数学,英语,住宿,双胞胎,特长,家长电话")};
+        const QStringList names{QStringLiteral("严娜"), QStringLiteral("王浩然"), QStringLiteral("李思琪"),
+                                QStringLiteral("张子涵"), QStringLiteral("陈宇轩"), QStringLiteral("刘欣怡"),
+                                QStringLiteral("杨博文"), QStringLiteral("赵雨桐"), QStringLiteral("黄梓萱"),
+                                QStringLiteral("周俊杰"), QStringLiteral("吴佳怡"), QStringLiteral("徐浩宇")};
+        const QStringList talents{QStringLiteral("篮球"), QStringLiteral("舞蹈"), QString(), QStringLiteral("钢琴")};
+        for (int i = 0; i < names.size(); ++i)
+            lines << QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,1390000%9")
+                         .arg(names[i], i % 2 ? QStringLiteral("男") : QStringLiteral("女"))
+                         .arg(60 + (i * 7) % 40)
+                         .arg(55 + (i * 11) % 45)
+                         .arg(58 + (i * 13) % 42)
+                         .arg(i % 3 ? QStringLiteral("否") : QStringLiteral("是"), i == 4 || i == 5 ? QStringLiteral("1") : QString(),
+                              talents[i % talents.size()])
+                         .arg(1000 + i);
+        kinds.open(writeCsv(kinds.env, QStringLiteral("新生名单.csv"), lines));
+        clickNamed(kinds.form.get(), "btnImport");
+        ok &= saveScreenshot(kinds.form.get(), out + QStringLiteral("/wizard-column-kinds.png"));
     }
     {
         TFM超强逐点均衡启用警示 warning(w.form.get());

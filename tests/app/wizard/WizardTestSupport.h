@@ -9,9 +9,11 @@
 #include "import/NewTaskBuilder.h"
 #include "model/TInst.h"
 #include "app/wizard/ImportTableModel.h"
+#include "app/wizard/TCuFormImportFields.h"
 #include "app/wizard/TFormCuNewInst.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QTest>
 
@@ -26,6 +28,18 @@ inline void clickNamed(QWidget *parent, const char *name)
     QVERIFY2(button, name);
     QVERIFY2(button->isEnabled(), name);
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Chooses `word` in the kind pick list of row `row` of the field-typing dialog, as a user
+// picks an entry.
+inline void chooseKind(TCuFormImportFields *d, int row, const QString &word)
+{
+    QComboBox *box = d->KindBox(row);
+    QVERIFY(box);
+    const int index = box->findText(word);
+    QVERIFY2(index >= 0, qPrintable(word));
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
 }
 
 // Writes `lines` as a UTF-8 CSV file and returns its path.
