@@ -120,17 +120,14 @@ public:
     // length of the perturbation phase (0: no search).
     void DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, RandomSource &random,
                                         ProgressSink &progress, const CancelToken &cancel, DivisionRunReport &report);
-    // One trip over the `toTryCount` most similar pairs, the least similar of them first;
-    // keeps an exchange only when it raises the evaluation. Returns false when cancelled.
-    bool TryOptimalizeSwitch2Trip(const TSwitch2GroupList &switch2Groups, int toTryCount, int &exchangeCount,
-                                  ProgressSink &progress, const CancelToken &cancel);
 
     // Manual moves of a settled student into another class: the students of that class
     // without a preset to send back in exchange, best resulting evaluation first. Empty when
     // the student is unsettled or already in the class. The division is left as it was.
     std::vector<TStudent *> Get已决学生调班回调建议名单(TStudent *待调学生, TBan *目标班级);
-    // The evaluation after each group's exchange; every exchange is undone.
-    void 已决学生调班Test(const TSwitch2GroupList &switch2Groups, std::vector<double> &evaluations);
+    // The evaluation after the exchange of the mover with each candidate, in the list's
+    // order; every exchange is undone, the class lists keep their order.
+    void 已决学生调班Test(const SettledMoveSuggestions &suggestions, std::vector<double> &evaluations);
     void 已决学生调班Execute(TStudent *待调学生, TStudent *回调学生);
 
 private:
