@@ -16,9 +16,7 @@
 // target value (the task balancing that way) and gives the groups through a plan.
 // --together N adds N keep-together pairs (twins) to every intake.
 
-#include "IntakeGenerator.h"
 #include "PlannedAims.h"
-#include "Quality.h"
 
 #include "common/Progress.h"
 #include "engine/TEVBook.h"
@@ -27,6 +25,8 @@
 #include "model/TMSubject.h"
 #include "model/TStudent.h"
 #include "model/TBan.h"
+#include "support/IntakeGenerator.h"
+#include "support/Quality.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +42,7 @@
 
 using namespace fb;
 using namespace fb::bench;
+using namespace fb::test;
 
 namespace {
 
