@@ -62,7 +62,10 @@ public:
     EVContribution contributionOf(const TStudent &student) const final;
 
 protected:
-    SubjectClassMeans(TInst *inst, Kind kind, TMSubject *mSubject) : TEV班均序列(inst, kind), m_mSubject(mSubject) {}
+    SubjectClassMeans(TInst *inst, Kind kind, TMSubject *mSubject)
+        : TEV班均序列(inst, kind), m_mSubject(mSubject)
+    {
+    }
     // The contribution of a student with this mark item in the subject.
     virtual EVContribution contributionOfMark(const TMarkItem &item) const = 0;
 

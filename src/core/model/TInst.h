@@ -96,9 +96,10 @@ public:
     // Whether the task has enough students for a run (it always has: the lowest number is 0).
     bool CheckBeforeExecuteFenban() const;
     int CalcNOSAtLowestToExecuteFenban() const { return 0; }
-    // Divides the task: forced students into their preset classes, the free students one by
-    // one into the best of the smallest classes, then the exchange search, at most `轮回上限`
-    // trips (−1 or any value below 1: until a sweep changes nothing). Every random choice
+    // Divides the task: forced students into their preset classes, keep-together groups as
+    // blocks and then the free students one by one into the best of the smallest classes,
+    // then the exchange search, at most `轮回上限` trips (−1 or any value below 1: until a
+    // trip keeps nothing). Every random choice
     // draws from `random`. Progress goes to `progress`; `cancel` stops the run at the next
     // try, keeping a complete division (the best met). Keep-apart groups that could not be
     // kept apart are named in the report's warnings.
@@ -110,14 +111,18 @@ public:
                                       const CancelToken &cancel);
     // Settles every forced student in its preset class, without evaluating.
     void DoForcedStudents();
-    // Sorts the free students by restlessness (largest first, equal values in list order)
-    // and places each in turn into the best of the currently smallest classes.
+    // Sorts the free students by restlessness (largest first, equal values in list order),
+    // places the keep-together groups as blocks, then each other free student in turn into
+    // the best of the currently smallest classes: one without a fellow keep-apart member
+    // where there is one, and (but for wish students) among those holding the fewest of its
+    // balanced division values.
     void DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
                                  DivisionRunReport &report);
-    // The exchange search over the free students (engine/ExchangeSearch.h): members of
-    // keep-apart groups left together are separated, then a perturbation phase and plain
-    // sweeps over near partners, the phases together at most `轮回上限` trips; OTCK sets the
-    // length of the perturbation phase (0: no search).
+    // Keep-together blocks exchanged whole, then the exchange search over the other free
+    // students (engine/ExchangeSearch.h): members of keep-apart groups left together are
+    // separated; categories and segments evened out and wish students brought to their
+    // class; the perturbation phase (annealing; OTCK sets its length, 0: no search); then
+    // trips of sweeps, at most `轮回上限` trips in all; then the blocks once more.
     void DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, RandomSource &random,
                                         ProgressSink &progress, const CancelToken &cancel, DivisionRunReport &report);
 

@@ -249,12 +249,12 @@ TEST(DivisionRun, CancelledRunKeepsACompleteDivision)
 {
     struct Case {
         const char *name;
-        int cancelAtBegin;  // 1 run, 2 first placement, 3 pair list, 4 first trip
+        int cancelAtBegin;  // 1 run, 2 first placement, 3 strata and near partners, 4 first trip
         bool expectTrips;
     };
     const Case cases[] = {
         {"during the first placement", 2, false},
-        {"while building the pairs", 3, false},
+        {"while building the near partners", 3, false},
         {"in the first trip", 4, true},
     };
     for (const Case &c : cases) {

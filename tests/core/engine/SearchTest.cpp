@@ -449,9 +449,9 @@ TEST(DivisionRun, PairedSweepsGoOnWhereSingleExchangesStop)
 TEST(DivisionRun, SteeredSweepsEvenClassesOfAHundred)
 {
     // 4000 students in 40 classes: the annealing's random near partners alone leave the worst
-    // subject's class means at about a 21st of serpentine dealing's spread (in the subject's
-    // own scale), and the class SDs at a 27th; the steered sweeps bring them to a 27th and a
-    // 30th.
+    // subject's class means and class SDs (in the subject's own scale) short of these ratios
+    // to serpentine dealing's; the steered sweeps, ranking a wide window by the screen's
+    // estimate, bring them past.
     const int otck = EngineSettings{}.OTCK;
     auto inst = intake(4000, 40, otck);
     divide(*inst);
