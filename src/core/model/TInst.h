@@ -99,10 +99,11 @@ public:
     // Divides the task: forced students into their preset classes, keep-together groups as
     // blocks and then the free students one by one into the best of the smallest classes,
     // then the exchange search, at most `轮回上限` trips (−1 or any value below 1: until a
-    // trip keeps nothing). Every random choice
-    // draws from `random`. Progress goes to `progress`; `cancel` stops the run at the next
-    // try, keeping a complete division (the best met). Keep-apart groups that could not be
-    // kept apart are named in the report's warnings.
+    // trip keeps nothing). Every random choice draws from `random`. Progress goes to
+    // `progress`; `cancel` stops the run at the next try, keeping a complete division (the
+    // best met). The report's warnings name the keep-apart groups that could not be kept
+    // apart, the keep-together groups split, and the balanced values and segments left more
+    // than one student per class apart.
     // The task must be unexecuted with no student in a class (fb::FbError otherwise). Fails
     // without changing anything when a forced student's preset class does not exist, or
     // when a keep-together group cannot be kept together (KeepTogether::Check names it).
