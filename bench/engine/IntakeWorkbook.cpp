@@ -8,11 +8,10 @@
 // drawn from common surnames and given-name characters (polyphonic ones included), so that
 // the name readings cost what they cost on a real list.
 
-#include "IntakeGenerator.h"
-
 #include "model/TDSubject.h"
 #include "model/TMSubject.h"
 #include "model/TStudent.h"
+#include "support/IntakeGenerator.h"
 #include "workbook/Workbook.h"
 
 #include <QCoreApplication>
@@ -51,7 +50,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QStringList positional;
-    bench::IntakeShape shape;
+    test::IntakeShape shape;
     for (qsizetype i = 0; i < args.size(); ++i) {
         bool ok = true;
         if (args[i] == QLatin1String("--subjects") && i + 1 < args.size())
@@ -74,7 +73,7 @@ int main(int argc, char *argv[])
     if (!studentsOk || !classesOk || shape.students < 1 || shape.classes < 1 || shape.subjects < 1 || shape.subjects > 9)
         return fail(QStringLiteral("STUDENTS and CLASSES must be positive, --subjects 1 to 9"));
 
-    const std::unique_ptr<TInst> inst = bench::generateIntake(shape, EngineSettings{});
+    const std::unique_ptr<TInst> inst = test::generateIntake(shape, EngineSettings{});
     std::mt19937_64 draw(shape.seed);
 
     workbook::Workbook book;

@@ -1,4 +1,4 @@
-// quenorfb-bench: divides generated intakes of three sizes and prints how long it took and
+// quenorfb-bench: divides generated intakes of several sizes and prints how long it took and
 // how good the division is, next to plain serpentine dealing of the same intake.
 //
 //   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N] [--engine-seed N]
@@ -16,9 +16,7 @@
 // target value (the task balancing that way) and gives the groups through a plan.
 // --together N adds N keep-together pairs (twins) to every intake.
 
-#include "IntakeGenerator.h"
 #include "PlannedAims.h"
-#include "Quality.h"
 
 #include "common/Progress.h"
 #include "engine/TEVBook.h"
@@ -27,6 +25,8 @@
 #include "model/TMSubject.h"
 #include "model/TStudent.h"
 #include "model/TBan.h"
+#include "support/IntakeGenerator.h"
+#include "support/Quality.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +42,7 @@
 
 using namespace fb;
 using namespace fb::bench;
+using namespace fb::test;
 
 namespace {
 
@@ -377,9 +378,9 @@ int main(int argc, char *argv[])
             continue;
         }
 
-        std::printf("== %d students x %d classes x %d subjects: %d evaluation items, %d free students, %lld pairs\n",
+        std::printf("== %d students x %d classes x %d subjects: %d evaluation items, %d free students, %lld near pairs\n",
                     shape.students, shape.classes, shape.subjects, q.items, r.freeStudents, r.pairs);
-        std::printf("division %.3f s (processor %.3f s): forced %.3f, first placement %.3f, pair list %.3f, trips %.3f "
+        std::printf("division %.3f s (processor %.3f s): forced %.3f, first placement %.3f, near partners %.3f, trips %.3f "
                     "(%d trips, %lld pairs tried, %lld exchanges kept, %lld of them in pairs)\n",
                     fast.seconds, fast.cpuSeconds, r.secondsForced, r.secondsFirstPlacement, r.secondsPairList, r.secondsTrips,
                     r.trips, r.triedPairs, r.exchanges, r.pairedExchanges);

@@ -1,12 +1,11 @@
 // The division run of a task: forced students, the first placement by restlessness, and
-// the exchange search; also the manual-move suggestions.
+// the exchange search.
 
 #include "engine/ExchangeSearch.h"
 #include "engine/KeepApart.h"
 #include "engine/KeepTogether.h"
 #include "engine/Restlessness.h"
 #include "engine/TEVBook.h"
-#include "engine/TSwitch2GroupList.h"
 #include "engine/TMextremeSide.h"
 #include "engine/ThrottledProgress.h"
 #include "model/Numeric.h"
@@ -289,73 +288,6 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
             report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
         report.secondsTrips = tripTime.seconds();
     }
-}
-
-bool TInst::TryOptimalizeSwitch2Trip(const TSwitch2GroupList &switch2Groups, int toTryCount, int &exchangeCount,
-                                     ProgressSink &progress, const CancelToken &cancel)
-{
-    exchangeCount = 0;
-    ThrottledProgress bar(progress, runTitle(), toTryCount);
-    long long done = 0;
-    for (int index = toTryCount - 1; index >= 0; --index) {
-        if (cancel.isCancelled())
-            return false;
-        TStudent *a = switch2Groups.Item(index, 0);
-        TStudent *b = switch2Groups.Item(index, 1);
-        if (a->SettledBan() != b->SettledBan()) {
-            const double before = m_evBook->Evaluation();
-            a->ExchangeWithAnother(b);
-            if (m_evBook->Evaluation() > before)
-                ++exchangeCount;
-            else
-                a->ExchangeWithAnother(b);
-        }
-        bar.advance(++done);
-    }
-    return true;
-}
-
-std::vector<TStudent *> TInst::Get已决学生调班回调建议名单(TStudent *待调学生, TBan *目标班级)
-{
-    if (!待调学生->SettledBan() || 待调学生->SettledBan() == 目标班级)
-        return {};
-    TSwitch2GroupList groups(this);
-    groups.BuldList已决学生调班(待调学生, 目标班级);
-    std::vector<double> evaluations;
-    已决学生调班Test(groups, evaluations);
-    std::vector<int> order(std::size_t(groups.Count()));
-    for (int i = 0; i < groups.Count(); ++i)
-        order[std::size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int x, int y) { return evaluations[std::size_t(x)] > evaluations[std::size_t(y)]; });
-    std::vector<TStudent *> result;
-    for (int i : order)
-        result.push_back(groups.Item(i, 1));
-    return result;
-}
-
-void TInst::已决学生调班Test(const TSwitch2GroupList &switch2Groups, std::vector<double> &evaluations)
-{
-    evaluations.clear();
-    for (int i = 0; i < switch2Groups.Count(); ++i) {
-        TStudent *a = switch2Groups.Item(i, 0);
-        TStudent *b = switch2Groups.Item(i, 1);
-        TBan *banA = a->SettledBan();
-        TBan *banB = b->SettledBan();
-        // Trying must not reorder the classes' student lists either.
-        const TStudentList keepA = banA->Students();
-        const TStudentList keepB = banB->Students();
-        a->ExchangeWithAnother(b);
-        evaluations.push_back(m_evBook->Evaluation());
-        a->ExchangeWithAnother(b);
-        banA->m_students = keepA;
-        banB->m_students = keepB;
-    }
-}
-
-void TInst::已决学生调班Execute(TStudent *待调学生, TStudent *回调学生)
-{
-    待调学生->ExchangeWithAnother(回调学生);
 }
 
 } // namespace fb

@@ -441,23 +441,7 @@ void TEVBook::DoOnTrialSettled(const TStudent &student, int settledIn, int chose
 
 void TEVBook::exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB)
 {
-    if (ca.involved && cb.involved && item.kind() != TEVItem::Kind::WishMeet) {
-        // Both counted: class counts stay, each class's figure changes by the difference.
-        // The figures are exact integers, so this equals the four single steps.
-        const EVUnits delta = (cb.weighted ? cb.value : 0) - (ca.weighted ? ca.value : 0);
-        item.applyDelta(banA, delta);
-        item.applyDelta(banB, -delta);
-    } else {
-        // The order of a real exchange: both out of their classes, then each into the other's.
-        if (ca.involved)
-            item.applyOut(banA, ca);
-        if (cb.involved)
-            item.applyOut(banB, cb);
-        if (cb.involved)
-            item.applyIn(banA, cb);
-        if (ca.involved)
-            item.applyIn(banB, ca);
-    }
+    item.applyExchange(ca, banA, cb, banB);
     markDirty(item.bookIndex());
 }
 

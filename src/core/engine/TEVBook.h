@@ -24,7 +24,10 @@
 // Ownership: the book owns its items; the model objects hold non-owning pointers to their
 // items (TMexpara::EV, TSan::EV, TDivisionItem::EV), which the book sets and clears.
 
+#include "engine/TEVClassMeans.h"
+#include "engine/TEVClassSums.h"
 #include "engine/TEVItem.h"
+#include "engine/TEVWishMeet.h"
 #include "model/Enums.h"
 #include "model/Forward.h"
 

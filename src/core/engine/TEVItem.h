@@ -17,10 +17,16 @@
 // figures (refreshFigures), which gives the very same number. The quantisation (under 10⁻⁶
 // of a mark) is far below any difference a division could show.
 //
-// Item kinds: TEVWishMeet (wish students outside their preset class), TEVMaverage (class
-// means of a mark subject), TEVMexpara (an extreme-mark segment's students per class),
-// TEVDivisionItem (a division value's students per class), TEVSan (an exclusion group's
-// members per class).
+// This file holds the base every item derives from; each family of items has its own file:
+//     engine/TEVWishMeet.h    TEVWishMeet — wish students outside their preset class;
+//     engine/TEVClassMeans.h  TEV班均序列 — class means of a value per student: TEVMaverage
+//                             (a mark subject's marks) and TEVMspread (how widely they spread
+//                             within each class), both on the per-subject base SubjectClassMeans;
+//     engine/TEVClassSums.h   TEV班积序列 — per-class accumulations of a weight: TEVMexpara (an
+//                             extreme-mark segment's students), TEVDivisionItem (a division
+//                             value's students), TEVSan (an exclusion group's members).
+// An item's behaviour comes from its class alone (virtual functions); kind() only names
+// the aim, for reports.
 
 #include "model/Enums.h"
 #include "model/Forward.h"
@@ -96,26 +102,25 @@ public:
 
     // The student's contribution, read from the task model.
     virtual EVContribution contributionOf(const TStudent &student) const = 0;
-    // The contribution of a student with no particular figure here (most students).
-    EVContribution defaultContribution() const noexcept
-    {
-        return m_kind == Kind::WishMeet ? EVContribution{} : EVContribution{true, false, 0};
-    }
-    // Whether applying `c` can change the key value (and so the item's evaluation).
-    bool changesKey(const EVContribution &c) const noexcept
-    {
-        return c.involved && (c.weighted || isClassMeans() || m_kind == Kind::WishMeet);
-    }
+    // The contribution of a student with no particular figure here (most students): counted,
+    // adding nothing to its class.
+    virtual EVContribution defaultContribution() const noexcept { return {true, false, 0}; }
+    // Whether applying `c` can change the key value (and so the item's evaluation): here
+    // only a student adding a weight.
+    virtual bool changesKey(const EVContribution &c) const noexcept { return c.involved && c.weighted; }
     // The key is taken over class means (TEV班均序列), not over per-class accumulations.
-    bool isClassMeans() const noexcept { return m_kind == Kind::Maverage || m_kind == Kind::Mspread; }
+    virtual bool isClassMeans() const noexcept { return false; }
 
     // ---- used by the book -------------------------------------------------------------
     // Figure arithmetic; `c` must be involved.
-    void applyIn(int ban, const EVContribution &c);
-    void applyOut(int ban, const EVContribution &c);
-    void applySettle(int ban, const EVContribution &c);
-    // Adds `delta` to the class's value, its count unchanged (not for the wish item).
-    void applyDelta(int ban, EVUnits delta);
+    virtual void applyIn(int ban, const EVContribution &c) = 0;
+    virtual void applyOut(int ban, const EVContribution &c) = 0;
+    // One more settled student, then as applyIn.
+    virtual void applySettle(int ban, const EVContribution &c);
+    // Student a (contribution ca) left class banA for banB and b (cb) left banB for banA; a
+    // contribution not involved is left out. Here the four steps of a real exchange: both out
+    // of their classes, then each into the other's.
+    virtual void applyExchange(const EVContribution &ca, int banA, const EVContribution &cb, int banB);
     // Recounts the key's entries and their sums from the per-class figures, and PC0.
     void refreshFigures();
     // 相对偏差 and Evaluation from the running sums and the PC0 of the last refresh.
@@ -129,9 +134,24 @@ protected:
     int trackCount() const;
     // The key from the running sums (constant time).
     virtual double keyFromSums() const;
+    // m_entries from the per-class figures (refreshFigures forms their sums).
+    virtual void recountEntries() = 0;
     // Standard deviation of the key's entries from their sums.
     double sdFromSums() const;
     std::vector<double> valuesAsDouble() const;
+    // What an exchange of two counted students moves between their classes: b's value less a's.
+    static EVUnits exchangeDelta(const EVContribution &ca, const EVContribution &cb) noexcept
+    {
+        return (cb.weighted ? cb.value : 0) - (ca.weighted ? ca.value : 0);
+    }
+    // Sets one class's entry, keeping Σ entries and Σ entries² exact.
+    void setEntry(int ban, EVUnits value)
+    {
+        EVUnits &entry = m_entries[std::size_t(ban)];
+        m_sum += value - entry;
+        m_sumSq += EVWide(value - entry) * (value + entry);
+        entry = value;
+    }
 
     TInst *m_inst;
     Kind m_kind;
@@ -144,203 +164,14 @@ protected:
     double m_sdScale = 0.0;         // 1 / (classes × units per mark)
     std::vector<int> m_counts;      // per class
     std::vector<EVUnits> m_values;  // per class: sum of values (班均) or accumulated weight (班积)
-    // The key is the SD of these entries: the class means (班均) or m_values (班积).
+    // The key is the SD of these entries: the class means (班均) or m_values (班积); the wish
+    // item, whose key is a share of students, leaves them at 0.
     std::vector<EVUnits> m_entries;
     EVUnits m_sum = 0;   // Σ entries
     EVWide m_sumSq = 0;  // Σ entries²
 
 private:
-    friend class TEVBook;
-    void setEntry(int ban, EVUnits value)
-    {
-        EVUnits &entry = m_entries[std::size_t(ban)];
-        m_sum += value - entry;
-        m_sumSq += EVWide(value - entry) * (value + entry);
-        entry = value;
-    }
-    void wishMove(int ban, const EVContribution &c, int sign);
-};
-
-class TEVWishMeet final : public TEVItem {
-public:
-    explicit TEVWishMeet(TInst *inst) : TEVItem(inst, Kind::WishMeet) {}
-
-    int Settled失望人数() const noexcept { return m_disappointed; }
-    double Settled失望率() const noexcept { return m_rate; }
-
-    int GetNOSInvolved() const override;
-    double GetPC0E() const override;
-    double GetCK() const override;
-    double GetKeyValue() override { return m_rate; }
-    void Reset() override;
-    EVContribution contributionOf(const TStudent &student) const override;
-
-protected:
-    double keyFromSums() const override { return m_rate; }
-
-private:
-    friend class TEVItem;
-    int m_disappointed = 0;
-    double m_rate = 0.0;
-};
-
-// Class means of a value per student (TEVMaverage).
-class TEV班均序列 : public TEVItem {
-public:
-    std::vector<double> Settled各班积值Array() const { return valuesAsDouble(); }
-    // The class means the key is taken over. A class with no counted student takes the
-    // stand-in (see classMeanStandIn), never a division by zero.
-    std::vector<double> Settled各班均值Array() const;
-    double SDOfSettled各班均值Array() const noexcept { return m_sdOfMeans; }
-    double ADOfSettled各班均值Array() const noexcept { return m_adOfMeans; }
-
-    // SD of the class means (also stored in SDOfSettled各班均值Array).
-    double GetKeyValue() override;
-
-    // Largest minus smallest class mean / class sum (0 without classes).
-    double GetMaxDValueOfSettled各班均值Array();
-    double GetMaxDValueOfSettled各班积值Array() const;
-    // Stores and returns the mean absolute deviation of the class means.
-    double GetADOfSettled各班均值Array();
-
-protected:
-    TEV班均序列(TInst *inst, Kind kind) : TEVItem(inst, kind) {}
-    // The mean a class without any counted student is taken to have.
-    virtual double classMeanStandIn() const = 0;
-
-private:
-    friend class TEVItem;
-    double m_sdOfMeans = 0.0;
-    double m_adOfMeans = 0.0;
-};
-
-class TEVMaverage final : public TEV班均序列 {
-public:
-    TEVMaverage(TInst *inst, TMSubject *mSubject);
-    TMSubject *MSubject() const noexcept { return m_mSubject; }
-
-    int GetNOSInvolved() const override;
-    double GetPC0E() const override;
-    double GetCK() const override;
-    EVContribution contributionOf(const TStudent &student) const override;
-
-protected:
-    // A class holding no student with a mark in the subject counts as meeting the subject
-    // average: it neither helps nor hurts the balance until such a student arrives.
-    double classMeanStandIn() const override;
-
-private:
-    TMSubject *m_mSubject;
-};
-
-// How evenly a mark subject's marks spread within each class: the class means of the
-// squared standardised distance from the subject average ((mark − average) / SD)², whose
-// class mean is the class's own variance around the average in units of the subject's. Equal
-// class means of it give classes of equally wide mixes; standardising makes one tolerance fit
-// every subject.
-class TEVMspread final : public TEV班均序列 {
-public:
-    TEVMspread(TInst *inst, TMSubject *mSubject);
-    TMSubject *MSubject() const noexcept { return m_mSubject; }
-
-    int GetNOSInvolved() const override;
-    double GetPC0E() const override;
-    double GetCK() const override;
-    EVContribution contributionOf(const TStudent &student) const override;
-
-protected:
-    // A class without a marked student counts as having the subject's own spread (1).
-    double classMeanStandIn() const override;
-
-private:
-    TMSubject *m_mSubject;
-};
-
-// Per-class accumulations of a weight (segments, division values, groups).
-class TEV班积序列 : public TEVItem {
-public:
-    double Settled积数() const noexcept { return fromEVUnits(m_settledWeight); }
-    std::vector<double> Settled各班积数Array() const { return valuesAsDouble(); }
-
-    virtual double GetMemberCount() const = 0;
-    virtual double GetCKBase() const = 0;
-    void Reset() override;
-
-protected:
-    TEV班积序列(TInst *inst, Kind kind) : TEVItem(inst, kind) {}
-    // (members / TrackCount / base + 1) × 0.125: the tolerated SD grows by 0.125 for every
-    // `base` students expected per class.
-    double countTolerance() const;
-
-private:
-    friend class TEVItem;
-    EVUnits m_settledWeight = 0;
-};
-
-class TEVMexpara final : public TEV班积序列 {
-public:
-    TEVMexpara(TInst *inst, TMexpara *mexpara);
-    TMexpara *Mexpara() const noexcept { return m_mexpara; }
-    TMSubject *MSubject() const;
-    TMextremeKind MextremeKind() const;
-    TMextremeSide *MextremeSide() const;
-
-    int GetNOSInvolved() const override;
-    double GetPC0E() const override;
-    double GetCK() const override;
-    double GetMemberCount() const override;
-    double GetCKBase() const override;
-    EVContribution contributionOf(const TStudent &student) const override;
-    // The weight of a student with mark item `item` inside the segment: 1 by count; by
-    // target value the mark's distance from the average over the segment's mean distance
-    // (1 when that mean distance is 0, bounded by ±10⁶).
-    double weightOf(const TMarkItem &item) const;
-
-    // The segment's mean distance from the average over the side's. Where that is not a
-    // positive finite number (a side without students, or a segment reaching across the
-    // average) the segment is taken as typical of its side: 1.
-    double ratioToSide() const;
-
-private:
-    TMexpara *m_mexpara;
-};
-
-class TEVDivisionItem final : public TEV班积序列 {
-public:
-    TEVDivisionItem(TInst *inst, TDivisionItem *divisionItem);
-    TDSubject *DSubject() const;
-    TDivisionItem *DivisionItem() const noexcept { return m_item; }
-
-    int GetNOSInvolved() const override;
-    double GetPC0E() const override;
-    double GetCK() const override { return countTolerance(); }
-    double GetMemberCount() const override;
-    double GetCKBase() const override;
-    EVContribution contributionOf(const TStudent &student) const override;
-
-private:
-    TDivisionItem *m_item;
-};
-
-class TEVSan final : public TEV班积序列 {
-public:
-    TEVSan(TInst *inst, TSan *san);
-    TSan *San() const noexcept { return m_san; }
-
-    int GetNOSInvolved() const override;
-    double GetPC0E() const override;
-    double GetCK() const override { return countTolerance(); }
-    double GetMemberCount() const override;
-    double GetCKBase() const override;
-    EVContribution contributionOf(const TStudent &student) const override;
-
-protected:
-    // As the SD of the member counts, but 0 once the counts differ by less than 2: members
-    // spread as evenly as whole students allow.
-    double keyFromSums() const override;
-
-private:
-    TSan *m_san;
+    friend class TEVBook;  // sets m_bookIndex
 };
 
 } // namespace fb

@@ -1,7 +1,7 @@
 #include "engine/TMexparasPlan.h"
 
 #include "engine/PlacementRecount.h"
-#include "engine/TEVItem.h"
+#include "engine/TEVClassSums.h"
 #include "engine/TMextremeSide.h"
 #include "model/TInst.h"
 #include "model/TMSubject.h"

@@ -1,7 +1,7 @@
 #include "engine/TSansPlan.h"
 
 #include "engine/PlacementRecount.h"
-#include "engine/TEVItem.h"
+#include "engine/TEVClassSums.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
 

@@ -10,15 +10,12 @@
 
 namespace fb {
 
-// The defaults were chosen with quenorfb-bench (generated intakes of 1000 × 20 to
-// 20000 × 100 with six subjects and a total): with them the division spreads every category
-// and every top/bottom segment to within one student per class, keeps the keep-apart groups
-// apart, meets nearly every class wish, and brings the worst subject's SD of class means
-// and SD of class SDs (each in units of the subject's own SD) to about a 16th and an 18th
-// of serpentine dealing's at 1000 students in 20 classes (averaged over intakes; single
-// ones range from a 12th to a 20th), a 24th and a 26th at 3000 in 40, a 32nd and a 35th at
-// 10000 in 100 and a 50th and a 60th at 20000 in 100, in about a fifth of a second of
-// processor time for 1000 students and three to five seconds for 20000.
+// The defaults were chosen with quenorfb-bench (bench/engine/), which divides generated
+// intakes of several sizes and prints what the division achieves beside serpentine dealing
+// of the same intake, and how long it takes: with them every category and every top/bottom
+// segment ends within one student per class, the keep-apart groups apart and nearly every
+// class wish met, while the class means and class spreads come far closer than serpentine
+// dealing brings them. The figures for a given build are the bench's to print.
 struct EngineSettings {
     // Tolerances of the evaluation items. An item whose deviation equals its tolerance
     // (divided by its weight) scores 0, a perfect one scores 1.

@@ -48,6 +48,6 @@ class StudentRecordSource;
 class RandomSource;
 struct EngineSettings;
 struct TRSBook;
-class TSwitch2GroupList;
+class SettledMoveSuggestions;
 
 } // namespace fb

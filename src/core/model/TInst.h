@@ -96,12 +96,14 @@ public:
     // Whether the task has enough students for a run (it always has: the lowest number is 0).
     bool CheckBeforeExecuteFenban() const;
     int CalcNOSAtLowestToExecuteFenban() const { return 0; }
-    // Divides the task: forced students into their preset classes, the free students one by
-    // one into the best of the smallest classes, then the exchange search, at most `轮回上限`
-    // trips (−1 or any value below 1: until a sweep changes nothing). Every random choice
-    // draws from `random`. Progress goes to `progress`; `cancel` stops the run at the next
-    // try, keeping a complete division (the best met). Keep-apart groups that could not be
-    // kept apart are named in the report's warnings.
+    // Divides the task: forced students into their preset classes, keep-together groups as
+    // blocks and then the free students one by one into the best of the smallest classes,
+    // then the exchange search, at most `轮回上限` trips (−1 or any value below 1: until a
+    // trip keeps nothing). Every random choice draws from `random`. Progress goes to
+    // `progress`; `cancel` stops the run at the next try, keeping a complete division (the
+    // best met). The report's warnings name the keep-apart groups that could not be kept
+    // apart, the keep-together groups split, and the balanced values and segments left more
+    // than one student per class apart.
     // The task must be unexecuted with no student in a class (fb::FbError otherwise). Fails
     // without changing anything when a forced student's preset class does not exist, or
     // when a keep-together group cannot be kept together (KeepTogether::Check names it).
@@ -110,27 +112,28 @@ public:
                                       const CancelToken &cancel);
     // Settles every forced student in its preset class, without evaluating.
     void DoForcedStudents();
-    // Sorts the free students by restlessness (largest first, equal values in list order)
-    // and places each in turn into the best of the currently smallest classes.
+    // Sorts the free students by restlessness (largest first, equal values in list order),
+    // places the keep-together groups as blocks, then each other free student in turn into
+    // the best of the currently smallest classes: one without a fellow keep-apart member
+    // where there is one, and (but for wish students) among those holding the fewest of its
+    // balanced division values.
     void DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
                                  DivisionRunReport &report);
-    // The exchange search over the free students (engine/ExchangeSearch.h): members of
-    // keep-apart groups left together are separated, then a perturbation phase and plain
-    // sweeps over near partners, the phases together at most `轮回上限` trips; OTCK sets the
-    // length of the perturbation phase (0: no search).
+    // Keep-together blocks exchanged whole, then the exchange search over the other free
+    // students (engine/ExchangeSearch.h): members of keep-apart groups left together are
+    // separated; categories and segments evened out and wish students brought to their
+    // class; the perturbation phase (annealing; OTCK sets its length, 0: no search); then
+    // trips of sweeps, at most `轮回上限` trips in all; then the blocks once more.
     void DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents, int 轮回上限, RandomSource &random,
                                         ProgressSink &progress, const CancelToken &cancel, DivisionRunReport &report);
-    // One trip over the `toTryCount` most similar pairs, the least similar of them first;
-    // keeps an exchange only when it raises the evaluation. Returns false when cancelled.
-    bool TryOptimalizeSwitch2Trip(const TSwitch2GroupList &switch2Groups, int toTryCount, int &exchangeCount,
-                                  ProgressSink &progress, const CancelToken &cancel);
 
     // Manual moves of a settled student into another class: the students of that class
     // without a preset to send back in exchange, best resulting evaluation first. Empty when
     // the student is unsettled or already in the class. The division is left as it was.
     std::vector<TStudent *> Get已决学生调班回调建议名单(TStudent *待调学生, TBan *目标班级);
-    // The evaluation after each group's exchange; every exchange is undone.
-    void 已决学生调班Test(const TSwitch2GroupList &switch2Groups, std::vector<double> &evaluations);
+    // The evaluation after the exchange of the mover with each candidate, in the list's
+    // order; every exchange is undone, the class lists keep their order.
+    void 已决学生调班Test(const SettledMoveSuggestions &suggestions, std::vector<double> &evaluations);
     void 已决学生调班Execute(TStudent *待调学生, TStudent *回调学生);
 
 private:

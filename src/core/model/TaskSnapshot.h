@@ -2,8 +2,8 @@
 // A whole task as bytes, and the task rebuilt from them: what the store keeps of a task and
 // what a task file carries. The bytes hold the brief, class count, segment style, subjects,
 // division subjects, notes, columns, every student's record (marks, values, notes, name
-// reading, preset marker and class), the segments, the groups (keep-apart and any later
-// kind, each a kind and its members by student), the weights, the account settings the task
+// reading, preset marker and class), the segments, the groups (keep-apart and keep-together,
+// each a kind and its members by student), the weights, the account settings the task
 // was made (and divided) with, every student's class in arrival order and whether the task
 // is divided. The rebuilt task has the same classes and the same evaluation to the last bit.
 //

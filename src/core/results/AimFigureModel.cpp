@@ -1,6 +1,8 @@
 #include "results/AimFigureModel.h"
 
-#include "engine/TEVItem.h"
+#include "engine/TEVClassMeans.h"
+#include "engine/TEVClassSums.h"
+#include "engine/TEVWishMeet.h"
 #include "model/Numeric.h"
 #include "model/TStudent.h"
 

@@ -1,6 +1,7 @@
 #include "results/AimReasons.h"
 
-#include "engine/TEVItem.h"
+#include "engine/TEVClassMeans.h"
+#include "engine/TEVClassSums.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
 #include "model/TMSubject.h"

@@ -1,10 +1,9 @@
-// The division run: forced students, first placement, pair-switch trips, budget,
+// The division run: forced students, first placement, the exchange search's trips,
 // cancellation, and the manual-move suggestions.
 
 #include "engine/ExchangeSearch.h"
 #include "engine/Restlessness.h"
 #include "engine/TEVBook.h"
-#include "engine/TSwitch2GroupList.h"
 #include "model/RandomSource.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
@@ -210,38 +209,6 @@ TEST(DivisionRun, BudgetAndTripLimitBoundTheSearch)
     }
 }
 
-TEST(SwitchBudget, TripSizesWithHalvesToEven)
-{
-    struct Case {
-        const char *name;
-        long long pairs, items;
-        double otck;
-        long long base, n;
-        std::vector<long long> trips;
-    };
-    const Case cases[] = {
-        // base 10/4 = 2.5 → 2; n = √6·√2 = 3.46 → 3; a = 1: 1 + 2, 0.5 → 0 + 2, 0.25 → 0 + 2.
-        {"2.5 goes down", 6, 4, 10, 2, 3, {3, 2, 2}},
-        // base 7/2 = 3.5 → 4; n = √100·√4 = 20; a = 16: 16+4, 8+4, 4+4, 2+4, 1+4, 0.5 → 0 + 4.
-        {"3.5 goes up", 100, 2, 7, 4, 20, {20, 12, 8, 6, 5, 4, 4}},
-        {"OTCK 0 tries nothing", 100, 5, 0, 0, 0, {0, 0}},
-        {"OTCK ≥ E × P: every pair, every trip", 100, 5, 500, 100, 100, {100, 100, 100}},
-        {"n capped at P", 10, 1, 9.6, 10, 10, {10, 10}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const SwitchBudget b = SwitchBudget::of(c.pairs, c.items, c.otck);
-        EXPECT_EQ(b.base, c.base);
-        EXPECT_EQ(b.n, c.n);
-        std::vector<long long> trips;
-        for (int k = 0; k < int(c.trips.size()); ++k)
-            trips.push_back(b.toTry(k, c.pairs));
-        EXPECT_EQ(trips, c.trips);
-    }
-    EXPECT_EQ(roundHalfEven(-2.5), -2);
-    EXPECT_EQ(roundHalfEven(2.4999), 2);
-}
-
 TEST(DivisionRun, TripsAlwaysRaiseTheEvaluation)
 {
     auto unoptimised = variedTask(6, 80, 4, pvs计数);
@@ -282,12 +249,12 @@ TEST(DivisionRun, CancelledRunKeepsACompleteDivision)
 {
     struct Case {
         const char *name;
-        int cancelAtBegin;  // 1 run, 2 first placement, 3 pair list, 4 first trip
+        int cancelAtBegin;  // 1 run, 2 first placement, 3 strata and near partners, 4 first trip
         bool expectTrips;
     };
     const Case cases[] = {
         {"during the first placement", 2, false},
-        {"while building the pairs", 3, false},
+        {"while building the near partners", 3, false},
         {"in the first trip", 4, true},
     };
     for (const Case &c : cases) {
@@ -316,86 +283,6 @@ TEST(DivisionRun, RunningTwiceNeedsTurningBack)
     EXPECT_THROW(run(*inst, -1), FbError);
     inst->TurnToUnexecuted();
     EXPECT_NO_THROW(run(*inst, -1));
-}
-
-TEST(Trip, KeepsOnlyStrictImprovements)
-{
-    // Class 1: a 80, c 100 (mean 90); class 2: b 80, d 60 (mean 70). Class means only.
-    EngineSettings means;
-    means.PC0E_Mspread = 0.0;
-    auto inst = TaskBuilder(means).tracks(2).subject("语文")
-                    .student("a", {"80"}).student("b", {"80"}).student("c", {"100"}).student("d", {"60"}).build();
-    settleAll(*inst, {0, 1, 0, 1});
-    TStudent *a = inst->Students()->at(0);
-    TStudent *b = inst->Students()->at(1);
-    TStudent *c = inst->Students()->at(2);
-    TStudent *d = inst->Students()->at(3);
-    const double evaluation = inst->EVBook()->Evaluation();
-    CancelToken never;
-    int exchanges = -1;
-
-    TSwitch2GroupList refused(inst.get());
-    refused.AddGroup(a, b, 0.0);  // equal marks: the evaluation stays equal
-    refused.AddGroup(a, c, 0.0);  // same class: never exchanged
-    refused.AddGroup(c, d, 0.0);  // means 70 | 90: as unequal as before
-    EXPECT_TRUE(inst->TryOptimalizeSwitch2Trip(refused, refused.Count(), exchanges, NullProgress::instance(), never));
-    EXPECT_EQ(exchanges, 0);
-    EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 1, 0, 1}));
-    EXPECT_EQ(inst->EVBook()->Evaluation(), evaluation);
-
-    // c ↔ b balances the means (80 | 80): kept.
-    TSwitch2GroupList kept(inst.get());
-    kept.AddGroup(c, b, 0.0);
-    EXPECT_TRUE(inst->TryOptimalizeSwitch2Trip(kept, 1, exchanges, NullProgress::instance(), never));
-    EXPECT_EQ(exchanges, 1);
-    EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 0, 1, 1}));
-    EXPECT_EQ(inst->EVBook()->Evaluation(), 1.0);
-}
-
-TEST(Switch2GroupList, PairsAndTheirOrder)
-{
-    EngineSettings settings;
-    auto inst = TaskBuilder(settings).tracks(2).division("性别")
-                    .student("m0", {}, {"男"}).student("m1", {}, {"男"}).student("f2", {}, {"女"}).student("f3", {}, {"女"})
-                    .build();
-    const TStudents &s = *inst->Students();
-    // Alike: no aspect differs. Different gender: both values contribute 2 / PC0 / TC, with
-    // PC0 = (2 / 2 / 10 + 1) × 0.125 for either value.
-    EXPECT_EQ(TSwitch2GroupList::StudentDifference(*inst, *s[0], *s[1]), 0.0);
-    EXPECT_DOUBLE_EQ(TSwitch2GroupList::StudentDifference(*inst, *s[0], *s[2]), 2.0 / 0.1375 / 2);
-
-    TSwitch2GroupList groups(inst.get());
-    CancelToken never;
-    ASSERT_TRUE(groups.BuldList(inst->Students()->AsList(), QStringLiteral("t"), NullProgress::instance(), never));
-    ASSERT_EQ(groups.Count(), 6);
-    // Built from the last student backwards: (f2, f3) first, (m0, f3) last.
-    EXPECT_EQ(groups.Item(0, 0)->Xingming(), QStringLiteral("f2"));
-    EXPECT_EQ(groups.Item(0, 1)->Xingming(), QStringLiteral("f3"));
-    EXPECT_EQ(groups.Item(5, 0)->Xingming(), QStringLiteral("m0"));
-    EXPECT_EQ(groups.Item(5, 1)->Xingming(), QStringLiteral("f3"));
-    groups.QuickSortASCAll();
-    EXPECT_TRUE(groups.Sorted());
-    for (int i = 1; i < groups.Count(); ++i)
-        EXPECT_LE(groups.Difference(i - 1), groups.Difference(i));
-    EXPECT_EQ(groups.Difference(1), 0.0);  // the two alike pairs first
-    EXPECT_GT(groups.Difference(2), 0.0);
-}
-
-TEST(Switch2GroupList, PartialSortPutsTheSmallestFirst)
-{
-    auto inst = plainStudents(2, 1);
-    TSwitch2GroupList groups(inst.get());
-    const std::vector<double> values{5, 3, 9, 1, 7, 3, 8, 2, 6, 4, 0, 11};
-    for (double v : values)
-        groups.AddGroup(inst->Students()->at(0), inst->Students()->at(1), v);
-    groups.QuickSortASC(4);
-    EXPECT_FALSE(groups.Sorted());
-    EXPECT_EQ(groups.Difference(0), 0.0);
-    EXPECT_EQ(groups.Difference(1), 1.0);
-    EXPECT_EQ(groups.Difference(2), 2.0);
-    EXPECT_EQ(groups.Difference(3), 3.0);
-    for (int i = 4; i < groups.Count(); ++i)
-        EXPECT_GE(groups.Difference(i), 3.0);
 }
 
 TEST(Restlessness, PartsOfAStudent)

@@ -1,8 +1,6 @@
 // Keep-together groups as hard rules of the division run: never separated, moved only as
 // blocks, refused by name when no division can honour them.
 
-#include "IntakeGenerator.h"
-#include "Quality.h"
 #include "engine/KeepApart.h"
 #include "engine/KeepTogether.h"
 #include "engine/TEVBook.h"
@@ -15,6 +13,8 @@
 #include "model/TMarkItem.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
+#include "support/IntakeGenerator.h"
+#include "support/Quality.h"
 #include "support/TaskBuilder.h"
 
 #include <gtest/gtest.h>
@@ -279,14 +279,14 @@ TEST(KeepTogether, TwinsLeaveTheBenchIntakeAsEvenAsWithout)
     // categories and segments ended two or three apart and the evaluation fell sevenfold.
     const EngineSettings settings;
     const auto measured = [&](int pairs) {
-        bench::IntakeShape shape;
+        test::IntakeShape shape;
         shape.togetherPairs = pairs;
-        auto inst = bench::generateIntake(shape, settings);
+        auto inst = test::generateIntake(shape, settings);
         run(*inst, settings.轮回上限(), 5);
-        return bench::measure(*inst);
+        return test::measure(*inst);
     };
-    const bench::Quality twins = measured(30);
-    const bench::Quality alone = measured(0);
+    const test::Quality twins = measured(30);
+    const test::Quality alone = measured(0);
     EXPECT_EQ(twins.togetherBroken, 0);
     EXPECT_EQ(twins.groupsBroken, 0);
     EXPECT_LE(twins.worstCategorySpread, 1);

@@ -1,11 +1,10 @@
 // The engine checked against an independent recount of every aim (Recompute.h): placements,
 // moves and exchanges of every kind of student, whole runs; and the decisions of the first
-// placement, the restlessness and a trip that a recount alone cannot judge.
+// placement and the restlessness that a recount alone cannot judge.
 
 #include "Recompute.h"
 
 #include "engine/Restlessness.h"
-#include "engine/TSwitch2GroupList.h"
 #include "model/RandomSource.h"
 #include "support/TaskBuilder.h"
 
@@ -18,7 +17,6 @@ using fb::test::TaskBuilder;
 using fb::test::bookMatchesRecount;
 using fb::test::classesOf;
 using fb::test::run;
-using fb::test::settleAll;
 using fb::test::variedTask;
 
 namespace {
@@ -376,23 +374,4 @@ TEST(Restlessness, EveryStudentAgreesWithTheRecount)
             EXPECT_NEAR(s->CalcRS(book), expected, 1e-9 * std::max(1.0, expected)) << s->Xingming().toStdString();
         }
     }
-}
-
-TEST(Trip, TriesItsPairsFromTheLastToTheFirst)
-{
-    // Class 1: a 80, c 100; class 2: b 80, d 60. Either (a, d) or (c, b) balances the means;
-    // after one of them the other unbalances them again, so the order decides.
-    EngineSettings means;
-    means.PC0E_Mspread = 0.0;
-    auto inst = TaskBuilder(means).tracks(2).subject("语文")
-                    .student("a", {"80"}).student("b", {"80"}).student("c", {"100"}).student("d", {"60"}).build();
-    settleAll(*inst, {0, 1, 0, 1});
-    TSwitch2GroupList groups(inst.get());
-    groups.AddGroup(inst->Students()->at(0), inst->Students()->at(3), 0.0);
-    groups.AddGroup(inst->Students()->at(2), inst->Students()->at(1), 0.0);
-    CancelToken never;
-    int exchanges = 0;
-    ASSERT_TRUE(inst->TryOptimalizeSwitch2Trip(groups, 2, exchanges, NullProgress::instance(), never));
-    EXPECT_EQ(exchanges, 1);
-    EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 0, 1, 1}));  // (c, b) first
 }

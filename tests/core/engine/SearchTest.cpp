@@ -1,7 +1,5 @@
 // The search's quick estimate of an exchange against the evaluation book, and what the
 // steered sweeps it ranks partners for bring to large classes.
-#include "IntakeGenerator.h"
-#include "Quality.h"
 #include "engine/ExchangeScreen.h"
 #include "engine/ExchangeSearch.h"
 #include "engine/KeepApart.h"
@@ -12,6 +10,8 @@
 #include "model/TInst.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
+#include "support/IntakeGenerator.h"
+#include "support/Quality.h"
 #include "support/TaskBuilder.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +27,13 @@ namespace {
 
 std::unique_ptr<TInst> intake(int students, int classes, int otck, int blankMarksPerMille = 0)
 {
-    bench::IntakeShape shape;
+    test::IntakeShape shape;
     shape.students = students;
     shape.classes = classes;
     shape.blankMarksPerMille = blankMarksPerMille;
     EngineSettings settings;
     settings.OTCK = otck;
-    return bench::generateIntake(shape, settings);
+    return test::generateIntake(shape, settings);
 }
 
 // A run with the task's own settings, as a teacher's default run.
@@ -427,19 +427,19 @@ TEST(DivisionRun, PairedSweepsGoOnWhereSingleExchangesStop)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        bench::IntakeShape shape;
+        test::IntakeShape shape;
         shape.students = k.students;
         shape.classes = k.classes;
         EngineSettings settings;
         settings.CK_HMexpara_班积SD增一基数 = settings.CK_LMexpara_班积SD增一基数 = k.countBase;
         settings.OTCK = 2000;
-        auto inst = bench::generateIntake(shape, settings);
+        auto inst = test::generateIntake(shape, settings);
         const DivisionRunReport report = test::run(*inst, inst->Settings().轮回上限());
         if (k.paired)
             EXPECT_GT(report.pairedExchanges, 0);
         else
             EXPECT_EQ(report.pairedExchanges, 0);
-        const bench::Quality q = bench::measure(*inst);
+        const test::Quality q = test::measure(*inst);
         EXPECT_LE(q.worstCategorySpread, 1);
         EXPECT_LE(q.worstSegmentSpread, 1);
         EXPECT_EQ(q.groupsBroken, 0);
@@ -449,16 +449,16 @@ TEST(DivisionRun, PairedSweepsGoOnWhereSingleExchangesStop)
 TEST(DivisionRun, SteeredSweepsEvenClassesOfAHundred)
 {
     // 4000 students in 40 classes: the annealing's random near partners alone leave the worst
-    // subject's class means at about a 21st of serpentine dealing's spread (in the subject's
-    // own scale), and the class SDs at a 27th; the steered sweeps bring them to a 27th and a
-    // 30th.
+    // subject's class means and class SDs (in the subject's own scale) short of these ratios
+    // to serpentine dealing's; the steered sweeps, ranking a wide window by the screen's
+    // estimate, bring them past.
     const int otck = EngineSettings{}.OTCK;
     auto inst = intake(4000, 40, otck);
     divide(*inst);
-    const bench::Quality q = bench::measure(*inst);
+    const test::Quality q = test::measure(*inst);
     auto serpentine = intake(4000, 40, otck);
-    bench::dealSerpentine(*serpentine, *serpentine->_总分MSubject());
-    const bench::Quality s = bench::measure(*serpentine);
+    test::dealSerpentine(*serpentine, *serpentine->_总分MSubject());
+    const test::Quality s = test::measure(*serpentine);
     EXPECT_GT(s.worstSubjectSdZ / q.worstSubjectSdZ, 24.0);
     EXPECT_GT(s.worstSubjectSdOfSdsZ / q.worstSubjectSdOfSdsZ, 29.0);
     EXPECT_LE(q.worstCategorySpread, 1);
@@ -516,7 +516,7 @@ TEST(DivisionRun, WishStudentsTheSearchTookOutOfTheirClassGoBack)
         SCOPED_TRACE(seed);
         auto inst = intake(1000, 20, EngineSettings{}.OTCK);
         test::run(*inst, inst->Settings().轮回上限(), seed);
-        const bench::Quality q = bench::measure(*inst);
+        const test::Quality q = test::measure(*inst);
         ASSERT_GT(q.wishStudents, 0);
         EXPECT_EQ(q.wishesMet, q.wishStudents);
         EXPECT_LE(q.worstCategorySpread, 1);

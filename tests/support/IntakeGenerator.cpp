@@ -1,4 +1,4 @@
-#include "IntakeGenerator.h"
+#include "support/IntakeGenerator.h"
 
 #include "common/Result.h"
 #include "engine/TMextremeSide.h"
@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-namespace fb::bench {
+namespace fb::test {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::unique_ptr<TInst> generateIntake(const IntakeShape &shape, const EngineSett
     return inst;
 }
 
-} // namespace fb::bench
+} // namespace fb::test

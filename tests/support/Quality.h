@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace fb::bench {
+namespace fb::test {
 
 struct Quality {
     double evaluation = 0.0;        // the task's evaluation book, recomputed
@@ -38,4 +38,4 @@ Quality measure(TInst &inst);
 // Settles every student of an unexecuted task.
 void dealSerpentine(TInst &inst, const TMSubject &byTotal);
 
-} // namespace fb::bench
+} // namespace fb::test

@@ -1,8 +1,8 @@
 #pragma once
-// Deterministic, realistic intakes for the engine benchmark: whole-number marks 0–100 that
-// correlate through a common ability, a computed total, gender and boarding categories,
-// nested top and bottom segments on the total, keep-apart groups of 2–3 students and a few
-// forced and preferred presets.
+// Deterministic, realistic intakes for the engine's tests and benchmarks: whole-number marks
+// 0–100 that correlate through a common ability, a computed total, gender and boarding
+// categories, nested top and bottom segments on the total, keep-apart groups of 2–3 students
+// and a few forced and preferred presets.
 
 #include "model/EngineSettings.h"
 #include "model/TInst.h"
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace fb::bench {
+namespace fb::test {
 
 struct IntakeShape {
     int students = 1000;
@@ -32,4 +32,4 @@ struct IntakeShape {
 // always give the same task.
 std::unique_ptr<TInst> generateIntake(const IntakeShape &shape, const EngineSettings &settings);
 
-} // namespace fb::bench
+} // namespace fb::test

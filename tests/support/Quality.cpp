@@ -1,4 +1,4 @@
-#include "Quality.h"
+#include "support/Quality.h"
 
 #include "engine/TEVBook.h"
 #include "engine/TMextremeSide.h"
@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace fb::bench {
+namespace fb::test {
 
 namespace {
 
@@ -139,4 +139,4 @@ void dealSerpentine(TInst &inst, const TMSubject &byTotal)
     inst.EVBook()->CalcEvaluation();
 }
 
-} // namespace fb::bench
+} // namespace fb::test
