@@ -546,7 +546,6 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     m_evaluation = m_inst.EVBook()->Evaluation();
     // Bringing a wish student to its class may spread a segment again: the evening step
     // mends that around the wishes met.
-    evenCountedSets();
     if (meetWishes(false))
         evenCountedSets();
 
@@ -927,9 +926,20 @@ long long ExchangeSearch::steeredSweep(const std::vector<int> &order, ExchangeSc
     return kept;
 }
 
+bool ExchangeSearch::closedFormFits(int i, int j) const
+{
+    return m_stratumOf[std::size_t(i)] == m_stratumOf[std::size_t(j)];
+}
+
+std::span<const int> ExchangeSearch::nearPartners(int position) const
+{
+    const int *first = m_near.data() + std::size_t(position) * 2 * kNear;
+    return {first, std::size_t(std::find(first, first + 2 * kNear, -1) - first)};
+}
+
 bool ExchangeSearch::quick(int i, int j) const
 {
-    return m_screen && m_stratumOf[std::size_t(i)] == m_stratumOf[std::size_t(j)];
+    return m_screen && closedFormFits(i, j);
 }
 
 bool ExchangeSearch::keepIfBetter(int i, int j, DivisionRunReport &report)

@@ -53,6 +53,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,12 @@ public:
 
     // Near pairs (each counted once) among the free students.
     long long nearPairs() const noexcept { return m_nearPairs; }
+    // The near partners of the free student at `position`, nearest first; fewer than
+    // 2 × kNear when its stratum is small.
+    std::span<const int> nearPartners(int position) const;
+    // Whether the screen may weigh an exchange of the free students at positions i and j in
+    // closed form: it sees no category item, so only students of one stratum qualify.
+    bool closedFormFits(int i, int j) const;
 
     // Whether moving one member of a counted set from class `from` to class `to` leaves the
     // set's per-class counts spread by no more than one student, or than the `spread`
