@@ -546,6 +546,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     m_evaluation = m_inst.EVBook()->Evaluation();
     // Bringing a wish student to its class may spread a segment again: the evening step
     // mends that around the wishes met.
+    evenCountedSets();
     if (meetWishes(false))
         evenCountedSets();
 

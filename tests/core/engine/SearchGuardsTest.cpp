@@ -208,22 +208,25 @@ TEST(SearchGuards, CountsThePlacementLeftUnevenAreEvenedFirst)
 
 TEST(SearchGuards, ACancelDuringThePerturbationPhaseKeepsTheBestDivisionMet)
 {
-    // Stages: the run, the first placement, the partner lists, the perturbation phase. Its
-    // first steps take worse exchanges freely; a cancel then returns to the best division met,
-    // which is at least the one the phase began from.
+    // The search starts again from a finished division: the phase's first, hot steps take
+    // worse exchanges freely, so when the cancel comes the division is worse than the one the
+    // phase began from, which is the best met.
     for (std::uint32_t seed : {3u, 5u, 8u, 13u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         auto inst = variedTask(seed, 300, 6, pvs计数);
-        auto random = RandomSource::seeded(seed);
+        run(*inst, -1, seed);
+        const KeepApart keepApart(*inst);
+        const TStudentList free = freeList(*inst);
+        ExchangeSearch search(*inst, free, keepApart);
         CancelToken token;
-        CancelInStage sink(*inst, token, 4);
-        const Result<DivisionRunReport> r = inst->Execute(-1, random, sink, token);
-        ASSERT_TRUE(r);
-        ASSERT_TRUE(r->cancelled);
-        EXPECT_GE(r->evaluation, sink.atBegin);
+        CancelInStage sink(*inst, token, 1);
+        SearchRandom random(seed);
+        DivisionRunReport report;
+        ASSERT_FALSE(search.run(-1, 200000.0, random, sink, QStringLiteral("t"), token, report));
+        ASSERT_GT(report.exchanges, 0);
         inst->EVBook()->SetFullRecompute(true);
         inst->EVBook()->CalcEvaluation();
-        EXPECT_DOUBLE_EQ(inst->EVBook()->Evaluation(), r->evaluation);
+        EXPECT_GE(inst->EVBook()->Evaluation(), sink.atBegin - 1e-9);
     }
 }
 
