@@ -148,7 +148,7 @@ Result<DivisionRunReport> TInst::Execute(int 轮回上限, RandomSource &random,
     report.freeStudents = freeStudents.Count();
     if (!freeStudents.isEmpty()) {
         Stopwatch first;
-        DoNotForcedStudents初排(freeStudents, random, progress, report);
+        DoNotForcedStudents初排(freeStudents, random, progress, report, cancel);
         report.secondsFirstPlacement = first.seconds();
         if (cancel.isCancelled())
             report.cancelled = true;  // the placement is complete; skip the trips
@@ -175,7 +175,7 @@ void TInst::DoForcedStudents()
 }
 
 void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
-                                    DivisionRunReport &report)
+                                    DivisionRunReport &report, const CancelToken &cancel)
 {
     ThrottledProgress bar(progress, runTitle(), m_students->Count());
     try {
@@ -217,7 +217,9 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
         // A wish student weighs its wish first; the search evens out what that leaves.
         if (candidates.size() > 1 && student->BWK() != bwkWish)
             keepFewestOfValues(*student, *m_dSubjects, candidates);
-        if (candidates.size() == 1) {
+        // Once cancelled, the rest go to a smallest class unweighed: the division is complete
+        // at once, and the teacher sees it without waiting for the weighing.
+        if (candidates.size() == 1 || cancel.isCancelled()) {
             student->SettleTo(candidates.front(), true);
         } else if (least == 0) {
             // Classes are still empty: any of them, without comparing.
@@ -272,7 +274,7 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
         report.secondsPairList = listTime.seconds();
         return;
     }
-    search.separateGroups();
+    search.separateGroups(cancel);
     report.secondsPairList = listTime.seconds();
 
     // Without any evaluation item every exchange leaves the evaluation equal and would be

@@ -303,13 +303,13 @@ int ExchangeSearch::partner(int i, bool wide, SearchRandom &random) const
     return m_byStratum[std::size_t(p)];
 }
 
-void ExchangeSearch::separateGroups()
+void ExchangeSearch::separateGroups(const CancelToken &cancel)
 {
     if (m_keepApart.empty())
         return;
     m_evaluation = m_inst.EVBook()->Evaluation();
     const int n = int(m_free.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !cancel.isCancelled(); ++i) {
         TStudent &a = *m_free[std::size_t(i)];
         if (!m_keepApart.isCrowded(a))
             continue;
@@ -375,14 +375,14 @@ std::pair<int, int> ExchangeSearch::bestMove(int set, int relaxed, From fromClas
     return {bestI, bestJ};
 }
 
-void ExchangeSearch::evenCountedSets()
+void ExchangeSearch::evenCountedSets(const CancelToken &cancel)
 {
     const int n = int(m_free.size());
     const int sets = m_classes > 0 ? int(m_setCounts.size()) / m_classes : 0;
     // Each step moves a member from a class holding the most to one holding the fewest and
     // spreads no other set beyond one student per class.
     std::vector<char> givenUp(std::size_t(sets), 0);
-    for (int step = 0; step < n; ++step) {
+    for (int step = 0; step < n && !cancel.isCancelled(); ++step) {
         int worst = -1, most = -1, fewest = -1, mostClass = -1, fewestClass = -1, worstSpread = 1;
         for (int set = 0; set < sets; ++set) {
             if (givenUp[std::size_t(set)] || (worst >= 0 && worst < m_valueSets && set >= m_valueSets))
@@ -446,7 +446,7 @@ void ExchangeSearch::evenCountedSets()
     }
 }
 
-bool ExchangeSearch::meetWishes(bool atAnyCost)
+bool ExchangeSearch::meetWishes(bool atAnyCost, const CancelToken &cancel)
 {
     bool moved = false;
     const int n = int(m_free.size());
@@ -454,7 +454,7 @@ bool ExchangeSearch::meetWishes(bool atAnyCost)
         const TStudent &s = *m_free[std::size_t(position)];
         return s.BWK() == bwkWish && m_classOf[std::size_t(position)] == s.WantBanSN1() - 1;
     };
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !cancel.isCancelled(); ++i) {
         TStudent &a = *m_free[std::size_t(i)];
         const int wished = a.WantBanSN1() - 1;
         if (a.BWK() != bwkWish || wished < 0 || wished >= m_classes || m_classOf[std::size_t(i)] == wished)
@@ -546,9 +546,9 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     m_evaluation = m_inst.EVBook()->Evaluation();
     // Bringing a wish student to its class may spread a segment again: the evening step
     // mends that around the wishes met.
-    evenCountedSets();
-    if (meetWishes(false))
-        evenCountedSets();
+    evenCountedSets(cancel);
+    if (meetWishes(false, cancel))
+        evenCountedSets(cancel);
 
     // The screen is told of every exchange kept from here on. It decides the perturbation
     // phase's exchanges of like students in closed form (the book is told only of those
@@ -602,8 +602,8 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
             }
             // Halfway, wish students the phase took out of their class are brought back at
             // any cost: the cooler half then mends around them what the sweeps alone would not.
-            if (t == tries / 2 && meetWishes(true))
-                evenCountedSets();
+            if (t == tries / 2 && meetWishes(true, cancel))
+                evenCountedSets(cancel);
             if ((t + 1) % checkpoint == 0) {
                 if (m_evaluation > m_bestEvaluation)
                     snapshot();
@@ -620,8 +620,8 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     // Wishes brought home cost at once what the sweeps win back later: until then the best
     // division met so far is kept as it was, for a cancel or sweeps that fall short.
     snapshot();
-    if (meetWishes(true))
-        evenCountedSets();
+    if (meetWishes(true, cancel))
+        evenCountedSets(cancel);
     const auto stop = [this](bool done) {
         if (m_bestEvaluation > m_evaluation)
             restoreSnapshot();

@@ -151,7 +151,8 @@ public:
 
     // Separates members of keep-apart groups that share a class, each by the best allowed
     // exchange with a free student of its stratum (of any stratum when none is allowed).
-    void separateGroups();
+    // Stops early when cancelled.
+    void separateGroups(const CancelToken &cancel);
     // Both phases. Returns false when cancelled; the best division met is then in place.
     bool run(int tripLimit, double otck, SearchRandom &random, ProgressSink &progress, const QString &title,
              const CancelToken &cancel, DivisionRunReport &report);
@@ -201,7 +202,7 @@ private:
     // class, each step by the best allowed exchange between a class holding the most of it
     // and one holding the fewest; stops when none is left or no exchange is allowed. The
     // balanced values come first: evening one of them may spread a segment, not the reverse.
-    void evenCountedSets();
+    void evenCountedSets(const CancelToken &cancel);
     // The best allowed exchange of a member of `set` in a class `fromClass` accepts with a
     // non-member in a class `toClass` accepts; {−1, −1} when none is allowed.
     template <class From, class To>
@@ -213,8 +214,8 @@ private:
     // smallest. During and after the perturbation phase (`atAnyCost` true) the best one is
     // made anyway, for the search to mend the rest. Balanced values stay within one student
     // per class; a segment may give way to the wish, which the near partners alone would
-    // seldom reach. Returns whether any moved.
-    bool meetWishes(bool atAnyCost);
+    // seldom reach. Returns whether any moved. Both steps stop early when cancelled.
+    bool meetWishes(bool atAnyCost, const CancelToken &cancel);
     double startTemperature(SearchRandom &random);
     void snapshot();
     void restoreSnapshot();

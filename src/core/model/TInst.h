@@ -111,9 +111,10 @@ public:
     // Settles every forced student in its preset class, without evaluating.
     void DoForcedStudents();
     // Sorts the free students by restlessness (largest first, equal values in list order)
-    // and places each in turn into the best of the currently smallest classes.
+    // and places each in turn into the best of the currently smallest classes; once
+    // `cancel` is set, the rest into a smallest class without weighing.
     void DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
-                                 DivisionRunReport &report);
+                                 DivisionRunReport &report, const CancelToken &cancel);
     // The exchange search over the free students (engine/ExchangeSearch.h): members of
     // keep-apart groups left together are separated, then a perturbation phase and plain
     // sweeps over near partners, the phases together at most `轮回上限` trips; OTCK sets the
