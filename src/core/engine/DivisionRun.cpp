@@ -178,14 +178,17 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
                                     DivisionRunReport &report, const CancelToken &cancel)
 {
     ThrottledProgress bar(progress, runTitle(), m_students->Count());
-    try {
-        const TRSBook book = TRSBook::Build(*this);
-        std::vector<double> restlessness(std::size_t(m_students->Count()), 0.0);
-        for (const TStudent *s : notForcedStudents)
-            restlessness[std::size_t(s->Index())] = s->CalcRS(book);
-        notForcedStudents.SortByRestlessDESCAll(restlessness);
-    } catch (const FbError &) {
-        report.warnings << QStringLiteral("DNF.0");
+    // Cancelled already: the order no longer matters, the students go unweighed.
+    if (!cancel.isCancelled()) {
+        try {
+            const TRSBook book = TRSBook::Build(*this);
+            std::vector<double> restlessness(std::size_t(m_students->Count()), 0.0);
+            for (const TStudent *s : notForcedStudents)
+                restlessness[std::size_t(s->Index())] = s->CalcRS(book);
+            notForcedStudents.SortByRestlessDESCAll(restlessness);
+        } catch (const FbError &) {
+            report.warnings << QStringLiteral("DNF.0");
+        }
     }
 
     const KeepApart keepApart(*this);

@@ -4,6 +4,7 @@
 #include "Quality.h"
 #include "engine/ExchangeScreen.h"
 #include "engine/ExchangeSearch.h"
+#include "engine/PairedSweep.h"
 #include "engine/KeepApart.h"
 #include "engine/TEVBook.h"
 #include "model/RandomSource.h"
