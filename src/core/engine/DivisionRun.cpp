@@ -223,7 +223,8 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
         // Once cancelled, the rest go to a smallest class unweighed: the division is complete
         // at once, and the teacher sees it without waiting for the weighing.
         if (candidates.size() == 1 || cancel.isCancelled()) {
-            student->SettleTo(candidates.front(), true);
+            // The book is evaluated once at the end of the run when nothing is weighed any more.
+            student->SettleTo(candidates.front(), !cancel.isCancelled());
         } else if (least == 0) {
             // Classes are still empty: any of them, without comparing.
             student->SettleTo(candidates[std::size_t(random.RandomBelow(int(candidates.size())))], true);
