@@ -20,6 +20,21 @@ constexpr int kPartners = 2 * PartnerOrder::kNear;
 
 PartnerOrder::PartnerOrder(const TInst &inst, const std::vector<TStudent *> &free)
 {
+    const int subjects = inst.MSubjects()->Count();
+    const Indexed<double> z = orderStrata(inst, free);
+    findNearPartners(z, subjects);
+    // Pairs counted once: i–j with i < j, or with j > i not listing i back.
+    for (int i = 0; i < size(); ++i) {
+        for (const int j : nearPartners(i)) {
+            const std::span<const int> back = nearPartners(j);
+            if (i < j || std::find(back.begin(), back.end(), i) == back.end())
+                ++m_nearPairs;
+        }
+    }
+}
+
+Indexed<double> PartnerOrder::orderStrata(const TInst &inst, const std::vector<TStudent *> &free)
+{
     const int n = int(free.size());
     const TDSubjects &dSubjects = *inst.DSubjects();
     const TMSubjects &subjects = *inst.MSubjects();
@@ -60,7 +75,12 @@ PartnerOrder::PartnerOrder(const TInst &inst, const std::vector<TStudent *> &fre
         m_place[i] = p;
         m_stratumStart[m_stratumOf[i]] = p;
     }
+    return z;
+}
 
+void PartnerOrder::findNearPartners(const Indexed<double> &z, int m)
+{
+    const int n = size();
     // Near partners: the closest in every standardised mark at once among the window around
     // the student in its stratum's order; ties go to the closer place. A candidate is noted
     // by its distance and its offset (twice the distance in places, +1 before the student).
@@ -88,14 +108,6 @@ PartnerOrder::PartnerOrder(const TInst &inst, const std::vector<TStudent *> &fre
         for (auto c = candidates.begin(); c != take; ++c) {
             const int offset = c->second / 2 * (c->second % 2 ? -1 : 1);
             m_near[i * kPartners + int(c - candidates.begin())] = m_byStratum[place + offset];
-        }
-    }
-    // Pairs counted once: i–j with i < j, or with j > i not listing i back.
-    for (int i = 0; i < n; ++i) {
-        for (const int j : nearPartners(i)) {
-            const std::span<const int> back = nearPartners(j);
-            if (i < j || std::find(back.begin(), back.end(), i) == back.end())
-                ++m_nearPairs;
         }
     }
 }

@@ -49,6 +49,11 @@ public:
     int partner(int position, bool wide, SearchRandom &random) const;
 
 private:
+    // Strata and their order; returns the standardised marks, `subjects` per position.
+    Indexed<double> orderStrata(const TInst &inst, const std::vector<TStudent *> &free);
+    // The near partners from the standardised marks `z` of `subjects` subjects.
+    void findNearPartners(const Indexed<double> &z, int subjects);
+
     Indexed<int> m_stratumStart;  // per stratum, plus an end mark: its first place
     Indexed<int> m_byStratum;     // per place: the free-list position, stratum by stratum
     Indexed<int> m_stratumOf;     // per position
