@@ -5,7 +5,7 @@
 //                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
 //                  [--ck-mspread X] [--weight-mspread X (0: no spread aim)]
 //                  [--ck-wish X] [--threshold X] [--segments-every-k] [--auto-segments count|value]
-//                  [--no-full] [--together N]
+//                  [--no-full] [--together N] [--cancel-at S,...]
 //
 // --engine-seed seeds the engine apart from the intake (by default both take --seed).
 // --json prints one JSON object per size, one per line. Without --no-full every size up to
@@ -15,7 +15,10 @@
 // --auto-segments cuts the total's segments with the automatic segmenter by count or by
 // target value (the task balancing that way) and gives the groups through a plan.
 // --together N adds N keep-together pairs (twins) to every intake.
+// --cancel-at S,... divides every size once per delay, cancels after S seconds and prints how
+// long the run took to stop (e.g. --sizes 100000x4x6 --cancel-at 2,10,30); nothing else is run.
 
+#include "CancelTiming.h"
 #include "PlannedAims.h"
 
 #include "common/Progress.h"
@@ -51,7 +54,7 @@ const char *const kUsage =
     "                      [--ck-maverage X] [--ck-mspread X] [--weight-mspread X] [--ck-base X]\n"
     "                      [--ck-wish X] [--threshold X]\n"
     "                      [--segments-every-k] [--auto-segments count|value] [--no-full]\n"
-    "                      [--together N]\n";
+    "                      [--together N] [--cancel-at S,...]\n";
 
 constexpr int kLargestFull = 3000;
 
@@ -67,6 +70,8 @@ struct Options {
     std::uint64_t seed = 20240901;
     // The engine's random source; by default the intake's seed.
     std::optional<std::uint64_t> engineSeed;
+    // Seconds after which runs are cancelled, to time the cancel alone.
+    std::vector<double> cancelAt;
     EngineSettings settings;
 };
 
@@ -226,6 +231,13 @@ bool parse(const QStringList &args, Options &o)
                     return false;
                 o.sizes.push_back({parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), 0});
             }
+        } else if (a == QLatin1String("--cancel-at") && i + 1 < args.size()) {
+            for (const QString &delay : args[++i].split(QLatin1Char(','))) {
+                bool ok = false;
+                o.cancelAt.push_back(delay.toDouble(&ok));
+                if (!ok || o.cancelAt.back() < 0)
+                    return false;
+            }
         } else if (a == QLatin1String("--together") && next(v)) {
             o.togetherPairs = int(v);
         } else if (a == QLatin1String("--seed") && next(v)) {
@@ -276,6 +288,12 @@ int main(int argc, char *argv[])
     if (!parse(app.arguments(), o)) {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
+    }
+
+    if (!o.cancelAt.empty()) {
+        for (const IntakeShape &shape : o.sizes)
+            printCancelTimes(shape, o.settings, std::uint32_t(o.engineSeed.value_or(shape.seed)), o.cancelAt, o.json);
+        return 0;
     }
 
     for (const IntakeShape &shape : o.sizes) {

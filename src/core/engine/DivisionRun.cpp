@@ -147,7 +147,7 @@ Result<DivisionRunReport> TInst::Execute(int 轮回上限, RandomSource &random,
     report.freeStudents = freeStudents.Count();
     if (!freeStudents.isEmpty()) {
         Stopwatch first;
-        DoNotForcedStudents初排(freeStudents, random, progress, report);
+        DoNotForcedStudents初排(freeStudents, random, progress, report, cancel);
         report.secondsFirstPlacement = first.seconds();
         if (cancel.isCancelled())
             report.cancelled = true;  // the placement is complete; skip the trips
@@ -174,17 +174,20 @@ void TInst::DoForcedStudents()
 }
 
 void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
-                                    DivisionRunReport &report)
+                                    DivisionRunReport &report, const CancelToken &cancel)
 {
     ThrottledProgress bar(progress, runTitle(), m_students->Count());
-    try {
-        const TRSBook book = TRSBook::Build(*this);
-        std::vector<double> restlessness(std::size_t(m_students->Count()), 0.0);
-        for (const TStudent *s : notForcedStudents)
-            restlessness[std::size_t(s->Index())] = s->CalcRS(book);
-        notForcedStudents.SortByRestlessDESCAll(restlessness);
-    } catch (const FbError &) {
-        report.warnings << QStringLiteral("DNF.0");
+    // Cancelled already: the order no longer matters, the students go unweighed.
+    if (!cancel.isCancelled()) {
+        try {
+            const TRSBook book = TRSBook::Build(*this);
+            std::vector<double> restlessness(std::size_t(m_students->Count()), 0.0);
+            for (const TStudent *s : notForcedStudents)
+                restlessness[std::size_t(s->Index())] = s->CalcRS(book);
+            notForcedStudents.SortByRestlessDESCAll(restlessness);
+        } catch (const FbError &) {
+            report.warnings << QStringLiteral("DNF.0");
+        }
     }
 
     const KeepApart keepApart(*this);
@@ -216,8 +219,11 @@ void TInst::DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSou
         // A wish student weighs its wish first; the search evens out what that leaves.
         if (candidates.size() > 1 && student->BWK() != bwkWish)
             keepFewestOfValues(*student, *m_dSubjects, candidates);
-        if (candidates.size() == 1) {
-            student->SettleTo(candidates.front(), true);
+        // Once cancelled, the rest go to a smallest class unweighed: the division is complete
+        // at once, and the teacher sees it without waiting for the weighing.
+        if (candidates.size() == 1 || cancel.isCancelled()) {
+            // The book is evaluated once at the end of the run when nothing is weighed any more.
+            student->SettleTo(candidates.front(), !cancel.isCancelled());
         } else if (least == 0) {
             // Classes are still empty: any of them, without comparing.
             student->SettleTo(candidates[std::size_t(random.RandomBelow(int(candidates.size())))], true);
@@ -271,7 +277,7 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
         report.secondsPairList = listTime.seconds();
         return;
     }
-    search.separateGroups();
+    search.separateGroups(cancel);
     report.secondsPairList = listTime.seconds();
 
     // Without any evaluation item every exchange leaves the evaluation equal and would be

@@ -116,9 +116,10 @@ public:
     // places the keep-together groups as blocks, then each other free student in turn into
     // the best of the currently smallest classes: one without a fellow keep-apart member
     // where there is one, and (but for wish students) among those holding the fewest of its
-    // balanced division values.
+    // balanced division values; once `cancel` is set, the rest into a smallest class
+    // without weighing.
     void DoNotForcedStudents初排(TStudentList &notForcedStudents, RandomSource &random, ProgressSink &progress,
-                                 DivisionRunReport &report);
+                                 DivisionRunReport &report, const CancelToken &cancel);
     // Keep-together blocks exchanged whole, then the exchange search over the other free
     // students (engine/ExchangeSearch.h): members of keep-apart groups left together are
     // separated; categories and segments evened out and wish students brought to their

@@ -68,16 +68,12 @@ void TStudentList::SortByRestlessDESCAll(const std::vector<double> &restlessness
             throw FbError(QStringLiteral("TStudentList.SortByRestlessDESCAll"));
         return restlessness[std::size_t(i)];
     };
-    for (std::size_t i = 1; i < m_items.size(); ++i) {
-        TStudent *moving = m_items[i];
-        const double v = value(moving);
-        std::size_t j = i;
-        while (j > 0 && value(m_items[j - 1]) < v) {
-            m_items[j] = m_items[j - 1];
-            --j;
-        }
-        m_items[j] = moving;
-    }
+    // A stable sort, largest first: the order an insertion sort moving each student forward
+    // past strictly smaller values gives, without its quadratic time on a large intake.
+    for (const TStudent *s : m_items)
+        (void)value(s);
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [&](const TStudent *a, const TStudent *b) { return value(a) > value(b); });
 }
 
 } // namespace fb

@@ -35,8 +35,8 @@ public:
     // As FindBySN1; throws "TStudentList.GetBySN1" when none.
     TStudent *GetBySN1(int sn1) const;
 
-    // Orders the list by `restlessness[student->Index()]`, largest first, with a stable
-    // insertion sort: a student moves forward only past strictly smaller values.
+    // Orders the list by `restlessness[student->Index()]`, largest first; students of equal
+    // values keep their order. Throws fb::FbError when a student has no value.
     void SortByRestlessDESCAll(const std::vector<double> &restlessness);
 
 private:

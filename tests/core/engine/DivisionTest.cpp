@@ -1,6 +1,7 @@
 // The division run: forced students, first placement, the exchange search's trips,
 // cancellation, and the manual-move suggestions.
 
+#include "engine/CountedSets.h"
 #include "engine/ExchangeSearch.h"
 #include "engine/Restlessness.h"
 #include "engine/TEVBook.h"
@@ -415,7 +416,7 @@ TEST(ExchangeSearch, MovingAMemberKeepsItsSetWithinOneOrItsSpread)
                 ++after[std::size_t(to)];
                 const auto [lo, hi] = std::minmax_element(after.begin(), after.end());
                 SCOPED_TRACE(testing::Message() << "spread " << spread << ", " << from << " → " << to);
-                EXPECT_EQ(ExchangeSearch::movingKeepsEven(counts.data(), classes, spread, from, to),
+                EXPECT_EQ(CountedSets::movingKeepsEven(counts, spread, from, to),
                           *hi - *lo <= std::max(1, spread));
             }
         }

@@ -2,6 +2,7 @@
 // steered sweeps it ranks partners for bring to large classes.
 #include "engine/ExchangeScreen.h"
 #include "engine/ExchangeSearch.h"
+#include "engine/PairedSweep.h"
 #include "engine/KeepApart.h"
 #include "engine/TEVBook.h"
 #include "model/RandomSource.h"
