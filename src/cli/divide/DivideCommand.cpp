@@ -13,6 +13,7 @@
 #include "model/RandomSource.h"
 #include "model/TInst.h"
 #include "names/ZiYinManager.h"
+#include "divide/DivideHook.h"
 #include "divide/Profile.h"
 #include "divide/SummaryReport.h"
 #include "divide/TerminalProgress.h"
@@ -456,6 +457,10 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         err << s.message() << '\n';
         return kExitBadInput;
     }
+    if (options.hook) {
+        if (const std::optional<int> done = options.hook->built(*inst, out, err))
+            return *done;
+    }
 
     storage::RegistrationOutcome registered = storage::registerNewInst(server, userCode, *inst, progress, &cancel);
     progress.finish();
@@ -474,7 +479,8 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     progress.setDetail([book = inst->EVBook()] {
         return QStringLiteral("评价 %1").arg(QLocale::c().toString(book->Evaluation(), 'f', 4));
     });
-    auto report = inst->Execute(settings->轮回上限(), random, progress, cancel);
+    auto report = options.hook ? options.hook->divide(*inst, progress, cancel)
+                               : inst->Execute(settings->轮回上限(), random, progress, cancel);
     progress.finish();
     progress.setDetail({});
     RunFacts facts;

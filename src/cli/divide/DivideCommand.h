@@ -17,6 +17,8 @@ class CancelToken;
 
 namespace fb::cli {
 
+class DivideHook;
+
 // Exit codes of the command.
 enum ExitCode : int {
     kExitOk = 0,
@@ -42,6 +44,7 @@ struct DivideOptions {
     QString templatePath; // empty: RETTMP among the program's data files
     QStringList columns;  // "TITLE=KIND[:NAME]": a column re-typed or renamed
     bool help = false;    // --help: print the usage and nothing else
+    DivideHook *hook = nullptr; // the public division's (DivideHook.h); not owned
 };
 
 // Parses the arguments after "divide" (QCommandLineParser); the message says what is wrong.

@@ -3,6 +3,7 @@
 
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
+#include "divide/PublicCommands.h"
 #include "divide/TaskCommands.h"
 
 #include <QCommandLineParser>
@@ -97,6 +98,8 @@ int run(QTextStream &out, QTextStream &err)
 
 int main(int argc, char **argv)
 {
+    if (fb::cli::isPublicCommand(argc, argv))
+        return fb::cli::publicMain(argc, argv);
     g_previousHandler = qInstallMessageHandler(quietHandler);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuenorFB"));

@@ -6,6 +6,8 @@
 #include "publicdivision/PublicDraw.h"
 #include "results/DivisionReport.h"
 #include "results/ResultSummary.h"
+#include "results/SerpentineDeal.h"
+#include "model/TDSubject.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -40,6 +42,45 @@ QJsonArray intsJson(const std::vector<int> &values, int offset = 0)
     for (int v : values)
         a.append(v + offset);
     return a;
+}
+
+int spreadOf(const std::vector<int> &counts)
+{
+    const auto [lo, hi] = std::minmax_element(counts.begin(), counts.end());
+    return counts.empty() ? 0 : *hi - *lo;
+}
+
+// Per category value, the largest difference between class counts in the division and in the
+// S-shaped deal: a list without marks is compared on its categories.
+QJsonArray categoryComparison(const TInst &inst)
+{
+    const std::vector<int> serpentine = results::serpentineClasses(inst);
+    const std::size_t classes = std::size_t(inst.TrackCount());
+    QJsonArray out;
+    for (const auto &d : *inst.DSubjects()) {
+        QStringList values;
+        std::vector<std::vector<int>> divided, dealt;
+        for (const auto &s : *inst.Students()) {
+            const QString value = s->DSubjects()[std::size_t(d->Index())].DivisionedItemAsString;
+            qsizetype v = values.indexOf(value);
+            if (v < 0) {
+                v = values.size();
+                values << value;
+                divided.emplace_back(classes, 0);
+                dealt.emplace_back(classes, 0);
+            }
+            if (s->SettledBan())
+                ++divided[std::size_t(v)][std::size_t(s->SettledBan()->Index())];
+            const int deal = serpentine[std::size_t(s->Index())];
+            if (deal >= 0)
+                ++dealt[std::size_t(v)][std::size_t(deal)];
+        }
+        for (qsizetype v = 0; v < values.size(); ++v)
+            out.append(QJsonObject{{QStringLiteral("category"), QString(d->Name() + QLatin1Char(' ') + values[v])},
+                                   {QStringLiteral("largest_difference"), spreadOf(divided[std::size_t(v)])},
+                                   {QStringLiteral("serpentine_largest_difference"), spreadOf(dealt[std::size_t(v)])}});
+    }
+    return out;
 }
 
 QJsonObject balanceJson(const TInst &inst)
@@ -77,7 +118,8 @@ QJsonObject balanceJson(const TInst &inst)
             {QStringLiteral("evaluation"), report.evaluation},
             {QStringLiteral("aims_met"), results::aimsMetText(report)},
             {QStringLiteral("aims"), aims},
-            {QStringLiteral("serpentine"), serpentine}};
+            {QStringLiteral("serpentine"), serpentine},
+            {QStringLiteral("serpentine_categories"), categoryComparison(inst)}};
 }
 
 } // namespace

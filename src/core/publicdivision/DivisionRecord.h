@@ -3,7 +3,8 @@
 // the options the division was made with, the full fingerprints of list, settings, task and
 // result, the draw with its rule, digest, engine seed and class order, every class's students
 // and size, the balance table (the class summary, every aim and the comparison with the
-// S-shaped deal), and, once drawn, the teacher matching and the representatives.
+// S-shaped deal, by mark subject and by category value), and, once drawn, the teacher matching
+// and the representatives.
 //
 // The record ends with "seal": SHA-256 of the compact JSON of everything else (Qt writes an
 // object's keys sorted, so the text is the same wherever it is made), so a record edited by
