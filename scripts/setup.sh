@@ -20,6 +20,8 @@ packages=(
   unicode-data fonts-wqy-microhei xvfb xauth
   # tests: GoogleTest, independent workbook readers/writers, a local FTP server
   libgtest-dev libgmock-dev python3 python3-openpyxl python3-xlrd python3-xlwt python3-pyftpdlib
+  # tests: the printed PDFs read back (pdftotext) and rendered (pdftoppm)
+  poppler-utils
   # 分班巧手 reads Access files through the mdbtools programs
   mdbtools
   # sanitizer runtime and fuzzing (clang's libFuzzer)
