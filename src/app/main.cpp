@@ -4,6 +4,7 @@
 #include "app/TFormMain.h"
 #include "app/account/AccountCommands.h"
 #include "app/engine/EngineDialogs.h"
+#include "app/public/PublicDivisionCommand.h"
 #include "app/wizard/NewTaskWizard.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ try {
         fb::app::installAccountCommands(f);
         fb::app::installEngineDialogs(f);
         fb::app::installNewTaskWizard(f);
+        fb::app::installPublicDivision(f);
     };
     QApplication::setApplicationName(options.files.ExeBaseName);
     fb::app::Startup startup(std::move(options));

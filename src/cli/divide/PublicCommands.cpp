@@ -3,7 +3,7 @@
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
 #include "divide/DivideHook.h"
-#include "divide/TeacherList.h"
+#include "publicdivision/TeacherList.h"
 #include "divide/TerminalProgress.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
@@ -288,16 +288,14 @@ private:
 // The teacher draw again from what the record holds.
 Result<TeacherDrawResult> redrawTeachers(const QJsonObject &record, const QJsonObject &teacherDraw)
 {
-    TeacherDrawInput input;
-    input.resultFingerprint =
-        QByteArray::fromHex(record.value(QStringLiteral("fingerprints")).toObject().value(QStringLiteral("result")).toString().toLatin1());
+    DrawNumbers draw;
     for (const QJsonValue &n : teacherDraw.value(QStringLiteral("numbers")).toArray())
-        input.draw.numbers.push_back(quint32(n.toDouble()));
+        draw.numbers.push_back(quint32(n.toDouble()));
+    QStringList teachers;
     for (const QJsonValue &t : teacherDraw.value(QStringLiteral("teachers")).toArray())
-        input.teachers << t.toString();
-    input.classMembers = recordClassMembers(record);
-    input.representativesPerClass = teacherDraw.value(QStringLiteral("representatives_per_class")).toInt();
-    return drawTeachers(input);
+        teachers << t.toString();
+    return drawTeachers(teacherDrawInputOf(record, teachers, draw,
+                                           teacherDraw.value(QStringLiteral("representatives_per_class")).toInt()));
 }
 
 // `quenorfb verify`: the recorded division made again and compared.
@@ -504,51 +502,35 @@ int runDrawTeachers(const Arguments &a, QTextStream &out, QTextStream &err)
         err << record.message() << '\n';
         return kExitBadInput;
     }
-    if (record->contains(QStringLiteral("teacher_draw"))) {
-        err << QStringLiteral("记录 %1 中已有班主任抽签的结果，不能再抽").arg(recordPath) << '\n';
-        return kExitBadInput;
-    }
     auto teachers = readTeacherList(a.positional[1]);
     if (!teachers) {
         err << teachers.message() << '\n';
         return kExitBadInput;
     }
-    TeacherDrawInput input;
-    input.resultFingerprint = QByteArray::fromHex(
-        record->value(QStringLiteral("fingerprints")).toObject().value(QStringLiteral("result")).toString().toLatin1());
-    input.teachers = *teachers;
-    input.classMembers = recordClassMembers(*record);
-    input.draw = systemDrawNumbers();
+    DrawNumbers draw = systemDrawNumbers();
     if (a.has(QStringLiteral("draw"))) {
         auto typed = parseDrawNumbers(a.value(QStringLiteral("draw")));
         if (!typed) {
             err << typed.message() << '\n';
             return kExitUsage;
         }
-        input.draw = *typed;
+        draw = *typed;
     }
+    int representatives = 0;
     if (a.has(QStringLiteral("representatives"))) {
         bool ok = false;
-        input.representativesPerClass = a.value(QStringLiteral("representatives")).toInt(&ok);
-        if (!ok || input.representativesPerClass < 0) {
+        representatives = a.value(QStringLiteral("representatives")).toInt(&ok);
+        if (!ok || representatives < 0) {
             err << QStringLiteral("--representatives 须为不小于 0 的整数") << '\n';
             return kExitUsage;
         }
     }
-    auto result = drawTeachers(input);
+    auto result = drawTeachersIntoRecord(*record, *teachers, draw, representatives);
     if (!result) {
-        err << result.message() << '\n';
+        err << QStringLiteral("%1：%2").arg(recordPath, result.message()) << '\n';
         return kExitBadInput;
     }
-    QStringList names(record->value(QStringLiteral("students")).toInt());
-    for (const QJsonValue &c : record->value(QStringLiteral("classes")).toArray()) {
-        const QJsonArray rows = c.toObject().value(QStringLiteral("rows")).toArray();
-        const QJsonArray classNames = c.toObject().value(QStringLiteral("names")).toArray();
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows.at(i).toInt() >= 1 && rows.at(i).toInt() <= names.size())
-                names[rows.at(i).toInt() - 1] = classNames.at(i).toString();
-    }
-    addTeacherDraw(*record, input, *result, names);
+    const QStringList names = recordNames(*record);
     const QString pdf = besideRecord(recordPath, QStringLiteral(".pdf"));
     for (const Status &s : {writeFile(recordPath, recordBytes(*record)),
                             print::writePdf(print::recordPaper(*record), pdf, QStringLiteral("分班记录"))}) {
@@ -557,17 +539,17 @@ int runDrawTeachers(const Arguments &a, QTextStream &out, QTextStream &err)
             return kExitExport;
         }
     }
-    out << QStringLiteral("抽取的号码：%1\n").arg(drawText(input.draw));
+    out << QStringLiteral("抽取的号码：%1\n").arg(drawText(draw));
     for (std::size_t k = 0; k < result->teacherOfClass.size(); ++k) {
         QStringList reps;
         for (int row : result->representatives[k])
             reps << names.value(row);
-        out << QStringLiteral("%1班：%2").arg(k + 1).arg(input.teachers.at(result->teacherOfClass[k]));
+        out << QStringLiteral("%1班：%2").arg(k + 1).arg(teachers->at(result->teacherOfClass[k]));
         if (!reps.isEmpty())
             out << QStringLiteral("；家长代表 ") << reps.join(QStringLiteral("、"));
         out << '\n';
     }
-    if (input.representativesPerClass > 0) {
+    if (representatives > 0) {
         QStringList order;
         for (int k : result->drawingOrder)
             order << QStringLiteral("%1班").arg(k + 1);

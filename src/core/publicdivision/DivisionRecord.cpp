@@ -192,6 +192,46 @@ void addTeacherDraw(QJsonObject &record, const TeacherDrawInput &input, const Te
                               {QStringLiteral("classes"), matching}});
 }
 
+TeacherDrawInput teacherDrawInputOf(const QJsonObject &record, const QStringList &teachers, const DrawNumbers &draw,
+                                    int representativesPerClass)
+{
+    TeacherDrawInput input;
+    input.resultFingerprint = QByteArray::fromHex(
+        record.value(QStringLiteral("fingerprints")).toObject().value(QStringLiteral("result")).toString().toLatin1());
+    input.draw = draw;
+    input.teachers = teachers;
+    input.classMembers = recordClassMembers(record);
+    input.representativesPerClass = representativesPerClass;
+    return input;
+}
+
+QStringList recordNames(const QJsonObject &record)
+{
+    QStringList names(record.value(QStringLiteral("students")).toInt());
+    for (const QJsonValue &c : record.value(QStringLiteral("classes")).toArray()) {
+        const QJsonArray rows = c.toObject().value(QStringLiteral("rows")).toArray();
+        const QJsonArray classNames = c.toObject().value(QStringLiteral("names")).toArray();
+        for (int i = 0; i < rows.size(); ++i) {
+            const int row = rows.at(i).toInt() - 1;
+            if (row >= 0 && row < names.size())
+                names[row] = classNames.at(i).toString();
+        }
+    }
+    return names;
+}
+
+Result<TeacherDrawResult> drawTeachersIntoRecord(QJsonObject &record, const QStringList &teachers,
+                                                 const DrawNumbers &draw, int representativesPerClass)
+{
+    if (record.contains(QStringLiteral("teacher_draw")))
+        return Result<TeacherDrawResult>::error(QStringLiteral("记录中已有班主任抽签的结果，不能再抽"));
+    const TeacherDrawInput input = teacherDrawInputOf(record, teachers, draw, representativesPerClass);
+    auto result = drawTeachers(input);
+    if (result)
+        addTeacherDraw(record, input, *result, recordNames(record));
+    return result;
+}
+
 QByteArray recordBytes(QJsonObject record)
 {
     record.insert(kSeal, QString::fromLatin1(sealOf(record)));

@@ -45,6 +45,16 @@ QJsonObject buildDivisionRecord(const TInst &inst, const PublicDivision &divisio
 void addTeacherDraw(QJsonObject &record, const TeacherDrawInput &input, const TeacherDrawResult &result,
                     const QStringList &names);
 
+// The input of a teacher draw on the record's classes and result fingerprint.
+TeacherDrawInput teacherDrawInputOf(const QJsonObject &record, const QStringList &teachers, const DrawNumbers &draw,
+                                    int representativesPerClass);
+// The students' names by 0-based list row, from the record's classes.
+QStringList recordNames(const QJsonObject &record);
+// The teacher draw on the record's classes, added to it. Fails as drawTeachers does, or when
+// the record holds a teacher draw already (a second draw could be picked from the two).
+Result<TeacherDrawResult> drawTeachersIntoRecord(QJsonObject &record, const QStringList &teachers,
+                                                 const DrawNumbers &draw, int representativesPerClass);
+
 // The record's file bytes, sealed (any earlier seal replaced).
 QByteArray recordBytes(QJsonObject record);
 

@@ -8,9 +8,9 @@
 
 #include <QStringList>
 
-namespace fb::cli {
+namespace fb::publicdivision {
 
 // Fails naming the file when it cannot be read or holds no entry.
 Result<QStringList> readTeacherList(const QString &path);
 
-} // namespace fb::cli
+} // namespace fb::publicdivision

@@ -1,8 +1,8 @@
-#include "divide/TeacherList.h"
+#include "publicdivision/TeacherList.h"
 
 #include "workbook/WorkbookReader.h"
 
-namespace fb::cli {
+namespace fb::publicdivision {
 
 Result<QStringList> readTeacherList(const QString &path)
 {
@@ -32,4 +32,4 @@ Result<QStringList> readTeacherList(const QString &path)
     return entries;
 }
 
-} // namespace fb::cli
+} // namespace fb::publicdivision
