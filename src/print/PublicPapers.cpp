@@ -168,7 +168,7 @@ void addTeacherDraw(PrintDocument &doc, const QJsonObject &draw)
         const QJsonObject c = v.toObject();
         QStringList reps;
         for (const QJsonValue &r : c.value(QStringLiteral("representatives")).toArray())
-            reps << QStringLiteral("%1（第%2名）")
+            reps << QStringLiteral("%1（序号%2）")
                         .arg(r.toObject().value(QStringLiteral("name")).toString())
                         .arg(r.toObject().value(QStringLiteral("row")).toInt());
         QStringList row{QStringLiteral("%1班").arg(c.value(QStringLiteral("class")).toInt()), str(c, "teacher")};

@@ -406,7 +406,21 @@ private:
     const CancelToken &m_cancel;
 };
 
-// Parses the divide options of a public command; `extra` public options are taken out first.
+// --draw's numbers, or without it numbers from the system's random source.
+std::optional<DrawNumbers> drawOf(const Arguments &a, QTextStream &err)
+{
+    if (!a.has(QStringLiteral("draw")))
+        return systemDrawNumbers();
+    auto typed = parseDrawNumbers(a.value(QStringLiteral("draw")));
+    if (!typed) {
+        err << typed.message() << '\n';
+        return std::nullopt;
+    }
+    return *typed;
+}
+
+// The divide options of a public command (its own options taken out by the caller); a
+// chosen seed is refused.
 std::optional<DivideOptions> divideOptionsOf(const QStringList &words, QTextStream &err)
 {
     QString error;
@@ -451,18 +465,12 @@ int runPublicDivide(const Arguments &a, const CancelToken &cancel, QTextStream &
         err << record.message() << '\n';
         return kExitUsage;
     }
-    DrawNumbers draw = systemDrawNumbers();
-    if (a.has(QStringLiteral("draw"))) {
-        auto typed = parseDrawNumbers(a.value(QStringLiteral("draw")));
-        if (!typed) {
-            err << typed.message() << '\n';
-            return kExitUsage;
-        }
-        draw = *typed;
-    }
+    const std::optional<DrawNumbers> draw = drawOf(a, err);
+    if (!draw)
+        return kExitUsage;
     const QJsonObject recorded{
         {QStringLiteral("arguments"), QJsonArray::fromStringList(a.wordsWithout(kNotRecorded))}};
-    PublicDivideHook hook(draw, *record, recorded, out, err);
+    PublicDivideHook hook(*draw, *record, recorded, out, err);
     options->hook = &hook;
     return runDivide(*options, cancel, out, err);
 }
@@ -507,15 +515,9 @@ int runDrawTeachers(const Arguments &a, QTextStream &out, QTextStream &err)
         err << teachers.message() << '\n';
         return kExitBadInput;
     }
-    DrawNumbers draw = systemDrawNumbers();
-    if (a.has(QStringLiteral("draw"))) {
-        auto typed = parseDrawNumbers(a.value(QStringLiteral("draw")));
-        if (!typed) {
-            err << typed.message() << '\n';
-            return kExitUsage;
-        }
-        draw = *typed;
-    }
+    const std::optional<DrawNumbers> draw = drawOf(a, err);
+    if (!draw)
+        return kExitUsage;
     int representatives = 0;
     if (a.has(QStringLiteral("representatives"))) {
         bool ok = false;
@@ -525,7 +527,7 @@ int runDrawTeachers(const Arguments &a, QTextStream &out, QTextStream &err)
             return kExitUsage;
         }
     }
-    auto result = drawTeachersIntoRecord(*record, *teachers, draw, representatives);
+    auto result = drawTeachersIntoRecord(*record, *teachers, *draw, representatives);
     if (!result) {
         err << QStringLiteral("%1：%2").arg(recordPath, result.message()) << '\n';
         return kExitBadInput;
@@ -539,7 +541,7 @@ int runDrawTeachers(const Arguments &a, QTextStream &out, QTextStream &err)
             return kExitExport;
         }
     }
-    out << QStringLiteral("抽取的号码：%1\n").arg(drawText(draw));
+    out << QStringLiteral("抽取的号码：%1\n").arg(drawText(*draw));
     for (std::size_t k = 0; k < result->teacherOfClass.size(); ++k) {
         QStringList reps;
         for (int row : result->representatives[k])
