@@ -7,6 +7,7 @@
 #include "model/TStudent.h"
 #include "print/PublicPapers.h"
 #include "publicdivision/PublicRun.h"
+#include "publicdivision/TeacherList.h"
 #include "results/DivisionReport.h"
 #include "results/ResultSummary.h"
 
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -170,6 +172,36 @@ PublicDivisionScreen::PublicDivisionScreen(TInst *inst, QString programVersion, 
     m_lbResult = label(this, "lbResult", 16);
     layout->addWidget(m_lbResult);
 
+    auto *teacherRow = new QHBoxLayout;
+    auto *teacherCaption = label(this, "lbTeacherCaption", 16, true);
+    teacherCaption->setText(QStringLiteral("班主任抽签号码"));
+    teacherCaption->setWordWrap(false);
+    m_edTeacherDraw = new QLineEdit(this);
+    m_edTeacherDraw->setObjectName(QStringLiteral("edTeacherDraw"));
+    m_edTeacherDraw->setFont(sized(m_edTeacherDraw, 18, true));
+    m_edTeacherDraw->setPlaceholderText(QStringLiteral("不填则由系统随机抽取"));
+    auto *repsCaption = label(this, "lbRepresentatives", 16);
+    repsCaption->setText(QStringLiteral("每班家长代表"));
+    repsCaption->setWordWrap(false);
+    m_spRepresentatives = new QSpinBox(this);
+    m_spRepresentatives->setObjectName(QStringLiteral("spRepresentatives"));
+    m_spRepresentatives->setFont(sized(m_spRepresentatives, 16));
+    m_spRepresentatives->setRange(0, 10);
+    m_btnTeacherDraw = button(this, "btnTeacherDraw", QStringLiteral("班主任抽签…"), 16);
+    teacherRow->addWidget(teacherCaption);
+    teacherRow->addWidget(m_edTeacherDraw, 1);
+    teacherRow->addWidget(repsCaption);
+    teacherRow->addWidget(m_spRepresentatives);
+    teacherRow->addWidget(m_btnTeacherDraw);
+    layout->addLayout(teacherRow);
+    m_teachers = new QTableWidget(this);
+    m_teachers->setObjectName(QStringLiteral("tblTeachers"));
+    m_teachers->setFont(sized(m_teachers, 16));
+    m_teachers->verticalHeader()->hide();
+    m_teachers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_teachers->hide();
+    layout->addWidget(m_teachers);
+
     auto *papers = new QHBoxLayout;
     auto *roster = button(this, "btnPrintRoster", QStringLiteral("打印名单公示"), 16);
     m_btnPrintLists = button(this, "btnPrintLists", QStringLiteral("打印班级名单"), 16);
@@ -179,7 +211,7 @@ PublicDivisionScreen::PublicDivisionScreen(TInst *inst, QString programVersion, 
     for (QPushButton *b : {roster, m_btnPrintLists, m_btnPrintRecord, m_btnSaveRecord, close})
         papers->addWidget(b);
     layout->addLayout(papers);
-    for (QPushButton *b : {m_btnPrintLists, m_btnPrintRecord, m_btnSaveRecord})
+    for (QPushButton *b : {m_btnPrintLists, m_btnPrintRecord, m_btnSaveRecord, m_btnTeacherDraw})
         b->setEnabled(false);
 
     connect(m_edDraw, &QLineEdit::textEdited, this, &PublicDivisionScreen::onDrawEdited);
@@ -192,6 +224,7 @@ PublicDivisionScreen::PublicDivisionScreen(TInst *inst, QString programVersion, 
     connect(m_btnPrintRecord, &QPushButton::clicked, this,
             [this] { printPaper(print::recordPaper(m_record), QStringLiteral("分班记录")); });
     connect(m_btnSaveRecord, &QPushButton::clicked, this, &PublicDivisionScreen::saveRecord);
+    connect(m_btnTeacherDraw, &QPushButton::clicked, this, &PublicDivisionScreen::drawTeachers);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     onDrawEdited();
     resize(1280, 800);
@@ -248,8 +281,9 @@ bool PublicDivisionScreen::startDivision()
         Q_EMIT undivided();
     }
     for (QWidget *w : std::initializer_list<QWidget *>{m_edDraw, m_btnSystemDraw, m_btnStart, m_btnPrintLists,
-                                                       m_btnPrintRecord, m_btnSaveRecord})
+                                                       m_btnPrintRecord, m_btnSaveRecord, m_btnTeacherDraw})
         w->setEnabled(false);
+    m_teachers->hide();
 
     SharedProgress progress;
     CancelToken cancel;
@@ -292,8 +326,9 @@ bool PublicDivisionScreen::startDivision()
     m_record = buildDivisionRecord(*m_inst, d, {{QStringLiteral("arguments"), QJsonArray{}}}, m_version,
                                    QDateTime::currentDateTime());
     showResult();
-    for (QPushButton *b : {m_btnPrintLists, m_btnPrintRecord, m_btnSaveRecord})
-        b->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_btnPrintLists, m_btnPrintRecord, m_btnSaveRecord,
+                                                       m_btnTeacherDraw, m_edTeacherDraw, m_spRepresentatives})
+        w->setEnabled(true);
     Q_EMIT divided();
     return true;
 }
@@ -337,6 +372,60 @@ void PublicDivisionScreen::printPaper(const print::PrintDocument &paper, const Q
             return;
     }
     print::paintDocument(paper, printer);
+}
+
+void PublicDivisionScreen::drawTeachers()
+{
+    DrawNumbers draw;
+    if (m_edTeacherDraw->text().trimmed().isEmpty()) {
+        draw = systemDrawNumbers();
+        m_edTeacherDraw->setText(draw.joined());
+    } else {
+        auto typed = parseDrawNumbers(m_edTeacherDraw->text());
+        if (!typed) {
+            MessageBox::warning(this, typed.message());
+            return;
+        }
+        draw = *typed;
+    }
+    FileDialog::OpenRequest request;
+    request.caption = QStringLiteral("选择班主任名单");
+    request.folder = QDir::homePath();
+    request.filters = QStringList{QStringLiteral("班主任名单 (*.xlsx *.xls *.csv)")};
+    const QString path = FileDialog::getOpenFileName(this, request);
+    if (path.isEmpty())
+        return;
+    auto teachers = readTeacherList(path);
+    if (!teachers) {
+        MessageBox::warning(this, teachers.message());
+        return;
+    }
+    auto result = drawTeachersIntoRecord(m_record, *teachers, draw, m_spRepresentatives->value());
+    if (!result) {
+        MessageBox::warning(this, result.message());
+        return;
+    }
+    const QStringList names = recordNames(m_record);
+    const bool withReps = m_spRepresentatives->value() > 0;
+    m_teachers->clear();
+    m_teachers->setColumnCount(withReps ? 3 : 2);
+    m_teachers->setHorizontalHeaderLabels({QStringLiteral("班级"), QStringLiteral("班主任（班科任）"),
+                                           QStringLiteral("家长代表")});
+    m_teachers->setRowCount(int(result->teacherOfClass.size()));
+    for (int k = 0; k < int(result->teacherOfClass.size()); ++k) {
+        QStringList reps;
+        for (int row : result->representatives[std::size_t(k)])
+            reps << names.value(row);
+        const QStringList cells{QStringLiteral("%1班").arg(k + 1), teachers->at(result->teacherOfClass[std::size_t(k)]),
+                                reps.join(QStringLiteral("、"))};
+        for (int c = 0; c < m_teachers->columnCount(); ++c)
+            m_teachers->setItem(k, c, new QTableWidgetItem(cells[c]));
+    }
+    m_teachers->resizeColumnsToContents();
+    m_teachers->show();
+    m_btnTeacherDraw->setEnabled(false);
+    m_edTeacherDraw->setEnabled(false);
+    m_spRepresentatives->setEnabled(false);
 }
 
 void PublicDivisionScreen::saveRecord()

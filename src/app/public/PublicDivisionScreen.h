@@ -4,7 +4,9 @@
 // by the system's random source), one 开始分班 button and the division's progress; then each
 // class's count and balance figures, how many aims are met and the result fingerprint; and
 // the papers — 名单公示, the class lists, the record — each printed through the system's
-// print dialog, the record also saved as JSON with its PDF beside it.
+// print dialog, the record also saved as JSON with its PDF beside it. Once divided, the
+// 班主任 draw: a second set of numbers, the teacher list (one 班主任 or team per row) and
+// how many parent representatives each class draws; its matching joins the record.
 //
 // The division runs off the UI thread (the screen keeps repainting and its progress bar
 // moves); it divides through runPublicDivision, so the command line's `quenorfb verify`
@@ -22,6 +24,7 @@ class QLineEdit;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 namespace fb {
@@ -62,6 +65,7 @@ private:
     void showResult();
     void printPaper(const print::PrintDocument &paper, const QString &title);
     void saveRecord();
+    void drawTeachers();
 
     TInst *m_inst;
     QString m_version;
@@ -84,6 +88,10 @@ private:
     QPushButton *m_btnPrintLists = nullptr;
     QPushButton *m_btnPrintRecord = nullptr;
     QPushButton *m_btnSaveRecord = nullptr;
+    QLineEdit *m_edTeacherDraw = nullptr;
+    QSpinBox *m_spRepresentatives = nullptr;
+    QPushButton *m_btnTeacherDraw = nullptr;
+    QTableWidget *m_teachers = nullptr;
 };
 
 } // namespace fb::app

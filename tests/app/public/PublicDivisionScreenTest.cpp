@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace fb::app;
@@ -60,6 +62,7 @@ void PublicDivisionScreenTest::dividesOnTheProjectorAndPrints()
     AppTestEnv env;
     MessageRecorder messages;
     SaveDialogAnswerer saves;
+    OpenDialogAnswerer opens;
     std::unique_ptr<AppContext> context = env.loggedInContext();
     TFormMain main(context.get());
     installPublicDivision(main);
@@ -86,6 +89,13 @@ void PublicDivisionScreenTest::dividesOnTheProjectorAndPrints()
     });
     const QString recordPath = env.path(QStringLiteral("记录.json"));
     saves.answerNext(recordPath);
+    const QString teachers = env.path(QStringLiteral("班主任.csv"));
+    {
+        QFile csv(teachers);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral("班主任\n王老师\n李老师\n张老师\n").toUtf8());
+    }
+    opens.answerNext(teachers);
     bool sawScreen = false;
     whenShown<PublicDivisionScreen>([&](PublicDivisionScreen *screen) {
         sawScreen = true;
@@ -116,6 +126,19 @@ void PublicDivisionScreenTest::dividesOnTheProjectorAndPrints()
 
         QVERIFY(print->isEnabled());
         QTest::mouseClick(print, Qt::LeftButton);
+        // The 班主任 draw, one parent representative per class.
+        typeText(child<QLineEdit>(screen, "edTeacherDraw"), QStringLiteral("5,9"));
+        child<QSpinBox>(screen, "spRepresentatives")->setValue(1);
+        QTest::mouseClick(child<QPushButton>(screen, "btnTeacherDraw"), Qt::LeftButton);
+        auto *matching = child<QTableWidget>(screen, "tblTeachers");
+        QVERIFY(matching->isVisible());
+        QCOMPARE(matching->rowCount(), 3);
+        QStringList drawn;
+        for (int k = 0; k < 3; ++k)
+            drawn << matching->item(k, 1)->text();
+        drawn.sort();
+        QCOMPARE(drawn, (QStringList{QStringLiteral("张老师"), QStringLiteral("李老师"), QStringLiteral("王老师")}));
+        QVERIFY(!child<QPushButton>(screen, "btnTeacherDraw")->isEnabled());
         QTest::mouseClick(child<QPushButton>(screen, "btnSaveRecord"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(screen, "btnClose"), Qt::LeftButton);
     });
@@ -138,7 +161,11 @@ void PublicDivisionScreenTest::dividesOnTheProjectorAndPrints()
     QVERIFY2(record, qPrintable(record.message()));
     QCOMPARE(record->value("fingerprints").toObject().value("result").toString(), result);
     QCOMPARE(fb::publicdivision::recordDraw(*record).joined(), QStringLiteral("12,7,33"));
+    const QJsonObject teacherDraw = record->value("teacher_draw").toObject();
+    QCOMPARE(teacherDraw.value("numbers").toArray(), (QJsonArray{5, 9}));
+    QCOMPARE(teacherDraw.value("representatives_per_class").toInt(), 1);
     QVERIFY(QFile::exists(env.path(QStringLiteral("记录.pdf"))));
+    QVERIFY(pdfText(env.path(QStringLiteral("记录.pdf"))).contains(QStringLiteral("王老师")));
     QVERIFY(messages.texts().last().startsWith(QStringLiteral("分班记录已保存")));
 }
 
