@@ -195,6 +195,7 @@ QString divideUsage()
         "用法: quenorfb divide WORKBOOK --classes K [选项]\n"
         "      quenorfb tasks [--json]            列出保存的任务 (quenorfb tasks --help)\n"
         "      quenorfb export ID [--out FILE]    再次导出已保存任务的结果 (quenorfb export --help)\n"
+        "      quenorfb fingerprint | verify | draw-teachers …  公开分班 (quenorfb fingerprint --help)\n"
         "      quenorfb --help | --version\n"
         "  WORKBOOK           学生名单工作簿 (.xlsx, .xls 或 .csv)，第一行为列标题\n"
         "  --classes K        分班数\n"
@@ -484,7 +485,9 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
     progress.finish();
     progress.setDetail({});
     RunFacts facts;
-    facts.seed = seed;
+    // A public division prints its own seed, the one its draw gives.
+    if (!options.hook)
+        facts.seed = seed;
     facts.seconds = double(timer.nsecsElapsed()) / 1e9;
     facts.taskId = inst->ID();
     if (!report) {

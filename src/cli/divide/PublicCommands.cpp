@@ -504,7 +504,7 @@ int runDrawTeachers(const Arguments &a, QTextStream &out, QTextStream &err)
         err << QStringLiteral("draw-teachers 需要记录文件和班主任名单") << '\n' << publicUsage();
         return kExitUsage;
     }
-    const QString recordPath = a.positional[0];
+    const QString recordPath = QFileInfo(a.positional[0]).absoluteFilePath();
     auto record = loadRecord(recordPath);
     if (!record) {
         err << record.message() << '\n';
