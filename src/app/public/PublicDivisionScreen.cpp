@@ -166,7 +166,9 @@ PublicDivisionScreen::PublicDivisionScreen(TInst *inst, QString programVersion, 
     m_classes->horizontalHeader()->setFont(sized(m_classes, 16, true));
     m_classes->verticalHeader()->hide();
     m_classes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_classes, 1);
+    m_classes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_classes->setMinimumHeight(220);
+    layout->addWidget(m_classes, 3);
     m_lbAims = label(this, "lbAims", 22, true);
     layout->addWidget(m_lbAims);
     m_lbResult = label(this, "lbResult", 16);
@@ -199,8 +201,9 @@ PublicDivisionScreen::PublicDivisionScreen(TInst *inst, QString programVersion, 
     m_teachers->setFont(sized(m_teachers, 16));
     m_teachers->verticalHeader()->hide();
     m_teachers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_teachers->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_teachers->hide();
-    layout->addWidget(m_teachers);
+    layout->addWidget(m_teachers, 1);
 
     auto *papers = new QHBoxLayout;
     auto *roster = button(this, "btnPrintRoster", QStringLiteral("打印名单公示"), 16);
@@ -349,7 +352,6 @@ void PublicDivisionScreen::showResult()
             item->setTextAlignment(Qt::AlignCenter);
             m_classes->setItem(k, c, item);
         }
-    m_classes->resizeColumnsToContents();
     m_classes->resizeRowsToContents();
     m_lbAims->setText(results::aimsMetText(results::buildDivisionReport(*m_inst)));
     m_lbResult->setText(QStringLiteral("结果指纹　%1　（%2）")
@@ -421,7 +423,6 @@ void PublicDivisionScreen::drawTeachers()
         for (int c = 0; c < m_teachers->columnCount(); ++c)
             m_teachers->setItem(k, c, new QTableWidgetItem(cells[c]));
     }
-    m_teachers->resizeColumnsToContents();
     m_teachers->show();
     m_btnTeacherDraw->setEnabled(false);
     m_edTeacherDraw->setEnabled(false);
