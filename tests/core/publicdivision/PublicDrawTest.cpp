@@ -6,6 +6,8 @@
 #include "engine/TEVBook.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
+#include "model/TJu.h"
+#include "model/TSan.h"
 #include "model/TStudent.h"
 #include "model/TStudentList.h"
 #include "support/TaskBuilder.h"
@@ -64,6 +66,38 @@ TEST(PublicDraw, FixedListAndDrawGiveTheGoldenResult)
     auto inst = test::variedTask(11, 90, 4, pvs计数);
     const PublicRunOutcome outcome = divide(*inst, QStringLiteral("12,7,33"));
     EXPECT_EQ(outcome.division.result.toHex().toStdString(), "ae7746454ae9e32f318b6a48f3d83476691f27b9ccb0eb5ea20a375247a9095c");
+}
+
+// The same for a first-grade list: no marks, two categories, twins kept together and
+// sound-alike names kept apart — the groups take other paths through the engine.
+TEST(PublicDraw, AListWithoutMarksGivesTheGoldenResult)
+{
+    test::TaskBuilder builder;
+    builder.tracks(4).division("性别").division("残疾");
+    for (int i = 0; i < 120; ++i)
+        builder.student(QStringLiteral("童%1").arg(i), {},
+                        {(i * 7) % 11 < 6 ? QStringLiteral("男") : QStringLiteral("女"),
+                         i % 29 == 3 ? QStringLiteral("是") : QStringLiteral("否")});
+    auto inst = builder.build();
+    for (int twins = 0; twins < 5; ++twins) {
+        TJuInfo together;
+        together.Add(inst->Students()->at(10 * twins));
+        together.Add(inst->Students()->at(10 * twins + 1));
+        inst->Jus()->Add(together);
+    }
+    for (int pair = 0; pair < 3; ++pair) {
+        TSanInfo apart;
+        apart.Add(inst->Students()->at(60 + 7 * pair));
+        apart.Add(inst->Students()->at(61 + 7 * pair));
+        inst->Sans()->Add(apart);
+    }
+    const PublicRunOutcome outcome = divide(*inst, QStringLiteral("12,7,33"));
+    const std::vector<int> classes = test::classesOf(*inst);
+    for (int twins = 0; twins < 5; ++twins)
+        EXPECT_EQ(classes[std::size_t(10 * twins)], classes[std::size_t(10 * twins + 1)]);
+    for (int pair = 0; pair < 3; ++pair)
+        EXPECT_NE(classes[std::size_t(60 + 7 * pair)], classes[std::size_t(61 + 7 * pair)]);
+    EXPECT_EQ(outcome.division.result.toHex().toStdString(), "cc73f7c9aa7798aab663e7bdc25919d9fb2dbfa6cc80b54f7d324275d8151a2f");
 }
 
 TEST(PublicDraw, SameDrawSameDivisionOtherDrawOtherDivision)
