@@ -3,7 +3,6 @@
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
 #include "divide/DivideHook.h"
-#include "publicdivision/TeacherList.h"
 #include "divide/TerminalProgress.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
@@ -14,6 +13,7 @@
 #include "publicdivision/PublicDraw.h"
 #include "publicdivision/PublicRun.h"
 #include "publicdivision/RecordCheck.h"
+#include "publicdivision/TeacherList.h"
 
 #include <QDir>
 #include <QFile>
