@@ -22,6 +22,8 @@ packages=(
   libgtest-dev libgmock-dev python3 python3-openpyxl python3-xlrd python3-xlwt python3-pyftpdlib
   # the parents' look-up page is tried in a real browser, offline
   chromium chromium-driver python3-selenium
+  # tests: the printed PDFs read back (pdftotext) and rendered (pdftoppm)
+  poppler-utils
   # 分班巧手 reads Access files through the mdbtools programs
   mdbtools
   # sanitizer runtime and fuzzing (clang's libFuzzer)

@@ -5,6 +5,7 @@
 #include "app/account/AccountCommands.h"
 #include "app/engine/EngineDialogs.h"
 #include "app/followup/FollowUpCommands.h"
+#include "app/public/PublicDivisionCommand.h"
 #include "app/wizard/NewTaskWizard.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ try {
         fb::app::installEngineDialogs(f);
         fb::app::installNewTaskWizard(f);
         fb::app::installFollowUpCommands(f);
+        fb::app::installPublicDivision(f);
     };
     QApplication::setApplicationName(options.files.ExeBaseName);
     fb::app::Startup startup(std::move(options));

@@ -14,6 +14,7 @@
 #include "model/RandomSource.h"
 #include "model/TInst.h"
 #include "names/ZiYinManager.h"
+#include "divide/DivideHook.h"
 #include "divide/Profile.h"
 #include "divide/SummaryReport.h"
 #include "divide/TerminalProgress.h"
@@ -204,6 +205,7 @@ QString divideUsage()
         "      quenorfb add ID NEWCOMERS          把后来报到的新生编入已分班的任务 (quenorfb add --help)\n"
         "      quenorfb lookup-page ID --out FILE 写家长查询页 (quenorfb lookup-page --help)\n"
         "      quenorfb messages ID --phone-column T --out FILE.csv  写给家长的短信清单\n"
+        "      quenorfb fingerprint | verify | draw-teachers …  公开分班 (quenorfb fingerprint --help)\n"
         "      quenorfb --help | --version\n"
         "  WORKBOOK           学生名单工作簿 (.xlsx, .xls 或 .csv)，第一行为列标题\n"
         "  --classes K        分班数\n"
@@ -512,6 +514,18 @@ public:
             return fail(kExitBadInput, s.message());
         return true;
     }
+    // A public division takes the built task here, before it is registered (DivideHook.h); it
+    // may end the command with its own exit code.
+    bool handOver()
+    {
+        if (!m_options.hook)
+            return true;
+        if (const std::optional<int> done = m_options.hook->built(*m_inst, m_out, m_err)) {
+            m_exitCode = *done;
+            return false;
+        }
+        return true;
+    }
 
     // Saved as created, so a division stopped by a crash still finds its set-up.
     bool registerTask()
@@ -540,7 +554,11 @@ public:
             // As the summary will give it (DivisionReport.h).
             return QStringLiteral("评价 %1").arg(QLocale::c().toString(attainableEvaluation(*book), 'f', 4));
         });
-        auto report = m_inst->Execute(m_settings.轮回上限(), m_random, m_progress, m_cancel);
+        auto report = m_options.hook ? m_options.hook->divide(*m_inst, m_progress, m_cancel)
+                                     : m_inst->Execute(m_settings.轮回上限(), m_random, m_progress, m_cancel);
+        // A public division prints its own seed, the one its draw gives.
+        if (m_options.hook)
+            m_facts.seed.reset();
         m_progress.finish();
         m_progress.setDetail({});
         m_facts.seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -637,8 +655,8 @@ int runDivide(const DivideOptions &options, const CancelToken &cancel, QTextStre
         &DivideRun::resolveOutput,    &DivideRun::openStore,         &DivideRun::loadUserBooks,
         &DivideRun::openWorkbook,     &DivideRun::typeColumns,       &DivideRun::importStudents,
         &DivideRun::createTask,       &DivideRun::addHomonymGroups,  &DivideRun::checkKeepTogether,
-        &DivideRun::registerTask,     &DivideRun::divide,            &DivideRun::exportResult,
-        &DivideRun::printSummary,
+        &DivideRun::handOver,         &DivideRun::registerTask,      &DivideRun::divide,
+        &DivideRun::exportResult,     &DivideRun::printSummary,
     };
     DivideRun run(options, cancel, out, err);
     for (Step step : kSteps) {

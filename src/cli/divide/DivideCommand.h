@@ -18,6 +18,8 @@ class FieldTyping;
 
 namespace fb::cli {
 
+class DivideHook;
+
 // Exit codes of the command.
 enum ExitCode : int {
     kExitOk = 0,
@@ -48,6 +50,7 @@ struct DivideOptions {
     QString by;
     QString classesFrom;
     int threads = 0;      // schools divided at once; 0: one per core
+    DivideHook *hook = nullptr; // the public division's (DivideHook.h); not owned
 };
 
 // Parses the arguments after "divide" (QCommandLineParser); the message says what is wrong.

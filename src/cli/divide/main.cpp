@@ -6,6 +6,7 @@
 #include "divide/DivideCommand.h"
 #include "divide/DistrictCommand.h"
 #include "divide/FamilyCommands.h"
+#include "divide/PublicCommands.h"
 #include "divide/TaskCommands.h"
 
 #include <QCommandLineParser>
@@ -116,6 +117,8 @@ int run(QTextStream &out, QTextStream &err)
 
 int main(int argc, char **argv)
 {
+    if (fb::cli::isPublicCommand(argc, argv))
+        return fb::cli::publicMain(argc, argv);
     g_previousHandler = qInstallMessageHandler(quietHandler);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuenorFB"));
