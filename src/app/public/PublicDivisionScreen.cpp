@@ -353,7 +353,7 @@ void PublicDivisionScreen::showResult()
             m_classes->setItem(k, c, item);
         }
     m_classes->resizeRowsToContents();
-    m_lbAims->setText(results::aimsMetText(results::buildDivisionReport(*m_inst)));
+    m_lbAims->setText(results::aimsLineText(results::buildDivisionReport(*m_inst)));
     m_lbResult->setText(QStringLiteral("结果指纹　%1　（%2）")
                             .arg(shortFingerprint(m_result), QString::fromLatin1(m_result.toHex())));
 }

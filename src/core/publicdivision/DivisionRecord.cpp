@@ -116,7 +116,7 @@ QJsonObject balanceJson(const TInst &inst)
     return {{QStringLiteral("columns"), titles},
             {QStringLiteral("rows"), rows},
             {QStringLiteral("evaluation"), report.evaluation},
-            {QStringLiteral("aims_met"), results::aimsMetText(report)},
+            {QStringLiteral("aims_met"), results::aimsLineText(report)},
             {QStringLiteral("aims"), aims},
             {QStringLiteral("serpentine"), serpentine},
             {QStringLiteral("serpentine_categories"), categoryComparison(inst)}};

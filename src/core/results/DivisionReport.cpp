@@ -225,6 +225,13 @@ QString allAimsMetText()
     return QStringLiteral("全部目标达到");
 }
 
+QString aimsLineText(const DivisionReport &report)
+{
+    if (report.aimCount() > 0 && report.metCount() == report.aimCount())
+        return QStringLiteral("%1（%2 项）").arg(allAimsMetText()).arg(report.aimCount());
+    return aimsMetText(report);
+}
+
 QString metText(const AimRow &aim)
 {
     if (!aim.met)

@@ -100,6 +100,9 @@ DivisionReport buildDivisionReport(const TInst &inst);
 QString aimsMetText(const DivisionReport &report);
 // "全部目标达到": every aim of a division met (the same words in the window and the summary).
 QString allAimsMetText();
+// The line a screen or a record shows: "全部目标达到（6 项）" when every aim is met, else
+// aimsMetText.
+QString aimsLineText(const DivisionReport &report);
 // An aim's 达到 cell: "是", "已最优" or "否".
 QString metText(const AimRow &aim);
 // What the evaluation number means: how an aim is scored, and the most the report can score.

@@ -121,7 +121,8 @@ void PublicDivisionScreenTest::dividesOnTheProjectorAndPrints()
         for (int k = 0; k < 3; ++k)
             total += table->item(k, sizeColumn)->text().toInt();
         QCOMPARE(total, 60);
-        QVERIFY(child<QLabel>(screen, "lbAims")->text().contains(QStringLiteral("项目标中")));
+        // A perfect split is no false alarm on the projector.
+        QVERIFY(child<QLabel>(screen, "lbAims")->text().startsWith(QStringLiteral("全部目标达到")));
         QVERIFY(child<QLabel>(screen, "lbResult")->text().contains(result));
 
         QVERIFY(print->isEnabled());
