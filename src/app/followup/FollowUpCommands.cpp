@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSpinBox>
 
 namespace fb::app {
@@ -41,17 +40,6 @@ TInst *dividedTask(TFormMain &main)
         return nullptr;
     }
     return tab->Inst();
-}
-
-// The whole file or nothing, readable by colleagues: a page or a list is there to be handed on.
-Status writePublished(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::error(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ReadOther);
-    return Status::ok();
 }
 
 QString serials(const std::vector<int> &sn1s)
@@ -136,7 +124,7 @@ void makeFamilyNotice(TFormMain &main, FamilyNoticeDialog::Kind kind)
     }
     if (path.isEmpty())
         return;
-    if (Status written = writePublished(path, bytes); !written) {
+    if (Status written = family::writePublishedFile(path, bytes); !written) {
         MessageBox::warning(&main, written.message());
         return;
     }

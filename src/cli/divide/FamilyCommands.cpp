@@ -7,9 +7,7 @@
 #include "model/TBan.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -103,15 +101,17 @@ Result<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOption
     return task;
 }
 
-// Writes the whole file or nothing; readable by others, as a page to publish must be.
-Status writeFile(const QString &path, const QByteArray &bytes)
+// Writes the file and says what it holds; the command's exit code.
+int publish(const QString &path, const QByteArray &bytes, const QStringList &lines, QTextStream &out,
+            QTextStream &err)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::error(QStringLiteral("无法写入 %1：%2").arg(path, file.errorString()));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ReadOther);
-    return Status::ok();
+    if (const Status written = family::writePublishedFile(path, bytes); !written) {
+        err << written.message() << '\n';
+        return kExitExport;
+    }
+    for (const QString &line : lines)
+        out << line << '\n';
+    return kExitOk;
 }
 
 QString serials(const std::vector<int> &sn1s)
@@ -190,17 +190,12 @@ int runLookupPageCommand(const QStringList &arguments, QTextStream &out, QTextSt
         err << page.message() << '\n';
         return kExitBadInput;
     }
-    if (const Status written = writeFile(p.outPath, page->html); !written) {
-        err << written.message() << '\n';
-        return kExitExport;
-    }
-    out << QStringLiteral("查询页已写入 %1（%2 名学生可查）").arg(p.outPath).arg(page->entries) << '\n';
+    QStringList lines{QStringLiteral("查询页已写入 %1（%2 名学生可查）").arg(p.outPath).arg(page->entries)};
     if (!page->withoutNumber.empty())
-        out << QStringLiteral("以下 %1 名学生没有%2，查不到：第 %3 名")
-                   .arg(page->withoutNumber.size())
-                   .arg(rule.column, serials(page->withoutNumber))
-            << '\n';
-    return kExitOk;
+        lines << QStringLiteral("以下 %1 名学生没有%2，查不到：第 %3 名")
+                     .arg(page->withoutNumber.size())
+                     .arg(rule.column, serials(page->withoutNumber));
+    return publish(p.outPath, page->html, lines, out, err);
 }
 
 int runMessagesCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -229,15 +224,10 @@ int runMessagesCommand(const QStringList &arguments, QTextStream &out, QTextStre
         err << list.message() << '\n';
         return kExitBadInput;
     }
-    if (const Status written = writeFile(p.outPath, list->csv); !written) {
-        err << written.message() << '\n';
-        return kExitExport;
-    }
-    out << QStringLiteral("短信清单已写入 %1（%2 条）").arg(p.outPath).arg(list->rows) << '\n';
+    QStringList lines{QStringLiteral("短信清单已写入 %1（%2 条）").arg(p.outPath).arg(list->rows)};
     if (!list->withoutPhone.empty())
-        out << QStringLiteral("以下 %1 名学生没有电话号码：第 %2 名").arg(list->withoutPhone.size()).arg(serials(list->withoutPhone))
-            << '\n';
-    return kExitOk;
+        lines << QStringLiteral("以下 %1 名学生没有电话号码：第 %2 名").arg(list->withoutPhone.size()).arg(serials(list->withoutPhone));
+    return publish(p.outPath, list->csv, lines, out, err);
 }
 
 } // namespace fb::cli

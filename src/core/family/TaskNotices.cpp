@@ -5,7 +5,9 @@
 #include "workbook/WorkbookReader.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -97,6 +99,16 @@ Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn,
     const bool withTeacher = std::any_of(teachers.begin(), teachers.end(), [](const QString &t) { return !t.isEmpty(); });
     return messageList(*notices, noteNamesOf(inst), phoneColumn,
                        messageTemplate.isEmpty() ? defaultMessageTemplate(withTeacher) : messageTemplate);
+}
+
+Status writePublishedFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Status::error(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther);
+    return Status::ok();
 }
 
 } // namespace fb::family

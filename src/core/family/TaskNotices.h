@@ -33,4 +33,8 @@ Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const
 Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
                                   const QStringList &teachers);
 
+// Writes the whole file or nothing, readable by others: a page or a list is there to be handed
+// on. The message names the file and the reason.
+Status writePublishedFile(const QString &path, const QByteArray &bytes);
+
 } // namespace fb::family
