@@ -3,6 +3,7 @@
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
 #include "divide/DivideHook.h"
+#include "divide/QuietMessages.h"
 #include "divide/TerminalProgress.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
@@ -43,19 +44,6 @@ CancelToken g_cancel;
 extern "C" void onPublicInterrupt(int)
 {
     g_cancel.cancel();
-}
-
-QtMessageHandler g_previousHandler = nullptr;
-
-// As for the plain commands: Qt's note on a missing XDG_RUNTIME_DIR tells a teacher nothing.
-void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 
 QString publicUsage()
@@ -607,7 +595,7 @@ int publicMain(int argc, char **argv)
 {
     // No window is ever shown: the offscreen platform paints the PDFs without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_previousHandler = qInstallMessageHandler(quietHandler);
+    installQuietMessages();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuenorFB"));
     QCoreApplication::setApplicationVersion(kVersion);

@@ -1,5 +1,6 @@
-// quenorfb: divides a school's intake into balanced classes from the command line, lists the
-// saved tasks, exports a saved task's result again and deletes a task.
+// quenorfb: divides a school's intake (or a district's) into balanced classes from the command
+// line, in public too; lists, exports again and deletes the saved tasks; and makes what follows a
+// division: the parents' look-up page, the messages for families, the late arrivals' places.
 
 #include "common/Progress.h"
 #include "divide/ArrivalCommands.h"
@@ -7,6 +8,7 @@
 #include "divide/DistrictCommand.h"
 #include "divide/FamilyCommands.h"
 #include "divide/PublicCommands.h"
+#include "divide/QuietMessages.h"
 #include "divide/TaskCommands.h"
 
 #include <QCommandLineParser>
@@ -37,20 +39,6 @@ void installInterruptHandler()
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
-}
-
-// Qt warns on standard error when XDG_RUNTIME_DIR is not set and falls back to a folder of
-// its own; that says nothing a teacher can act on.
-QtMessageHandler g_previousHandler = nullptr;
-
-void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
 }
 
 int run(QTextStream &out, QTextStream &err)
@@ -119,7 +107,7 @@ int main(int argc, char **argv)
 {
     if (fb::cli::isPublicCommand(argc, argv))
         return fb::cli::publicMain(argc, argv);
-    g_previousHandler = qInstallMessageHandler(quietHandler);
+    fb::cli::installQuietMessages();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuenorFB"));
     QCoreApplication::setApplicationVersion(QStringLiteral(FB_VERSION));
