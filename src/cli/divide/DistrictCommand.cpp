@@ -6,10 +6,12 @@
 #include "divide/DivideCommand.h"
 #include "divide/Profile.h"
 #include "divide/TerminalProgress.h"
+#include "engine/EVAttainable.h"
 #include "engine/HomonymSans.h"
 #include "engine/KeepTogether.h"
 #include "engine/TEVBook.h"
 #include "engine/TentativeSchemes.h"
+#include "family/TaskNotices.h"
 #include "import/NewTaskBuilder.h"
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
@@ -18,6 +20,9 @@
 #include "model/TInst.h"
 #include "model/TStudent.h"
 #include "names/ZiYinManager.h"
+#include "publicdivision/DivisionRecord.h"
+#include "publicdivision/PublicRun.h"
+#include "publicdivision/RecordCheck.h"
 #include "results/DivisionReport.h"
 #include "results/ResultExport.h"
 #include "storage/CoreAdapters.h"
@@ -27,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -60,6 +66,7 @@ struct SchoolJob {
     QStringList notices;
     DivisionRunReport report;
     double seconds = 0.0;
+    std::optional<publicdivision::PublicDivision> division;  // a public run's
 };
 
 // The checks number a school's records from 1; the teacher looks for the row in the list.
@@ -80,7 +87,7 @@ QString listRowsNamed(QString text, const std::vector<int> &listRows)
 }
 
 void divideSchool(SchoolJob &job, const SharedSetup &setup, const DivideOptions &options, const QString &listName,
-                  const CancelToken &cancel)
+                  const DistrictPublic *publicDraw, const CancelToken &cancel)
 {
     QElapsedTimer timer;
     timer.start();
@@ -121,24 +128,33 @@ void divideSchool(SchoolJob &job, const SharedSetup &setup, const DivideOptions 
     }
     if (Status s = KeepTogether::Check(*job.inst); !s)
         return failed(s.message());
-    auto report = job.inst->Execute(setup.settings.轮回上限(), random, quiet, cancel);
-    if (!report)
-        return failed(report.message());
-    job.report = *report;
+    if (publicDraw) {
+        auto run = publicdivision::runPublicDivision(*job.inst, publicDraw->draw, QStringLiteral(FB_VERSION), quiet,
+                                                     cancel);
+        if (!run)
+            return failed(run.message());
+        job.report = run->report;
+        job.division = run->division;
+    } else {
+        auto report = job.inst->Execute(setup.settings.轮回上限(), random, quiet, cancel);
+        if (!report)
+            return failed(report.message());
+        job.report = *report;
+    }
     job.seconds = double(timer.nsecsElapsed()) / 1e9;
 }
 
 // Divides the jobs on `threads` workers, each taking the next school not yet taken; the
 // bar counts finished schools.
 void divideAll(std::vector<std::unique_ptr<SchoolJob>> &jobs, const SharedSetup &setup, const DivideOptions &options,
-               int threads, const CancelToken &cancel, ProgressSink &progress)
+               const DistrictPublic *publicDraw, int threads, const CancelToken &cancel, ProgressSink &progress)
 {
     std::atomic<std::size_t> next{0};
     std::atomic<int> done{0};
     const QString listName = QFileInfo(options.workbook).fileName();
     const auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            divideSchool(*jobs[i], setup, options, listName, cancel);
+            divideSchool(*jobs[i], setup, options, listName, publicDraw, cancel);
             ++done;
         }
     };
@@ -279,13 +295,92 @@ QString fileSafe(QString name)
     return name;
 }
 
+const QString kDistrictKind = QStringLiteral("区县");
+
+// The district's record: the draw, the options and every divided school's own record.
+QJsonObject districtRecord(const std::vector<std::unique_ptr<SchoolJob>> &jobs, const DistrictPublic &p)
+{
+    const QDateTime when = QDateTime::currentDateTime();
+    QJsonArray schools;
+    QJsonArray failed;
+    for (const auto &job : jobs) {
+        if (!job->error.isEmpty()) {
+            failed.append(QJsonObject{{QStringLiteral("school"), job->rows.school}, {QStringLiteral("reason"), job->error}});
+            continue;
+        }
+        schools.append(QJsonObject{
+            {QStringLiteral("school"), job->rows.school},
+            {QStringLiteral("record"),
+             publicdivision::buildDivisionRecord(*job->inst, *job->division, p.options, QStringLiteral(FB_VERSION), when)}});
+    }
+    return {{QStringLiteral("format"), QString::fromUtf8(publicdivision::kRecordFormat)},
+            {QStringLiteral("format_version"), publicdivision::kRecordFormatVersion},
+            {QStringLiteral("kind"), kDistrictKind},
+            {QStringLiteral("version"), QStringLiteral(FB_VERSION)},
+            {QStringLiteral("when"), when.toString(Qt::ISODate)},
+            {QStringLiteral("draw"), QJsonObject{{QStringLiteral("numbers"), [&] {
+                                                      QJsonArray n;
+                                                      for (quint32 v : p.draw.numbers)
+                                                          n.append(double(v));
+                                                      return n;
+                                                  }()},
+                                                 {QStringLiteral("source"), p.draw.bySystem ? QStringLiteral("系统随机")
+                                                                                            : QStringLiteral("现场抽取")}}},
+            {QStringLiteral("options"), p.options},
+            {QStringLiteral("schools"), schools},
+            {QStringLiteral("failed"), failed}};
+}
+
+// The schools divided again against the record: the first difference named, or 结果一致.
+int verifyDistrict(const std::vector<std::unique_ptr<SchoolJob>> &jobs, const QJsonObject &record, QTextStream &out,
+                   QTextStream &err)
+{
+    const QJsonArray schools = record.value(QStringLiteral("schools")).toArray();
+    const auto differs = [&](const QString &text) {
+        err << QStringLiteral("不一致：%1").arg(text) << '\n';
+        return kExitBadInput;
+    };
+    for (const QJsonValue &v : schools) {
+        const QString school = v.toObject().value(QStringLiteral("school")).toString();
+        const QJsonObject schoolRecord = v.toObject().value(QStringLiteral("record")).toObject();
+        const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const auto &j) { return j->rows.school == school; });
+        if (job == jobs.end())
+            return differs(QStringLiteral("%1：%2（名单中没有这所学校）").arg(school, checkOutcomeText(publicdivision::CheckOutcome::ListChanged)));
+        if (!(*job)->error.isEmpty())
+            return differs(QStringLiteral("%1：未能再次分班：%2").arg(school, (*job)->error));
+        using publicdivision::CheckOutcome;
+        CheckOutcome outcome = publicdivision::checkBeforeDivision(schoolRecord, QStringLiteral(FB_VERSION),
+                                                                    (*job)->division->fingerprint);
+        if (outcome == CheckOutcome::Same)
+            outcome = publicdivision::checkResult(schoolRecord, (*job)->division->result);
+        if (outcome != CheckOutcome::Same)
+            return differs(QStringLiteral("%1：%2").arg(school, checkOutcomeText(outcome)));
+    }
+    for (const auto &job : jobs)
+        if (job->error.isEmpty()
+            && std::none_of(schools.begin(), schools.end(), [&](const QJsonValue &v) {
+                   return v.toObject().value(QStringLiteral("school")).toString() == job->rows.school;
+               }))
+            return differs(QStringLiteral("%1：%2（记录中没有这所学校）")
+                               .arg(job->rows.school, checkOutcomeText(publicdivision::CheckOutcome::ListChanged)));
+    out << QStringLiteral("结果一致（%1 所学校）").arg(schools.size()) << '\n';
+    return kExitOk;
+}
+
 } // namespace
 
-int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextStream &out, QTextStream &err)
+bool isDistrictRecord(const QJsonObject &record)
 {
+    return record.value(QStringLiteral("kind")).toString() == kDistrictKind;
+}
+
+int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextStream &out, QTextStream &err,
+                const DistrictPublic *publicDraw)
+{
+    const bool verifying = publicDraw && publicDraw->verify;
     QElapsedTimer clock;
     clock.start();
-    auto folder = outputFolder(options);
+    auto folder = verifying ? Result<QString>(QString()) : outputFolder(options);
     if (!folder) {
         err << folder.message() << '\n';
         return kExitUsage;
@@ -347,11 +442,14 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
                 where.push_back(i);
                 ready.push_back(std::move(jobs[i]));
             }
-        divideAll(ready, setup, options, std::min<int>(threads, int(std::max<std::size_t>(1, ready.size()))), cancel,
+        divideAll(ready, setup, options, publicDraw, std::min<int>(threads, int(std::max<std::size_t>(1, ready.size()))), cancel,
                   progress);
         for (std::size_t k = 0; k < ready.size(); ++k)
             jobs[where[k]] = std::move(ready[k]);
     }
+
+    if (verifying)
+        return verifyDistrict(jobs, *publicDraw->verify, out, err);
 
     // Everything goes to a folder beside the target that takes its name at the end, so a
     // run stopped half-way leaves no half set of results.
@@ -391,6 +489,20 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
     workbook::Workbook summary = summaryBook(jobs, taskIds);
     if (!summary.save(QDir(partial).filePath(QStringLiteral("区县汇总.xlsx"))))
         return abandon(summary.errorString(), kExitExport);
+    if (publicDraw) {
+        if (Status s = family::writePublishedFile(publicDraw->recordPath,
+                                                  publicdivision::recordBytes(districtRecord(jobs, *publicDraw)));
+            !s)
+            return abandon(s.message(), kExitExport);
+        out << QStringLiteral("抽取的号码：%1%2\n")
+                   .arg(publicDraw->draw.joined(), publicDraw->draw.bySystem ? QStringLiteral("（系统抽取）") : QString());
+        for (const auto &job : jobs)
+            if (job->division)
+                out << QStringLiteral("%1：指纹 %2，结果指纹 %3\n")
+                           .arg(job->rows.school, publicdivision::shortFingerprint(job->division->fingerprint.task),
+                                publicdivision::shortFingerprint(job->division->result));
+        out << QStringLiteral("已写出区县分班记录：%1\n").arg(QDir::toNativeSeparators(publicDraw->recordPath));
+    }
     QDir(*folder).removeRecursively();  // an empty folder the user made
     if (!QDir().rename(partial, *folder))
         return abandon(QStringLiteral("无法把 %1 改名为 %2").arg(partial, *folder), kExitExport);
@@ -410,14 +522,14 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
                    .arg(job.rows.listRows.size())
                    .arg(job.classes)
                    .arg(lo == hi ? QString::number(lo) : QStringLiteral("%1–%2").arg(lo).arg(hi))
-                   .arg(c.toString(job.report.evaluation, 'f', 4), taskIds[qsizetype(i)]);
+                   .arg(c.toString(attainableEvaluation(*job.inst->EVBook()), 'f', 4), taskIds[qsizetype(i)]);
     }
-    out << QStringLiteral("共 %1 所学校 %2 名学生，分好 %3 所%4；随机种子 %5，用时 %6 秒（%7 线程）\n结果：%8\n")
+    out << QStringLiteral("共 %1 所学校 %2 名学生，分好 %3 所%4；%5，用时 %6 秒（%7 线程）\n结果：%8\n")
                .arg(jobs.size())
                .arg(students)
                .arg(int(jobs.size()) - failedSchools)
                .arg(failedSchools ? QStringLiteral("，%1 所未分班").arg(failedSchools) : QString())
-               .arg(seed)
+               .arg(publicDraw ? QStringLiteral("公开分班：各校种子由其指纹与号码得出") : QStringLiteral("随机种子 %1").arg(seed))
                .arg(c.toString(double(clock.nsecsElapsed()) / 1e9, 'f', 1))
                .arg(threads)
                .arg(QDir::toNativeSeparators(*folder));

@@ -2,6 +2,7 @@
 
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
+#include "divide/DistrictCommand.h"
 #include "divide/DivideHook.h"
 #include "divide/QuietMessages.h"
 #include "divide/TerminalProgress.h"
@@ -66,7 +67,8 @@ const std::set<QString> kValueOptions{
     QStringLiteral("classes"), QStringLiteral("sheet"),  QStringLiteral("brief"),           QStringLiteral("seed"),
     QStringLiteral("out"),     QStringLiteral("db"),     QStringLiteral("user"),            QStringLiteral("template"),
     QStringLiteral("column"),  QStringLiteral("draw"),   QStringLiteral("together-column"), QStringLiteral("apart-column"),
-    QStringLiteral("record"),  QStringLiteral("roster"), QStringLiteral("representatives")};
+    QStringLiteral("record"),  QStringLiteral("roster"), QStringLiteral("representatives"), QStringLiteral("by"),
+    QStringLiteral("classes-from"), QStringLiteral("threads")};
 
 // Arguments split into options (name, value, the words as given) and positional words.
 struct Arguments {
@@ -129,7 +131,7 @@ Arguments splitArguments(const QStringList &args)
 // The divide options that do not decide the division, left out of the record.
 const std::set<QString> kNotRecorded{QStringLiteral("out"), QStringLiteral("db"), QStringLiteral("user"),
                                      QStringLiteral("template"), QStringLiteral("json"), QStringLiteral("draw"),
-                                     QStringLiteral("record"), QStringLiteral("roster")};
+                                     QStringLiteral("record"), QStringLiteral("roster"), QStringLiteral("threads")};
 
 Status writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -458,6 +460,10 @@ int runPublicDivide(const Arguments &a, const CancelToken &cancel, QTextStream &
         return kExitUsage;
     const QJsonObject recorded{
         {QStringLiteral("arguments"), QJsonArray::fromStringList(a.wordsWithout(kNotRecorded))}};
+    if (!options->by.isEmpty()) {
+        const DistrictPublic district{*draw, *record, recorded, std::nullopt};
+        return runDistrict(*options, cancel, out, err, &district);
+    }
     PublicDivideHook hook(*draw, *record, recorded, out, err);
     options->hook = &hook;
     return runDivide(*options, cancel, out, err);
@@ -481,6 +487,10 @@ int runVerify(const Arguments &a, const CancelToken &cancel, QTextStream &out, Q
     auto options = divideOptionsOf(words, err);
     if (!options)
         return kExitUsage;
+    if (isDistrictRecord(*record)) {
+        const DistrictPublic district{recordDraw(*record), QString(), {}, *record};
+        return runDistrict(*options, cancel, out, err, &district);
+    }
     VerifyHook hook(*record, cancel);
     options->hook = &hook;
     return runDivide(*options, cancel, out, err);
