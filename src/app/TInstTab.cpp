@@ -78,7 +78,8 @@ TInstTab::TInstTab(TInst *inst, TFormMain *mainForm)
     m_lbFingerprint->setObjectName(QStringLiteral("lbFingerprint"));
     m_lbFingerprintFull = new QLabel(this);
     m_lbFingerprintFull->setObjectName(QStringLiteral("lbFingerprintFull"));
-    m_lbFingerprintFull->setEnabled(false);  // greyed: the full value is for copying
+    // Greyed by its colour, not by disabling it, which would stop its selection.
+    m_lbFingerprintFull->setForegroundRole(QPalette::PlaceholderText);
     for (QLabel *label : {m_lbFingerprint, m_lbFingerprintFull}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         line->addWidget(label);

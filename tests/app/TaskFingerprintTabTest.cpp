@@ -38,6 +38,7 @@ void compareShown(TInstTab *tab, const fb::TInst &inst)
     QCOMPARE(full->text(), f.taskHex());
     QVERIFY(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(full->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(shown->isEnabled() && full->isEnabled());  // a disabled label cannot be selected
 }
 
 } // namespace
