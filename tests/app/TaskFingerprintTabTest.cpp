@@ -41,6 +41,24 @@ void compareShown(TInstTab *tab, const fb::TInst &inst)
     QVERIFY(shown->isEnabled() && full->isEnabled());  // a disabled label cannot be selected
 }
 
+// A logged-in main window with the settings dialogs, boxes answered by the recorder.
+struct Window {
+    AppTestEnv env;
+    MessageRecorder messages;
+    std::unique_ptr<AppContext> context = env.loggedInContext();
+    TFormMain main{context.get()};
+
+    Window()
+    {
+        installEngineDialogs(main);
+        main.show();
+    }
+    TInstTab *open(int students, int classes, const QString &brief)
+    {
+        return main.OpenInstTab(buildSampleTask(context->TheInstManager(), students, classes, brief));
+    }
+};
+
 } // namespace
 
 class TaskFingerprintTabTest : public QObject {
@@ -64,14 +82,9 @@ void TaskFingerprintTabTest::followsTheWeightsDialog()
 {
     QFETCH(QStringList, presses);
     QFETCH(bool, changes);
-    AppTestEnv env;
-    MessageRecorder messages;
-    std::unique_ptr<AppContext> context = env.loggedInContext();
-    TFormMain main(context.get());
-    installEngineDialogs(main);
-    main.show();
-    fb::TInst *inst = buildSampleTask(context->TheInstManager(), 60, 3);
-    TInstTab *tab = main.OpenInstTab(inst);
+    Window w;
+    TInstTab *tab = w.open(60, 3, QStringLiteral("2026级新生"));
+    fb::TInst *inst = tab->Inst();
     compareShown(tab, *inst);
     const QString before = tab->findChild<QLabel *>(QStringLiteral("lbFingerprint"))->text();
 
@@ -84,7 +97,7 @@ void TaskFingerprintTabTest::followsTheWeightsDialog()
         for (const QString &button : presses)
             QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
     });
-    Q_EMIT main.weightsDialogRequested(inst);
+    Q_EMIT w.main.weightsDialogRequested(inst);
     QVERIFY(seen);
     QCOMPARE(inst->PC0EBook()->Maverage(), changes ? 2.0 : 1.0);
     compareShown(tab, *inst);
@@ -93,22 +106,17 @@ void TaskFingerprintTabTest::followsTheWeightsDialog()
 
 void TaskFingerprintTabTest::isComputedAgainWhenTheTabIsShown()
 {
-    AppTestEnv env;
-    MessageRecorder messages;
-    std::unique_ptr<AppContext> context = env.loggedInContext();
-    TFormMain main(context.get());
-    main.show();
-    fb::TInst *first = buildSampleTask(context->TheInstManager(), 40, 2, QStringLiteral("甲"));
-    fb::TInst *second = buildSampleTask(context->TheInstManager(), 40, 2, QStringLiteral("乙"));
-    TInstTab *firstTab = main.OpenInstTab(first);
-    main.OpenInstTab(second);
+    Window w;
+    TInstTab *firstTab = w.open(40, 2, QStringLiteral("甲"));
+    fb::TInst *first = firstTab->Inst();
+    w.open(40, 2, QStringLiteral("乙"));
     QVERIFY(!firstTab->isVisible());
 
     // Changed from outside any dialog while its tab is hidden: shown right when it comes back.
-    const auto *w = first->PC0EBook();
-    QVERIFY(first->PC0EBook()->SetValues(w->WishMeet(), 3.0, w->MextremeHLSides(fb::meH), w->MextremeHLSides(fb::meL),
-                                         w->DivisionItem(), w->San(), true));
-    main.Pages()->setCurrentWidget(firstTab);
+    fb::TPC0EBook *book = first->PC0EBook();
+    QVERIFY(book->SetValues(book->WishMeet(), 3.0, book->MextremeHLSides(fb::meH), book->MextremeHLSides(fb::meL),
+                            book->DivisionItem(), book->San(), true));
+    w.main.Pages()->setCurrentWidget(firstTab);
     QVERIFY(firstTab->isVisible());
     compareShown(firstTab, *first);
 }
