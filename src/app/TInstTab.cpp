@@ -13,8 +13,11 @@
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TMexpara.h"
+#include "publicdivision/TaskFingerprint.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -68,9 +71,50 @@ TInstTab::TInstTab(TInst *inst, TFormMain *mainForm)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_instForm);
+
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(6, 2, 6, 2);
+    m_lbFingerprint = new QLabel(this);
+    m_lbFingerprint->setObjectName(QStringLiteral("lbFingerprint"));
+    m_lbFingerprintFull = new QLabel(this);
+    m_lbFingerprintFull->setObjectName(QStringLiteral("lbFingerprintFull"));
+    // Greyed by its colour, not by disabling it, which would stop its selection.
+    m_lbFingerprintFull->setForegroundRole(QPalette::PlaceholderText);
+    for (QLabel *label : {m_lbFingerprint, m_lbFingerprintFull}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        line->addWidget(label);
+    }
+    line->addStretch();
+    layout->addLayout(line);
+    showFingerprint();
 }
 
 TInstTab::~TInstTab() = default;
+
+void TInstTab::showFingerprint()
+{
+    QString text;
+    QString full;
+    try {
+        const publicdivision::TaskFingerprint f = publicdivision::fingerprintTask(*m_inst, QStringLiteral(FB_VERSION));
+        text = QStringLiteral("指纹 ") + publicdivision::shortFingerprint(f.task);
+        full = f.taskHex();
+    } catch (const std::exception &e) {
+        // A task that cannot be copied has no fingerprint; the work in the tab goes on.
+        text = QStringLiteral("指纹 无法计算");
+        full = QString::fromUtf8(e.what());
+    }
+    m_lbFingerprint->setText(text);
+    m_lbFingerprint->setToolTip(full);
+    m_lbFingerprintFull->setText(full);
+    m_lbFingerprintFull->setToolTip(full);
+}
+
+void TInstTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showFingerprint();
+}
 
 QString TInstTab::Caption() const
 {
@@ -94,6 +138,7 @@ bool TInstTab::saveToStore()
     const bool firstFailure = !saved && !m_unsaved;
     m_unsaved = !saved;
     showCaption();
+    showFingerprint();
     if (const int index = m_mainForm->Pages()->indexOf(this); index >= 0)
         m_mainForm->Pages()->setTabToolTip(index, saved ? QString() : saved.message());
     if (firstFailure)

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QWidget>
 
+class QLabel;
 class QTabWidget;
 
 namespace fb::app {
@@ -50,6 +51,13 @@ public:
     // When the task was created: the store's registration, or when the tab opened for a
     // task the store does not hold.
     QDateTime Created() const { return m_created; }
+    // Computes the task's fingerprint again and shows it under the task form: short form as
+    // text, full value beside it and as tooltip. Done on creation, after every save (every
+    // change that decides the division is saved) and when the tab is shown.
+    void showFingerprint();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showCaption();
@@ -57,6 +65,8 @@ private:
     TInst *m_inst;
     TFormInst *m_instForm;
     TFormMain *m_mainForm;
+    QLabel *m_lbFingerprint = nullptr;
+    QLabel *m_lbFingerprintFull = nullptr;
     bool m_unsaved = false;
     QDateTime m_created;
 };
