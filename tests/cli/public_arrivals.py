@@ -90,7 +90,7 @@ def main():
              "one row left out": lambda copy: copy.pop()}
     for name, edit in edits.items():
         code, text = verify(quenorfb, env, db, record, edited(work, newcomers, name, edit))
-        if code != 1 or not text.strip().startswith("新生名单已改变"):
+        if code != 1 or not any(line.startswith("新生名单已改变：") for line in text.splitlines()):
             sys.exit(f"verify after {name}: exit {code}, expected 1 and 新生名单已改变:\n{text}")
 
     drawn = run([quenorfb, "add", task_id, late, "--record", os.path.join(work, "系统.json"),
