@@ -8,6 +8,7 @@ saved again by openpyxl, and names the changed list for each single edit of it. 
 
 usage: public_arrivals.py QUENORFB
 """
+import hashlib
 import json
 import os
 import random
@@ -24,6 +25,17 @@ def verify(quenorfb, env, db, record, newcomers):
     done = subprocess.run([quenorfb, "verify", record, newcomers, "--db", db], env=env,
                           capture_output=True, text=True)
     return done.returncode, done.stdout + done.stderr
+
+
+def write_record(path, record, seal=True):
+    """The record as the program seals it: SHA-256 of the compact JSON with sorted keys."""
+    record = {k: v for k, v in record.items() if k != "seal"}
+    if seal:
+        text = json.dumps(record, sort_keys=True, separators=(",", ":"), ensure_ascii=False)
+        record["seal"] = hashlib.sha256(text.encode("utf-8")).hexdigest()
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(record, f, ensure_ascii=False, indent=4)
+    return path
 
 
 def edited(work, rows, name, edit):
@@ -92,6 +104,18 @@ def main():
         code, text = verify(quenorfb, env, db, record, edited(work, newcomers, name, edit))
         if code != 1 or not any(line.startswith("新生名单已改变：") for line in text.splitlines()):
             sys.exit(f"verify after {name}: exit {code}, expected 1 and 新生名单已改变:\n{text}")
+
+    # A placement edited in the record: sealed again, the placement made again disagrees;
+    # not sealed again, the record itself is found damaged.
+    moved = json.loads(json.dumps(written))
+    moved["placement"][0]["class"] = moved["placement"][0]["class"] % 4 + 1
+    for sealed, reason in ((True, "结果不同：第 1 名新生"), (False, "记录已损坏")):
+        path = write_record(os.path.join(work, f"moved-{sealed}.json"), moved, sealed)
+        code, text = verify(quenorfb, env, db, path, late)
+        if code != 1 or not any(line.startswith(reason) for line in text.splitlines()):
+            sys.exit(f"verify of an edited record (sealed again: {sealed}): exit {code}, expected {reason}:\n{text}")
+    if verify(quenorfb, env, db, write_record(os.path.join(work, "resealed.json"), written), late)[0] != 0:
+        sys.exit("a record sealed again unchanged fails: the test's seal is not the program's")
 
     drawn = run([quenorfb, "add", task_id, late, "--record", os.path.join(work, "系统.json"),
                  "--out", os.path.join(work, "third.xlsx"), "--db", db], env)
