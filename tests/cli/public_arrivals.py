@@ -14,11 +14,10 @@ import os
 import random
 import subprocess
 import sys
-import tempfile
 
 import openpyxl
 
-from late_arrivals import GIVEN, SURNAMES, run, save, student
+from late_arrivals import GIVEN, SURNAMES, run, save, student, workspace
 
 
 def verify(quenorfb, env, db, record, newcomers):
@@ -49,12 +48,10 @@ def edited(work, rows, name, edit):
 def main():
     quenorfb = sys.argv[1]
     rng = random.Random(4018)
-    work = tempfile.mkdtemp(prefix="fb-public-late-")
-    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
-               XDG_DATA_HOME=os.path.join(work, "data"))
+    work, env, db = workspace("fb-public-late-")
+    # verify paints nothing, but runs where the public commands do: without a display.
     env.pop("DISPLAY", None)
     env.pop("QT_QPA_PLATFORM", None)
-    db = "sqlite:" + os.path.join(work, "store.db")
 
     names, rows = set(), []
     while len(rows) < 120:

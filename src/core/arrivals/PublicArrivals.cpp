@@ -17,22 +17,12 @@ namespace fb::publicdivision {
 
 namespace {
 
-QString field(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    t.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-    t.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    t.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    return t;
-}
-
 // "85.0" and "85" are the same mark whichever program saved the list.
 QString mark(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest) : field(text);
+    return ok ? QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest) : canonicalField(text);
 }
 
 QByteArray sha256(const QByteArray &bytes)
@@ -65,13 +55,13 @@ QByteArray canonicalNewcomers(const std::vector<StudentRecord> &newcomers)
 {
     QStringList lines{QStringLiteral("QuenorFB-newcomers-v1"), QStringLiteral("students\t%1").arg(newcomers.size())};
     for (const StudentRecord &r : newcomers) {
-        QStringList cells{field(r.bwk), field(r.wantBan), field(r.xingming), field(r.xingmingYin)};
+        QStringList cells{canonicalField(r.bwk), canonicalField(r.wantBan), canonicalField(r.xingming), canonicalField(r.xingmingYin)};
         for (const QString &m : r.marks)
             cells << mark(m);
         for (const QString &d : r.divisions)
-            cells << field(d);
+            cells << canonicalField(d);
         for (const QString &n : r.notes)
-            cells << field(n);
+            cells << canonicalField(n);
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
