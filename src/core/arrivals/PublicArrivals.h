@@ -34,7 +34,8 @@ struct ArrivalFingerprint {
     QByteArray task;
 };
 
-// Records in list order, one line each, fields split by a tab: bwk, preset class, name, name
+// UTF-8 text: "QuenorFB-newcomers-v1", "students <TAB> count", then the records in list order,
+// one line each, fields split by a tab: bwk, preset class, name, name
 // reading, then marks, division values, notes; texts trimmed and escaped as canonicalList()
 // does, a number written in its shortest form.
 QByteArray canonicalNewcomers(const std::vector<StudentRecord> &newcomers);
