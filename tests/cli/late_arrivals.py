@@ -50,13 +50,18 @@ def classes_by_number(path):
     return {str(r[t.index("考号")]): int(r[t.index("录取班级")]) for r in rows[1:] if r[t.index("姓名")]}
 
 
+def workspace(prefix):
+    """A fresh folder with a private profile and store: (folder, environment, store)."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+               XDG_DATA_HOME=os.path.join(work, "data"))
+    return work, env, "sqlite:" + os.path.join(work, "store.db")
+
+
 def main():
     quenorfb = sys.argv[1]
     rng = random.Random(2027)
-    work = tempfile.mkdtemp(prefix="fb-late-")
-    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
-               XDG_DATA_HOME=os.path.join(work, "data"))
-    db = "sqlite:" + os.path.join(work, "store.db")
+    work, env, db = workspace("fb-late-")
 
     names = set()
     rows = [student(rng, "K0001", "张磊")]

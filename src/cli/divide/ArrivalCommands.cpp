@@ -1,10 +1,12 @@
 #include "divide/ArrivalCommands.h"
 
 #include "arrivals/LateArrivals.h"
+#include "arrivals/PublicArrivals.h"
 #include "common/ProgramData.h"
 #include "common/Progress.h"
 #include "divide/DivideCommand.h"
 #include "divide/Profile.h"
+#include "divide/PublicCommands.h"
 #include "divide/SummaryReport.h"
 #include "divide/TerminalProgress.h"
 #include "engine/TEVBook.h"
@@ -15,10 +17,13 @@
 #include "model/TInst.h"
 #include "model/TStudent.h"
 #include "names/ZiYinManager.h"
+#include "publicdivision/DivisionRecord.h"
+#include "publicdivision/PublicDraw.h"
 #include "results/ResultExport.h"
 #include "storage/CoreAdapters.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -37,6 +42,9 @@ struct AddOptions {
     QStringList apart;
     bool homonyms = true;
     std::optional<quint32> seed;
+    // A public late arrival: the numbers drawn (none: drawn by the system) and the record.
+    std::optional<publicdivision::DrawNumbers> draw;
+    QString record;
     QString out;
     QString db;
     QString user;
@@ -58,11 +66,13 @@ std::variant<AddOptions, Failure, int> parse(const QStringList &arguments, QText
     const QCommandLineOption apart(QStringLiteral("apart-column"), QString(), QStringLiteral("T"));
     const QCommandLineOption noHomonyms(QStringLiteral("no-homonyms"));
     const QCommandLineOption seed(QStringLiteral("seed"), QString(), QStringLiteral("N"));
+    const QCommandLineOption draw(QStringLiteral("draw"), QString(), QStringLiteral("N,N"));
+    const QCommandLineOption record(QStringLiteral("record"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption outFile(QStringLiteral("out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("STORE"));
     const QCommandLineOption user(QStringLiteral("user"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({sheet, maxGap, together, apart, noHomonyms, seed, outFile, db, user, help});
+    parser.addOptions({sheet, maxGap, together, apart, noHomonyms, seed, draw, record, outFile, db, user, help});
     if (!parser.parse(QStringList{QStringLiteral("add")} + arguments))
         return Failure{parser.unknownOptionNames().isEmpty()
                            ? parser.errorText()
@@ -93,6 +103,24 @@ std::variant<AddOptions, Failure, int> parse(const QStringList &arguments, QText
         if (!ok)
             return Failure{QStringLiteral("--seed 须是非负整数：%1").arg(parser.value(seed)), kExitUsage};
     }
+    if (parser.isSet(draw) && !parser.isSet(record))
+        return Failure{QStringLiteral("--draw 须与 --record 同用：公开补录的结果写入补录记录"), kExitUsage};
+    if (parser.isSet(record)) {
+        if (o.seed)
+            return Failure{QStringLiteral("公开补录的种子由指纹与抽取的号码得出，不能用 --seed"), kExitUsage};
+        auto resolved = resolveRecordPath(parser.value(record));
+        if (!resolved)
+            return Failure{resolved.message(), kExitUsage};
+        o.record = *resolved;
+        if (parser.isSet(draw)) {
+            auto typed = publicdivision::parseDrawNumbers(parser.value(draw));
+            if (!typed)
+                return Failure{typed.message(), kExitUsage};
+            o.draw = *typed;
+        } else {
+            o.draw = publicdivision::systemDrawNumbers();
+        }
+    }
     o.together = parser.values(together);
     o.apart = parser.values(apart);
     o.homonyms = !parser.isSet(noHomonyms);
@@ -122,6 +150,30 @@ std::variant<std::vector<StudentRecord>, Failure> readNewcomers(const AddOptions
         err << QStringLiteral("注意：") << notice << '\n';
     return std::move(list->records);
 }
+
+// The account, the divided task and its newcomers, as `add` and its check read them.
+struct Inputs {
+    Profile profile;
+    std::unique_ptr<TInst> task;
+    std::vector<StudentRecord> newcomers;
+};
+
+std::variant<Inputs, Failure> readInputs(const AddOptions &o, ProgressSink &progress, const CancelToken &cancel,
+                                         QTextStream &err)
+{
+    auto profile = openProfile({o.db, o.user});
+    if (!profile)
+        return Failure{profile.message(), kExitStore};
+    auto task = profile->server.openTask(profile->user.UserCode, o.taskId);
+    if (!task)
+        return Failure{task.message(), kExitStore};
+    auto read = readNewcomers(o, **task, *profile, progress, cancel, err);
+    if (auto *f = std::get_if<Failure>(&read))
+        return *f;
+    return Inputs{std::move(*profile), std::move(*task), std::get<std::vector<StudentRecord>>(std::move(read))};
+}
+
+const QString kVersion = QStringLiteral(FB_VERSION);
 
 QString number(double value)
 {
@@ -165,34 +217,39 @@ int run(const AddOptions &o, const CancelToken &cancel, QTextStream &out, QTextS
         outPath = *resolved;
     }
     TerminalProgress progress(stderr);
-    auto profile = openProfile({o.db, o.user});
-    if (!profile) {
-        err << profile.message() << '\n';
-        return kExitStore;
-    }
-    const QString userCode = profile->user.UserCode;
-    auto task = profile->server.openTask(userCode, o.taskId);
-    if (!task) {
-        err << task.message() << '\n';
-        return kExitStore;
-    }
-    auto read = readNewcomers(o, **task, *profile, progress, cancel, err);
+    auto read = readInputs(o, progress, cancel, err);
     if (auto *f = std::get_if<Failure>(&read)) {
         err << f->message << '\n';
         return f->exitCode;
     }
-    const auto &newcomers = std::get<std::vector<StudentRecord>>(read);
+    Inputs &inputs = std::get<Inputs>(read);
+    Profile &profile = inputs.profile;
+    const TInst &task = *inputs.task;
+    const QString userCode = profile.user.UserCode;
+    const auto &newcomers = inputs.newcomers;
 
     LateArrivalOptions options;
     options.maxSizeGap = o.maxGap;
     options.togetherColumns = o.together;
     options.apartColumns = o.apart;
     options.homonyms = o.homonyms;
-    const quint32 seed = o.seed.value_or(QRandomGenerator::system()->generate());
-    RandomSource random = RandomSource::seeded(seed);
     QElapsedTimer timer;
     timer.start();
-    auto placed = placeLateArrivals(**task, newcomers, options, random, progress, cancel);
+    quint32 seed = 0;
+    std::optional<publicdivision::PublicArrival> arrival;
+    auto placed = [&]() -> Result<LateArrivalOutcome> {
+        if (!o.draw) {
+            seed = o.seed.value_or(QRandomGenerator::system()->generate());
+            RandomSource random = RandomSource::seeded(seed);
+            return placeLateArrivals(task, newcomers, options, random, progress, cancel);
+        }
+        auto p = publicdivision::placePublicArrivals(task, newcomers, options, *o.draw, kVersion, progress, cancel);
+        if (!p)
+            return p.status();
+        seed = publicdivision::engineSeed(p->arrival.drawDigest);
+        arrival = p->arrival;
+        return std::move(p->placed);
+    }();
     progress.finish();
     if (!placed) {
         err << placed.message() << '\n';
@@ -205,8 +262,8 @@ int run(const AddOptions &o, const CancelToken &cancel, QTextStream &out, QTextS
 
     // A new task: the division the families were told of stays as it was.
     TInst &done = *placed->task;
-    done.SetTaskBrief(QStringLiteral("%1（补录%2人）").arg((*task)->TaskBrief()).arg(newcomers.size()));
-    auto registered = profile->server.registerImportedTask(userCode, done);
+    done.SetTaskBrief(QStringLiteral("%1（补录%2人）").arg(task.TaskBrief()).arg(newcomers.size()));
+    auto registered = profile.server.registerImportedTask(userCode, done);
     if (!registered) {
         err << registered.message() << '\n';
         return kExitStore;
@@ -221,16 +278,34 @@ int run(const AddOptions &o, const CancelToken &cancel, QTextStream &out, QTextS
         return kExitExport;
     }
 
+    if (arrival) {
+        const QJsonObject record = publicdivision::buildArrivalRecord(o.taskId, o.sheet, task, *arrival, *placed,
+                                                                      options, kVersion, QDateTime::currentDateTime());
+        if (Status s = writeFile(o.record, publicdivision::recordBytes(record)); !s) {
+            err << s.message() << '\n';
+            return kExitExport;
+        }
+        out << QStringLiteral("补录指纹：%1（%2）\n")
+                   .arg(publicdivision::shortFingerprint(arrival->fingerprint.task),
+                        QString::fromLatin1(arrival->fingerprint.task.toHex()));
+        out << QStringLiteral("抽取的号码：%1（%2）\n")
+                   .arg(arrival->draw.joined(),
+                        arrival->draw.bySystem ? QStringLiteral("系统随机抽取") : QStringLiteral("现场抽取"));
+        out << QStringLiteral("种子：%1（由指纹与号码得出）\n").arg(seed);
+        out << QStringLiteral("结果指纹：%1（%2）\n")
+                   .arg(publicdivision::shortFingerprint(arrival->result), QString::fromLatin1(arrival->result.toHex()));
+        out << QStringLiteral("已写出补录记录：%1\n").arg(QDir::toNativeSeparators(o.record));
+    }
     out << QStringLiteral("已将 %1 名新生编入任务 %2 的班级，原有学生均未调动；结果保存为新任务 %3\n")
                .arg(newcomers.size())
                .arg(o.taskId, *registered);
-    const int earlier = (*task)->Students()->Count();
+    const int earlier = task.Students()->Count();
     for (std::size_t i = 0; i < newcomers.size(); ++i)
         out << QStringLiteral("  %1 → %2班\n").arg(done.Students()->at(earlier + int(i))->Xingming())
                    .arg(placed->newcomerClasses[i]);
     out << QStringLiteral("班级人数：%1 → %2\n").arg(sizes(placed->sizesBefore), sizes(placed->sizesAfter));
     out << QStringLiteral("评价：%1 → %2\n").arg(number(placed->evaluationBefore), number(placed->evaluationAfter));
-    for (const QString &line : subjectChanges(**task, done))
+    for (const QString &line : subjectChanges(task, done))
         out << line << '\n';
     RunFacts facts;
     facts.seed = seed;
@@ -260,8 +335,50 @@ QString addUsage()
         "  --apart-column T   T 列值相同的学生分开（默认：任务的互斥组所依据的列）\n"
         "  --no-homonyms      不把与已有学生同名同音的新生分开\n"
         "  --seed N           随机种子，同一种子得同一结果\n"
+        "  --record FILE      公开补录：种子由原任务、新生名单与选项的指纹和抽取的号码得出，\n"
+        "                     补录记录 (JSON) 写入 FILE；quenorfb verify FILE NEWCOMERS 核对\n"
+        "  --draw N,N,…       现场抽取的号码；不给出时由系统随机抽取并打印\n"
         "  --out FILE         结果工作簿，默认“<任务简述>（补录N人）_分班结果.xls”\n"
         "  --db STORE / --user CODE  同 quenorfb divide\n");
+}
+
+int runVerifyArrivals(const QJsonObject &record, const QString &newcomers, const QString &db, const QString &user,
+                      const CancelToken &cancel, QTextStream &out, QTextStream &err)
+{
+    AddOptions o;
+    o.taskId = record.value(QStringLiteral("task_id")).toString();
+    o.workbook = newcomers;
+    o.sheet = record.value(QStringLiteral("options")).toObject().value(QStringLiteral("sheet")).toString();
+    o.db = db;
+    o.user = user;
+    TerminalProgress progress(stderr);
+    auto read = readInputs(o, progress, cancel, err);
+    if (auto *f = std::get_if<Failure>(&read)) {
+        err << f->message << '\n';
+        return f->exitCode;
+    }
+    const Inputs &inputs = std::get<Inputs>(read);
+    const LateArrivalOptions options = publicdivision::recordArrivalOptions(record);
+    const auto fingerprint = publicdivision::fingerprintArrivals(*inputs.task, inputs.newcomers, options, kVersion);
+    QString difference = publicdivision::arrivalInputDifference(record, kVersion, fingerprint);
+    if (difference.isEmpty()) {
+        auto again = publicdivision::placePublicArrivals(*inputs.task, inputs.newcomers, options,
+                                                         publicdivision::recordDraw(record), kVersion, progress, cancel);
+        progress.finish();
+        if (!again) {
+            err << again.message() << '\n';
+            return kExitBadInput;
+        }
+        difference = publicdivision::arrivalResultDifference(record, *again);
+    }
+    if (!difference.isEmpty()) {
+        err << difference << '\n';
+        return kExitBadInput;
+    }
+    out << QStringLiteral("结果一致\n");
+    out << QStringLiteral("结果指纹：%1\n").arg(record.value(QStringLiteral("fingerprints")).toObject()
+                                                  .value(QStringLiteral("result")).toString());
+    return kExitOk;
 }
 
 int runAddCommand(const QStringList &arguments, const CancelToken &cancel, QTextStream &out, QTextStream &err)

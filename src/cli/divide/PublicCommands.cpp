@@ -1,6 +1,7 @@
 #include "divide/PublicCommands.h"
 
 #include "common/Progress.h"
+#include "divide/ArrivalCommands.h"
 #include "divide/DivideCommand.h"
 #include "divide/DistrictCommand.h"
 #include "divide/DivideHook.h"
@@ -11,6 +12,7 @@
 #include "model/TStudent.h"
 #include "model/TStudentList.h"
 #include "print/PublicPapers.h"
+#include "arrivals/PublicArrivals.h"
 #include "publicdivision/DivisionRecord.h"
 #include "publicdivision/PublicDraw.h"
 #include "publicdivision/PublicRun.h"
@@ -34,6 +36,29 @@
 
 namespace fb::cli {
 
+Status writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Status::error(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
+    return Status::ok();
+}
+
+Result<QString> resolveRecordPath(const QString &path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    if (info.isDir())
+        return Result<QString>::error(QStringLiteral("--record %1 是文件夹，请给出记录文件名").arg(path));
+    QString file = info.filePath();
+    if (info.suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) != 0)
+        file += QStringLiteral(".json");
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return Result<QString>::error(
+            QStringLiteral("--record %1：文件夹 %2 不存在或不能写入").arg(path, QDir::toNativeSeparators(folder.filePath())));
+    return file;
+}
+
 namespace {
 
 using namespace fb::publicdivision;
@@ -54,6 +79,7 @@ QString publicUsage()
         "      quenorfb divide WORKBOOK --classes K [分班选项] [--draw 12,7,33] --record 记录.json\n"
         "      quenorfb draw-teachers 记录.json 班主任.xlsx [--draw 5,9] [--representatives N]\n"
         "      quenorfb verify 记录.json WORKBOOK [--db STORE] [--user CODE]\n"
+        "      quenorfb verify 补录记录.json NEWCOMERS [--db STORE] [--user CODE]（从库中的原任务重新补录）\n"
         "  --draw N,N,…       现场抽取的号码(摇号球、骰子)；不给出时由系统随机抽取并打印\n"
         "  --record FILE      分班记录 (JSON)；记录的 PDF 与班级名单 PDF 写在其旁\n"
         "  --roster FILE      名单公示 PDF\n"
@@ -133,34 +159,11 @@ const std::set<QString> kNotRecorded{QStringLiteral("out"), QStringLiteral("db")
                                      QStringLiteral("template"), QStringLiteral("json"), QStringLiteral("draw"),
                                      QStringLiteral("record"), QStringLiteral("roster"), QStringLiteral("threads")};
 
-Status writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::error(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
-    return Status::ok();
-}
-
 // RECORD.json → RECORD<suffix>
 QString besideRecord(const QString &recordPath, const QString &suffix)
 {
     const QFileInfo info(recordPath);
     return info.dir().filePath(info.completeBaseName() + suffix);
-}
-
-Result<QString> resolveRecordPath(const QString &path)
-{
-    QFileInfo info(QFileInfo(path).absoluteFilePath());
-    if (info.isDir())
-        return Result<QString>::error(QStringLiteral("--record %1 是文件夹，请给出记录文件名").arg(path));
-    QString file = info.filePath();
-    if (info.suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) != 0)
-        file += QStringLiteral(".json");
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir() || !folder.isWritable())
-        return Result<QString>::error(
-            QStringLiteral("--record %1：文件夹 %2 不存在或不能写入").arg(path, QDir::toNativeSeparators(folder.filePath())));
-    return file;
 }
 
 Result<QJsonObject> loadRecord(const QString &path)
@@ -480,6 +483,9 @@ int runVerify(const Arguments &a, const CancelToken &cancel, QTextStream &out, Q
         err << record.message() << '\n';
         return kExitBadInput;
     }
+    if (isArrivalRecord(*record))
+        return runVerifyArrivals(*record, a.positional[1], a.value(QStringLiteral("db")), a.value(QStringLiteral("user")),
+                                 cancel, out, err);
     QStringList words{a.positional[1]};
     for (const QJsonValue &w : record->value(QStringLiteral("options")).toObject().value(QStringLiteral("arguments")).toArray())
         words << w.toString();

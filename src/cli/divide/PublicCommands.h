@@ -12,10 +12,23 @@
 //   quenorfb verify RECORD.json LIST [--db STORE] [--user CODE]
 //       divides again from the list and the recorded draw: exit 0 and "结果一致", else
 //       exit 1 and the first difference.
+//   quenorfb verify ARRIVALS.json NEWCOMERS [--db STORE] [--user CODE]
+//       a late-arrival record (quenorfb add --record): the newcomers placed again into the
+//       task stored under the recorded ID.
 // These commands paint PDFs, so they run on a QGuiApplication of the offscreen platform —
 // never a window, no display needed.
 
+#include "common/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
 namespace fb::cli {
+
+// The record's file: a .json name in a writable folder.
+Result<QString> resolveRecordPath(const QString &path);
+// Written whole or not at all.
+Status writeFile(const QString &path, const QByteArray &bytes);
 
 // The arguments (as main receives them) name one of the commands above.
 bool isPublicCommand(int argc, char **argv);

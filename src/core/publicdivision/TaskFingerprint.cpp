@@ -14,9 +14,7 @@
 
 namespace fb::publicdivision {
 
-namespace {
-
-QString field(const QString &text)
+QString canonicalField(const QString &text)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -25,6 +23,8 @@ QString field(const QString &text)
     t.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     return t;
 }
+
+namespace {
 
 QByteArray sha256(const QByteArray &bytes)
 {
@@ -50,13 +50,13 @@ QByteArray canonicalList(const TInst &inst)
     const TStudentFieldInfos &fields = *inst.StudentFieldInfos();
     lines << QStringLiteral("columns\t%1").arg(fields.Count());
     for (const auto &f : fields)
-        lines << StudentFieldKindToString(f->StudentFieldKind()) + QLatin1Char('\t') + field(f->Name());
+        lines << StudentFieldKindToString(f->StudentFieldKind()) + QLatin1Char('\t') + canonicalField(f->Name());
     const TMSubjects &subjects = *inst.MSubjects();
     lines << QStringLiteral("students\t%1").arg(inst.Students()->Count());
     for (const auto &s : *inst.Students()) {
         QStringList cells{BWKToString(s->BWK()),
                           s->WantBanSN1() > 0 ? QString::number(s->WantBanSN1()) : QString(),
-                          field(s->Xingming())};
+                          canonicalField(s->Xingming())};
         for (int m = 0; m < subjects.Count(); ++m) {
             if (subjects.at(m)->MSubjectKind() != mskDK)
                 continue;
@@ -65,9 +65,9 @@ QByteArray canonicalList(const TInst &inst)
                                       : QLocale::c().toString(mark.MarkValue, 'g', QLocale::FloatingPointShortest));
         }
         for (const TStudentDSubject &d : s->DSubjects())
-            cells << field(d.DivisionedItemAsString);
+            cells << canonicalField(d.DivisionedItemAsString);
         for (const TStudentNote &n : s->Notes())
-            cells << field(n.Value);
+            cells << canonicalField(n.Value);
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';

@@ -39,6 +39,9 @@ struct TaskFingerprint {
     QString taskHex() const { return QString::fromLatin1(task.toHex()); }
 };
 
+// A text as canonicalList() writes it: trimmed, tab, line breaks and backslash escaped.
+QString canonicalField(const QString &text);
+
 QByteArray canonicalList(const TInst &inst);
 
 // The task's fingerprint, divided or not (a divided task is read as it was before).
