@@ -3,9 +3,9 @@
 // a whole walks this table instead of naming each field: the task snapshot (in the table's
 // order), the account store (a column of "Users" named like the field), a new account's
 // values (the defaults of EngineSettings), the validity check, the captions of the settings
-// dialogs and the account record read at login (storage::UserInfo::engine) for the settings
-// it holds. A new setting is a member of EngineSettings with its default, one line here and
-// its column in the schema (sql/).
+// dialogs and the account record read at login, for the settings it holds (loginRecord). A
+// new setting is a member of EngineSettings with its default, one line here and its column in
+// the schema (sql/).
 
 #include "model/EngineSettings.h"
 
