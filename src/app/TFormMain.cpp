@@ -378,7 +378,7 @@ void TFormMain::applyUserToHeader()
     m_btnPaike->setText(user.牌名CH + QStringLiteral("排课"));
     m_btnPaike->setVisible(!user.PaikePage.isEmpty());
     MenuAction(QStringLiteral("mi显示预设班级"))->setChecked(user.预设班级可见);
-    MenuAction(QStringLiteral("miExecuteBest"))->setChecked(user.ExecuteBest);
+    MenuAction(QStringLiteral("miExecuteBest"))->setChecked(user.engine.ExecuteBest);
     // The lists shared by every account are for those who may edit them.
     if (!m_context->MayEditSharedLists())
         for (const char *shared : {"mi字段映射规则", "mi多音字常用音"})

@@ -60,9 +60,9 @@ void TFormMain::RunDivision()
         form->DoOfUnExecuted();
     }
 
-    const int limit = m_context->LoggedIn() && m_context->User().ExecuteBest
+    const int limit = m_context->LoggedIn() && m_context->User().engine.ExecuteBest
                           ? -1
-                          : (m_context->LoggedIn() ? m_context->User().ExecuteFastTripCountUpperLimit
+                          : (m_context->LoggedIn() ? m_context->User().engine.ExecuteFastTripCountUpperLimit
                                                    : inst->Settings().ExecuteFastTripCountUpperLimit);
     // A list without marks is divided by its categories alone: the teacher is told which.
     if (const QString notice = results::withoutMarksNotice(*inst); !notice.isEmpty())

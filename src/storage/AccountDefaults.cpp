@@ -14,23 +14,17 @@ const NewAccountValues &newAccountDefaults()
         NewAccountValues v;
         UserInfo &u = v.info;
         u.MenuedTracks = {4, 6, 8, 10, 12};
-        u.ExecuteFastTripCountUpperLimit = engine.ExecuteFastTripCountUpperLimit;
-        u.ExecuteBest = engine.ExecuteBest;
         u.PBStyle = PBStyleToString(engine.PBStyle);
-        u.AutoGenHMexparas = engine.AutoGenHMexparas;
-        u.AutoGenLMexparas = engine.AutoGenLMexparas;
-        u.XingmingYinEnabled = engine.XingmingYinEnabled;
         u.自动分班时机 = 1;
         // The header shows 牌名CH + "分班" and 牌名EN + "FB" + the initial of 系列EN.
         u.牌名CH = QStringLiteral("智能");
         u.牌名EN = QStringLiteral("Quenor");
         u.系列EN = QStringLiteral("Class Division");
         u.Producer = QStringLiteral("QuenorFB");
-        u.DivisionThreshold = engine.DivisionThreshold;
         u.AutoZK = true;
         u.预设班级可见 = false;
-        u.OTCK = engine.OTCK;
 
+        u.engine = engine;
         v.engine = engine;
 
         // Warnings off, but cordons the settings dialog accepts as they stand.

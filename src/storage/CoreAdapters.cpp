@@ -2,6 +2,7 @@
 
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
+#include "model/EngineSettingFields.h"
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TStudent.h"
@@ -9,6 +10,7 @@
 #include "names/ZiYinManager.h"
 
 #include <optional>
+#include <variant>
 
 namespace fb::storage {
 
@@ -18,13 +20,9 @@ Result<EngineSettings> loadEngineSettings(const Server &server, const UserInfo &
     if (!settings)
         return settings.status();
     // The login record's copies come first: the windows change them there as they save them.
-    settings->AutoGenHMexparas = user.AutoGenHMexparas;
-    settings->AutoGenLMexparas = user.AutoGenLMexparas;
-    settings->XingmingYinEnabled = user.XingmingYinEnabled;
-    settings->DivisionThreshold = user.DivisionThreshold;
-    settings->OTCK = user.OTCK;
-    settings->ExecuteFastTripCountUpperLimit = user.ExecuteFastTripCountUpperLimit;
-    settings->ExecuteBest = user.ExecuteBest;
+    for (const EngineSettingField &f : engineSettingFields())
+        if (f.loginRecord)
+            std::visit([&](auto member) { (*settings).*member = user.engine.*member; }, f.member);
     if (Status ok = settings->validate(); !ok)
         return ok;
     return settings;

@@ -11,17 +11,14 @@
 namespace fb::storage {
 
 // The account record read at login (table "Users"). Every field is the column of the same name.
-// The engine's columns among them are copies the windows read; a task's settings are read
-// afresh through the settings table (model/EngineSettingFields.h).
+// `engine` holds the settings the windows read and change here: the fields of the settings
+// table marked loginRecord (model/EngineSettingFields.h), each from its column; its other
+// fields keep their defaults and mean nothing. A task's settings are read afresh through the
+// settings table and take these copies over the stored columns (loadEngineSettings).
 struct UserInfo {
     QString UserCode;                         // "UserCode"
     QList<int> MenuedTracks;                  // "MenuedTracks": decimal numbers joined by ","
-    int ExecuteFastTripCountUpperLimit = 0;   // "ExecuteFastTripCountUpperLimit"
-    bool ExecuteBest = false;                 // "ExecuteBest"
     QString PBStyle;                          // "PBStyle": "分值" or "名次"
-    bool AutoGenHMexparas = false;            // "AutoGenHMexparas"
-    bool AutoGenLMexparas = false;            // "AutoGenLMexparas"
-    bool XingmingYinEnabled = false;          // "XingmingYinEnabled"
     int 自动分班时机 = 0;                      // "自动分班时机": 0 at once, 1 ask, other never
     QString 牌名CH;                            // "牌名CH"
     QString 牌名EN;                            // "牌名EN"
@@ -41,10 +38,9 @@ struct UserInfo {
     QString ExportAfterPage;                  // "ExportAfterPage"
     QString LogoutBeforeMessage;              // "LogoutBeforeMessage"
     QString LogoutBeforePage;                 // "LogoutBeforePage"
-    double DivisionThreshold = 0.0;           // "DivisionThreshold"
     bool AutoZK = false;                      // "AutoZK"
     bool 预设班级可见 = false;                  // "预设班级可见"
-    int OTCK = 0;                             // "OTCK"
+    EngineSettings engine;                    // the loginRecord fields of the settings table
     // "IsAdmin": may edit the lists shared by every account (field-name rules, usual
     // readings). Not part of userInfoColumns(): read at login beside them.
     bool IsAdmin = false;

@@ -9,34 +9,71 @@
 
 namespace fb::storage::detail {
 
+namespace {
 
-const QStringList &userInfoColumns()
+// The columns of UserInfo outside `engine`, in the order userInfoValues() gives them.
+const QStringList &plainUserInfoColumns()
 {
     static const QStringList columns{
-        QStringLiteral("MenuedTracks"), QStringLiteral("ExecuteFastTripCountUpperLimit"),
-        QStringLiteral("ExecuteBest"), QStringLiteral("PBStyle"), QStringLiteral("AutoGenHMexparas"),
-        QStringLiteral("AutoGenLMexparas"), QStringLiteral("XingmingYinEnabled"),
-        QStringLiteral("自动分班时机"), QStringLiteral("牌名CH"), QStringLiteral("牌名EN"),
-        QStringLiteral("系列EN"), QStringLiteral("Producer"), QStringLiteral("WelcomePage"),
+        QStringLiteral("MenuedTracks"), QStringLiteral("PBStyle"), QStringLiteral("自动分班时机"),
+        QStringLiteral("牌名CH"), QStringLiteral("牌名EN"), QStringLiteral("系列EN"),
+        QStringLiteral("Producer"), QStringLiteral("WelcomePage"),
         QStringLiteral("HelpPage"), QStringLiteral("HomePage"), QStringLiteral("PaikePage"),
         QStringLiteral("ServiceCall"), QStringLiteral("ServiceQQ"),
         QStringLiteral("LoginAfterMessage"), QStringLiteral("LoginAfterPage"),
         QStringLiteral("ExecuteAfterMessage"), QStringLiteral("ExecuteAfterPage"),
         QStringLiteral("ExportAfterMessage"), QStringLiteral("ExportAfterPage"),
         QStringLiteral("LogoutBeforeMessage"), QStringLiteral("LogoutBeforePage"),
-        QStringLiteral("DivisionThreshold"), QStringLiteral("AutoZK"), QStringLiteral("预设班级可见"),
-        QStringLiteral("OTCK")};
+        QStringLiteral("AutoZK"), QStringLiteral("预设班级可见")};
+    return columns;
+}
+
+QStringList settingColumns(bool loginRecordOnly)
+{
+    QStringList names;
+    for (const EngineSettingField &f : engineSettingFields())
+        if (!loginRecordOnly || f.loginRecord)
+            names << settingName(f);
+    return names;
+}
+
+const QStringList &loginRecordEngineColumns()
+{
+    static const QStringList columns = settingColumns(true);
+    return columns;
+}
+
+// Sets the member of `field` from its column's value; false for a PBStyle text that is not one.
+bool readSetting(const QVariant &value, const EngineSettingField &field, EngineSettings &s)
+{
+    bool read = true;
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_cvref_t<decltype(s.*member)>;
+            if constexpr (std::is_same_v<T, double>)
+                s.*member = value.toDouble();
+            else if constexpr (std::is_same_v<T, int>)
+                s.*member = value.toInt();
+            else if constexpr (std::is_same_v<T, bool>)
+                s.*member = value.toBool();
+            else
+                read = TryStringToPBStyle(value.toString(), s.*member);
+        },
+        field.member);
+    return read;
+}
+
+} // namespace
+
+const QStringList &userInfoColumns()
+{
+    static const QStringList columns = plainUserInfoColumns() + loginRecordEngineColumns();
     return columns;
 }
 
 const QStringList &engineColumns()
 {
-    static const QStringList columns = [] {
-        QStringList names;
-        for (const EngineSettingField &f : engineSettingFields())
-            names << settingName(f);
-        return names;
-    }();
+    static const QStringList columns = settingColumns(false);
     return columns;
 }
 
@@ -88,12 +125,7 @@ UserInfo readUserInfo(const QSqlRecord &r, const QString &userCode)
     UserInfo u;
     u.UserCode = userCode;
     u.MenuedTracks = parseMenuedTracks(r.value(QStringLiteral("MenuedTracks")).toString());
-    u.ExecuteFastTripCountUpperLimit = r.value(QStringLiteral("ExecuteFastTripCountUpperLimit")).toInt();
-    u.ExecuteBest = r.value(QStringLiteral("ExecuteBest")).toBool();
     u.PBStyle = r.value(QStringLiteral("PBStyle")).toString();
-    u.AutoGenHMexparas = r.value(QStringLiteral("AutoGenHMexparas")).toBool();
-    u.AutoGenLMexparas = r.value(QStringLiteral("AutoGenLMexparas")).toBool();
-    u.XingmingYinEnabled = r.value(QStringLiteral("XingmingYinEnabled")).toBool();
     u.自动分班时机 = r.value(QStringLiteral("自动分班时机")).toInt();
     u.牌名CH = r.value(QStringLiteral("牌名CH")).toString();
     u.牌名EN = r.value(QStringLiteral("牌名EN")).toString();
@@ -113,22 +145,23 @@ UserInfo readUserInfo(const QSqlRecord &r, const QString &userCode)
     u.ExportAfterPage = r.value(QStringLiteral("ExportAfterPage")).toString();
     u.LogoutBeforeMessage = r.value(QStringLiteral("LogoutBeforeMessage")).toString();
     u.LogoutBeforePage = r.value(QStringLiteral("LogoutBeforePage")).toString();
-    u.DivisionThreshold = r.value(QStringLiteral("DivisionThreshold")).toDouble();
     u.AutoZK = r.value(QStringLiteral("AutoZK")).toBool();
     u.预设班级可见 = r.value(QStringLiteral("预设班级可见")).toBool();
-    u.OTCK = r.value(QStringLiteral("OTCK")).toInt();
+    // Never a PBStyle: the record keeps that as its text.
+    for (const EngineSettingField &f : engineSettingFields())
+        if (f.loginRecord)
+            readSetting(r.value(settingName(f)), f, u.engine);
     return u;
 }
 
 QVariantList userInfoValues(const UserInfo &u)
 {
-    return {joinMenuedTracks(u.MenuedTracks), u.ExecuteFastTripCountUpperLimit, u.ExecuteBest,
-            u.PBStyle, u.AutoGenHMexparas, u.AutoGenLMexparas, u.XingmingYinEnabled, u.自动分班时机,
-            u.牌名CH, u.牌名EN, u.系列EN, u.Producer, u.WelcomePage, u.HelpPage, u.HomePage,
-            u.PaikePage, u.ServiceCall, u.ServiceQQ, u.LoginAfterMessage, u.LoginAfterPage,
+    QVariantList values{joinMenuedTracks(u.MenuedTracks), u.PBStyle, u.自动分班时机, u.牌名CH, u.牌名EN,
+            u.系列EN, u.Producer, u.WelcomePage, u.HelpPage, u.HomePage, u.PaikePage, u.ServiceCall, u.ServiceQQ, u.LoginAfterMessage, u.LoginAfterPage,
             u.ExecuteAfterMessage, u.ExecuteAfterPage, u.ExportAfterMessage, u.ExportAfterPage,
-            u.LogoutBeforeMessage, u.LogoutBeforePage, u.DivisionThreshold, u.AutoZK, u.预设班级可见,
-            u.OTCK};
+            u.LogoutBeforeMessage, u.LogoutBeforePage, u.AutoZK, u.预设班级可见};
+    values << engineValues(u.engine, loginRecordEngineColumns());
+    return values;
 }
 
 Result<EngineSettings> readEngineSettings(const QSqlRecord &r)
@@ -136,21 +169,7 @@ Result<EngineSettings> readEngineSettings(const QSqlRecord &r)
     EngineSettings s;
     for (const EngineSettingField &f : engineSettingFields()) {
         const QVariant value = r.value(settingName(f));
-        bool styleRead = true;
-        std::visit(
-            [&](auto member) {
-                using T = std::remove_cvref_t<decltype(s.*member)>;
-                if constexpr (std::is_same_v<T, double>)
-                    s.*member = value.toDouble();
-                else if constexpr (std::is_same_v<T, int>)
-                    s.*member = value.toInt();
-                else if constexpr (std::is_same_v<T, bool>)
-                    s.*member = value.toBool();
-                else
-                    styleRead = TryStringToPBStyle(value.toString(), s.*member);
-            },
-            f.member);
-        if (!styleRead)
+        if (!readSetting(value, f, s))
             return Result<EngineSettings>::error(QStringLiteral("StringToPBStyle(%1)").arg(value.toString()));
     }
     return s;

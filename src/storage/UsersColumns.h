@@ -14,8 +14,9 @@
 
 namespace fb::storage::detail {
 
-// The columns of UserInfo, of the engine settings (one per field of the settings table, named
-// like it) and of MarkWarningValues.
+// The columns of UserInfo (UserInfo::engine's being the loginRecord fields of the settings
+// table), of the engine settings (one per field of the settings table, named like it) and of
+// MarkWarningValues.
 const QStringList &userInfoColumns();
 const QStringList &engineColumns();
 const QStringList &markWarningColumns();

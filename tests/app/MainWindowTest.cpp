@@ -369,7 +369,7 @@ void MainWindowTest::classViewFooterCountsTheClass()
 {
     fb::TInst *inst = buildSampleTask(m_context->TheInstManager(), 13, 3);
     TInstTab *tab = m_main->OpenInstTab(inst);
-    m_context->User().ExecuteBest = false;
+    m_context->User().engine.ExecuteBest = false;
     QTest::mouseClick(button("BtnExecute"), Qt::LeftButton);
     QVERIFY(inst->Executed());
     TFormInst *form = tab->TheInstForm();
@@ -421,7 +421,7 @@ void MainWindowTest::closingDuringADivisionAsksAtOnce()
         QStringLiteral("正在自动分班。\n选择'是'停止分班（保留目前最好的结果）并退出程序；选择'否'继续分班。");
     fb::TInst *inst = buildSampleTask(m_context->TheInstManager(), 600, 12);
     m_main->OpenInstTab(inst);
-    m_context->User().ExecuteBest = true;
+    m_context->User().engine.ExecuteBest = true;
     bool runningWhenAsked = false;
     m_messages->onText(question, [&] {
         runningWhenAsked = TProgressForm::TheProgressForm() != nullptr && !inst->Executed();

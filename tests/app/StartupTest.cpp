@@ -331,9 +331,9 @@ void StartupTest::engineSettingsFollowTheAccount()
     QVERIFY(!env.makeContext()->EngineSettingsOfUser());
     auto context = env.loggedInContext();
     fb::storage::UserInfo &user = context->User();
-    user.ExecuteBest = true;
-    user.OTCK = 1234;
-    user.DivisionThreshold = 0.25;
+    user.engine.ExecuteBest = true;
+    user.engine.OTCK = 1234;
+    user.engine.DivisionThreshold = 0.25;
     const auto settings = context->EngineSettingsOfUser();
     QVERIFY2(settings, qPrintable(settings.message()));
     QVERIFY(settings->ExecuteBest);

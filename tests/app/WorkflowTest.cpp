@@ -234,7 +234,7 @@ void WorkflowTest::cancelKeepsDivisionSoFar()
 {
     AppTestEnv env;
     auto context = env.loggedInContext();
-    context->User().ExecuteBest = true;  // no trip limit: long enough to cancel
+    context->User().engine.ExecuteBest = true;  // no trip limit: long enough to cancel
     MessageRecorder messages;
     TFormMain main(context.get());
     main.show();

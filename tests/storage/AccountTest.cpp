@@ -142,7 +142,7 @@ TEST_P(AccountTest, SwitchesAndTrackCountsReachTheRecord)
     };
     const Case cases[] = {
         {"best mode", [&](const QString &c) { return server().TryEnableExecuteBest(c); },
-         msg::kExecuteBestEnableFailed, [](const UserInfo &u) { return u.ExecuteBest; }},
+         msg::kExecuteBestEnableFailed, [](const UserInfo &u) { return u.engine.ExecuteBest; }},
         {"preset classes visible", [&](const QString &c) { return server().TrySet预设班级Visible(c); },
          msg::k预设班级VisibleOnFailed, [](const UserInfo &u) { return u.预设班级可见; }},
         {"preset classes hidden", [&](const QString &c) { return server().TrySet预设班级UnVisible(c); },

@@ -3,11 +3,14 @@
 
 #include "StoreFixture.h"
 
+#include "model/EngineSettingFields.h"
 #include "storage/CoreAdapters.h"
 #include "storage/Messages.h"
 #include "support/DistinctSettings.h"
 
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace fb::storage::test {
 namespace {
@@ -35,6 +38,32 @@ TEST_P(SettingsTest, EngineSettingsReadEveryColumn)
     ASSERT_TRUE(settings.isOk()) << settings.message().toStdString();
     EXPECT_EQ(*settings, want);
     const UserInfo user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw")).value();
+    EXPECT_EQ(loadEngineSettings(server(), user).value(), want);
+}
+
+// The settings the windows change in the login record (loginRecord in the settings table)
+// reach a task from there, each of them; the others come from the stored row.
+TEST_P(SettingsTest, LoginRecordCopiesWinOverTheStoredRow)
+{
+    const EngineSettings stored = server().TryLoadEngineSettings(QStringLiteral("t001")).value();
+    UserInfo user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw")).value();
+    user.engine = stored;
+    EngineSettings want = stored;
+    for (const EngineSettingField &f : engineSettingFields()) {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(stored.*member)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    user.engine.*member = !(stored.*member);
+                else if constexpr (std::is_same_v<T, TPBStyle>)
+                    user.engine.*member = stored.*member == pbs名次 ? pbs分值 : pbs名次;
+                else
+                    user.engine.*member = stored.*member + 1;
+                if (f.loginRecord)
+                    want.*member = user.engine.*member;
+            },
+            f.member);
+    }
     EXPECT_EQ(loadEngineSettings(server(), user).value(), want);
 }
 
@@ -86,7 +115,7 @@ TEST_P(SettingsTest, ExtremeMarkDefaultsReachLoginAndTolerances)
     const UserSettingMEX values{QStringLiteral("名次"), false, true};
     ASSERT_TRUE(server().TrySaveUserSettingMEX(QStringLiteral("t001"), values).isOk());
     const UserInfo user = server().TryLogin(QStringLiteral("t001"), QStringLiteral("pw")).value();
-    EXPECT_EQ((UserSettingMEX{user.PBStyle, user.AutoGenHMexparas, user.AutoGenLMexparas}), values);
+    EXPECT_EQ((UserSettingMEX{user.PBStyle, user.engine.AutoGenHMexparas, user.engine.AutoGenLMexparas}), values);
     EXPECT_EQ(server().TryLoadEngineSettings(QStringLiteral("t001"))->PBStyle, pbs名次);
 
     for (const auto &[code, style] : {std::pair{QStringLiteral("t001"), QStringLiteral("分 值")},

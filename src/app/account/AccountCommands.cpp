@@ -131,17 +131,17 @@ void toggle预设班级Visible(TFormMain &main, QAction *item)
 
 void enableExecuteBest(TFormMain &main, QAction *item)
 {
-    if (ready(main) && !main.Context().User().ExecuteBest) {
+    if (ready(main) && !main.Context().User().engine.ExecuteBest) {
         AppContext &context = main.Context();
         const Status enabled = context.Server()->TryEnableExecuteBest(context.User().UserCode);
         if (enabled) {
-            context.User().ExecuteBest = true;
+            context.User().engine.ExecuteBest = true;
             MessageBox::information(&main, msg::kExecuteBestEnabled);
         } else {
             MessageBox::critical(&main, enabled.message());
         }
     }
-    item->setChecked(main.Context().LoggedIn() && main.Context().User().ExecuteBest);
+    item->setChecked(main.Context().LoggedIn() && main.Context().User().engine.ExecuteBest);
 }
 
 void leaveWord(TFormMain &main)

@@ -28,8 +28,8 @@ TFMUserSettingMEX::TFMUserSettingMEX(AppContext &context, QWidget *parent)
     m_edPBS->setCurrentIndex(user.PBStyle == QStringLiteral("分值") ? 1 : 0);
     m_ckMEH->setObjectName(QStringLiteral("ckMEH"));
     m_ckMEL->setObjectName(QStringLiteral("ckMEL"));
-    m_ckMEH->setChecked(user.AutoGenHMexparas);
-    m_ckMEL->setChecked(user.AutoGenLMexparas);
+    m_ckMEH->setChecked(user.engine.AutoGenHMexparas);
+    m_ckMEL->setChecked(user.engine.AutoGenLMexparas);
 
     auto *basis = new QFormLayout;
     basis->addRow(settingLabel(engineSettingField("PBStyle")), m_edPBS);
@@ -59,8 +59,8 @@ void TFMUserSettingMEX::accept()
         return;
     }
     user.PBStyle = values.PBStyle;
-    user.AutoGenHMexparas = values.AutoGenHMexparas;
-    user.AutoGenLMexparas = values.AutoGenLMexparas;
+    user.engine.AutoGenHMexparas = values.AutoGenHMexparas;
+    user.engine.AutoGenLMexparas = values.AutoGenLMexparas;
     QDialog::accept();
 }
 

@@ -22,13 +22,13 @@ const EngineSettingField kFields[] = {
     {"CK_DivisionItem_班积SD增一基数", &S::CK_DivisionItem_班积SD增一基数, SettingRule::Positive, ""},
     {"CK_San_班积SD增一基数", &S::CK_San_班积SD增一基数, SettingRule::Positive, ""},
     {"PBStyle", &S::PBStyle, SettingRule::Any, "高低分界定依据"},
-    {"AutoGenHMexparas", &S::AutoGenHMexparas, SettingRule::Any, "启用高分方向均衡"},
-    {"AutoGenLMexparas", &S::AutoGenLMexparas, SettingRule::Any, "启用低分方向均衡"},
-    {"XingmingYinEnabled", &S::XingmingYinEnabled, SettingRule::Any, ""},
-    {"DivisionThreshold", &S::DivisionThreshold, SettingRule::NotNegative, ""},
-    {"OTCK", &S::OTCK, SettingRule::NotNegative, ""},
-    {"ExecuteFastTripCountUpperLimit", &S::ExecuteFastTripCountUpperLimit, SettingRule::Any, ""},
-    {"ExecuteBest", &S::ExecuteBest, SettingRule::Any, ""},
+    {"AutoGenHMexparas", &S::AutoGenHMexparas, SettingRule::Any, "启用高分方向均衡", true},
+    {"AutoGenLMexparas", &S::AutoGenLMexparas, SettingRule::Any, "启用低分方向均衡", true},
+    {"XingmingYinEnabled", &S::XingmingYinEnabled, SettingRule::Any, "", true},
+    {"DivisionThreshold", &S::DivisionThreshold, SettingRule::NotNegative, "", true},
+    {"OTCK", &S::OTCK, SettingRule::NotNegative, "", true},
+    {"ExecuteFastTripCountUpperLimit", &S::ExecuteFastTripCountUpperLimit, SettingRule::Any, "", true},
+    {"ExecuteBest", &S::ExecuteBest, SettingRule::Any, "", true},
 };
 
 } // namespace

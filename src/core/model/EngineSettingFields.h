@@ -2,9 +2,10 @@
 // The engine settings as one table. Everything that stores, encodes or shows the settings as
 // a whole walks this table instead of naming each field: the task snapshot (in the table's
 // order), the account store (a column of "Users" named like the field), a new account's
-// values (the defaults of EngineSettings), the validity check and the captions of the
-// settings dialogs. A new setting is a member of EngineSettings with its default, one line
-// here and its column in the schema (sql/).
+// values (the defaults of EngineSettings), the validity check, the captions of the settings
+// dialogs and the account record read at login, for the settings it holds (loginRecord). A
+// new setting is a member of EngineSettings with its default, one line here and its column in
+// the schema (sql/).
 
 #include "model/EngineSettings.h"
 
@@ -30,6 +31,9 @@ struct EngineSettingField {
     EngineSettingMember member;
     SettingRule rule;
     const char *label;           // the caption a settings dialog shows; "" where none does
+    // The windows read and change it in the account record loaded at login, so a task takes
+    // that copy over the stored column.
+    bool loginRecord = false;
 };
 
 // Every setting, in the order a task snapshot stores them.

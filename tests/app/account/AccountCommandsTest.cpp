@@ -304,21 +304,21 @@ void AccountCommandsTest::presetClassesSwitchReachesStore()
 void AccountCommandsTest::bestModeIsSwitchedOnOnly()
 {
     QAction *best = item("miExecuteBest");
-    QVERIFY(!m_context->User().ExecuteBest);
+    QVERIFY(!m_context->User().engine.ExecuteBest);
     QVERIFY(!best->isChecked());
 
     best->trigger();
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("已启用极限模式！")});
     QVERIFY(best->isChecked());
-    QVERIFY(m_context->User().ExecuteBest);
-    QVERIFY(storedUser().ExecuteBest);
+    QVERIFY(m_context->User().engine.ExecuteBest);
+    QVERIFY(storedUser().engine.ExecuteBest);
 
     // On stays on: a second click neither asks the store nor clears the mark.
     m_messages->clear();
     best->trigger();
     QVERIFY(m_messages->texts().isEmpty());
     QVERIFY(best->isChecked());
-    QVERIFY(storedUser().ExecuteBest);
+    QVERIFY(storedUser().engine.ExecuteBest);
 }
 
 void AccountCommandsTest::switchFailureKeepsTheCheckMark()
@@ -338,7 +338,7 @@ void AccountCommandsTest::switchFailureKeepsTheCheckMark()
     };
     const Case cases[] = {
         {"mi显示预设班级", QStringLiteral("启用预设班级可见失败！"), [](const fb::storage::UserInfo &u) { return u.预设班级可见; }},
-        {"miExecuteBest", QStringLiteral("启用极限模式失败！"), [](const fb::storage::UserInfo &u) { return u.ExecuteBest; }},
+        {"miExecuteBest", QStringLiteral("启用极限模式失败！"), [](const fb::storage::UserInfo &u) { return u.engine.ExecuteBest; }},
     };
     for (const Case &c : cases) {
         m_messages->clear();

@@ -906,8 +906,8 @@ void EngineDialogsTest::userDefaultsSaved()
                                   !high, !low};
     QVERIFY(w.context->Server()->TrySaveUserSettingMEX(QStringLiteral("teacher"), start));
     w.context->User().PBStyle = start.PBStyle;
-    w.context->User().AutoGenHMexparas = start.AutoGenHMexparas;
-    w.context->User().AutoGenLMexparas = start.AutoGenLMexparas;
+    w.context->User().engine.AutoGenHMexparas = start.AutoGenHMexparas;
+    w.context->User().engine.AutoGenLMexparas = start.AutoGenLMexparas;
     bool seen = false;
     whenNamedDialog(QStringLiteral("TFMUserSettingMEX"), [&](QDialog *d) {
         auto *dialog = qobject_cast<TFMUserSettingMEX *>(d);
@@ -925,13 +925,13 @@ void EngineDialogsTest::userDefaultsSaved()
     QVERIFY(w.messages.shown().isEmpty());
     const storage::UserInfo &user = w.context->User();
     QCOMPARE(user.PBStyle, pbs);
-    QCOMPARE(user.AutoGenHMexparas, high);
-    QCOMPARE(user.AutoGenLMexparas, low);
+    QCOMPARE(user.engine.AutoGenHMexparas, high);
+    QCOMPARE(user.engine.AutoGenLMexparas, low);
     const auto stored = w.context->Server()->TryLogin(QStringLiteral("teacher"), QStringLiteral("pw1"));
     QVERIFY2(stored, qPrintable(stored.message()));
     QCOMPARE(stored->PBStyle, pbs);
-    QCOMPARE(stored->AutoGenHMexparas, high);
-    QCOMPARE(stored->AutoGenLMexparas, low);
+    QCOMPARE(stored->engine.AutoGenHMexparas, high);
+    QCOMPARE(stored->engine.AutoGenLMexparas, low);
 }
 
 void EngineDialogsTest::userDefaultsSaveFailure()
