@@ -261,22 +261,40 @@ void TEVBook::ensureProfiles()
             m_denseItems.push_back(item->bookIndex());
         }
     }
-    m_dense.clear();
-    m_dense.reserve(std::size_t(n) * m_denseItems.size());
-    m_profileStart.assign(std::size_t(n) + 1, 0);
-    m_profile.clear();
-    int s = 0;
-    for (const auto &student : *m_inst->Students()) {
-        m_profileStart[std::size_t(s++)] = int(m_profile.size());
-        for (const auto &item : m_items) {
-            const EVContribution c = item->contributionOf(*student);
-            if (m_denseSlot[std::size_t(item->bookIndex())] >= 0)
-                m_dense.push_back(c);
-            else if (!(c == item->defaultContribution()))
-                m_profile.push_back({item->bookIndex(), c});
+    const std::size_t denseCount = m_denseItems.size();
+    const TStudents &students = *m_inst->Students();
+    m_dense.assign(std::size_t(n) * denseCount, EVContribution{});
+    // Gathered item by item, then laid out student by student: each student's entries stay
+    // in book order. An item that names its students of note is asked about those alone.
+    std::vector<std::pair<int, ProfileEntry>> entries;
+    std::vector<int> perStudent(std::size_t(n), 0);
+    const auto note = [&](const TEVItem &item, const TStudent &student) {
+        const EVContribution c = item.contributionOf(student);
+        if (!(c == item.defaultContribution())) {
+            entries.push_back({student.Index(), {item.bookIndex(), c}});
+            ++perStudent[std::size_t(student.Index())];
+        }
+    };
+    for (const auto &item : m_items) {
+        const int slot = m_denseSlot[std::size_t(item->bookIndex())];
+        if (slot >= 0) {
+            for (int s = 0; s < n; ++s)
+                m_dense[std::size_t(s) * denseCount + std::size_t(slot)] = item->contributionOf(*students.at(s));
+        } else if (const TStudentList *few = item->studentsOfNote()) {
+            for (const TStudent *student : *few)
+                note(*item, *student);
+        } else {
+            for (const auto &student : students)
+                note(*item, *student);
         }
     }
-    m_profileStart[std::size_t(n)] = int(m_profile.size());
+    m_profileStart.assign(std::size_t(n) + 1, 0);
+    for (int s = 0; s < n; ++s)
+        m_profileStart[std::size_t(s) + 1] = m_profileStart[std::size_t(s)] + perStudent[std::size_t(s)];
+    m_profile.assign(entries.size(), ProfileEntry{});
+    std::vector<int> next(m_profileStart.begin(), m_profileStart.end() - 1);
+    for (const auto &[student, entry] : entries)
+        m_profile[std::size_t(next[std::size_t(student)]++)] = entry;
     m_dirty.assign(m_items.size(), 0);
     m_dirtyList.clear();
     m_allDirty = true;

@@ -223,4 +223,9 @@ EVContribution TEVSan::contributionOf(const TStudent &student) const
     return {true, false, 0};
 }
 
+const TStudentList *TEVSan::studentsOfNote() const noexcept
+{
+    return &m_san->Members();
+}
+
 } // namespace fb

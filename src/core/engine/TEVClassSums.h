@@ -99,6 +99,7 @@ public:
     double GetMemberCount() const override;
     double GetCKBase() const override;
     EVContribution contributionOf(const TStudent &student) const override;
+    const TStudentList *studentsOfNote() const noexcept override;
 
 protected:
     // As the SD of the member counts, but 0 once the counts differ by less than 2: members

@@ -105,6 +105,10 @@ public:
     // The contribution of a student with no particular figure here (most students): counted,
     // adding nothing to its class.
     virtual EVContribution defaultContribution() const noexcept { return {true, false, 0}; }
+    // The only students whose contribution may differ from the default, where the item
+    // knows them (a group's members); null when any student may. Saves asking every student
+    // of a large intake about every small group.
+    virtual const TStudentList *studentsOfNote() const noexcept { return nullptr; }
     // Whether applying `c` can change the key value (and so the item's evaluation): here
     // only a student adding a weight.
     virtual bool changesKey(const EVContribution &c) const noexcept { return c.involved && c.weighted; }
