@@ -209,7 +209,7 @@ QString divideUsage()
         "      quenorfb --help | --version\n"
         "  WORKBOOK           学生名单工作簿 (.xlsx, .xls 或 .csv)，第一行为列标题\n"
         "  --classes K        分班数\n"
-        "  --sheet N|NAME     工作表序号(从1起)或名称，默认第一个\n"
+        "  --sheet N|NAME     工作表序号(从1起)或名称，默认第一个未隐藏的工作表\n"
         "  --brief TEXT       任务简述，默认为 文件名.工作表名\n"
         "  --column T=KIND[:NAME]  把标题为 T 的列定为 KIND (姓名、预设标识、预设班级、分值、分类、备注、\n"
         "                     同班组、互斥组)，可同时改名为 NAME；可多次使用。标题为“序号”的列默认作为备注，\n"
