@@ -151,23 +151,6 @@ Status applyColumnOptions(FieldTyping &typing, const QStringList &specs, QString
     return Status::ok();
 }
 
-// The sheet --sheet means: a number in range is a position, anything else a name (so a
-// sheet named 2025 is found by its name); 0 when there is none.
-int sheetIndexOf(const QString &sheet, const QStringList &names)
-{
-    bool numeric = false;
-    const int index = sheet.toInt(&numeric);
-    if (numeric && index >= 1 && index <= names.size())
-        return index;
-    qsizetype byName = names.indexOf(sheet);
-    if (byName < 0) {
-        for (qsizetype i = 0; i < names.size() && byName < 0; ++i) {
-            if (names[i].compare(sheet, Qt::CaseInsensitive) == 0)
-                byName = i;
-        }
-    }
-    return int(byName) + 1;
-}
 
 namespace {
 

@@ -71,7 +71,6 @@ QString divideUsage();
 // Applies --column specs ("TITLE=KIND[:NAME]") to the proposed typing, after typing a 序号
 // column as a note unless a spec names it; `notices` says what was done unasked.
 Status applyColumnOptions(FieldTyping &typing, const QStringList &specs, QStringList &notices);
-// The 1-based sheet --sheet names (a number in range, else a name); 0 when none.
-int sheetIndexOf(const QString &sheet, const QStringList &names);
+
 
 } // namespace fb::cli

@@ -285,10 +285,7 @@ Result<NewcomerList> readNewcomerList(const TInst &task, const QString &workbook
     if (Status s = builder.selectFile(workbook); !s)
         return s;
     if (!sheet.isEmpty()) {
-        bool isNumber = false;
-        int index = sheet.toInt(&isNumber);
-        if (!isNumber || index < 1 || index > builder.sheetNames().size())
-            index = int(builder.sheetNames().indexOf(sheet)) + 1;
+        const int index = sheetIndexOf(sheet, builder.sheetNames());
         if (index < 1)
             return Status::error(QStringLiteral("工作簿 %1 中没有工作表 %2（有：%3）")
                                      .arg(workbook, sheet, builder.sheetNames().join(QStringLiteral("、"))));

@@ -246,6 +246,22 @@ Result<int> NewTaskBuilder::importData(ProgressSink &progress, const CancelToken
     }
 }
 
+int sheetIndexOf(const QString &sheet, const QStringList &names)
+{
+    bool numeric = false;
+    const int index = sheet.toInt(&numeric);
+    if (numeric && index >= 1 && index <= names.size())
+        return index;
+    qsizetype byName = names.indexOf(sheet);
+    if (byName < 0) {
+        for (qsizetype i = 0; i < names.size() && byName < 0; ++i) {
+            if (names[i].compare(sheet, Qt::CaseInsensitive) == 0)
+                byName = i;
+        }
+    }
+    return int(byName) + 1;
+}
+
 std::vector<std::pair<QString, TSanInfo>> groupsByNote(const TInst &inst, int noteIndex)
 {
     std::vector<std::pair<QString, TSanInfo>> groups;

@@ -201,4 +201,9 @@ private:
 // left out), in order of first appearance; each member list in task order.
 std::vector<std::pair<QString, TSanInfo>> groupsByNote(const TInst &inst, int noteIndex);
 
+// The 1-based sheet a user names among `names`: a number in range is a position, anything else
+// a name, matched exactly and then ignoring case (so a sheet named 2025 is found by its name);
+// 0 when there is none.
+int sheetIndexOf(const QString &sheet, const QStringList &names);
+
 } // namespace fb
