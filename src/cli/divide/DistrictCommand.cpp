@@ -461,8 +461,12 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
         err << QStringLiteral("无法建立文件夹 %1").arg(partial) << '\n';
         return kExitExport;
     }
+    // The schools' tasks saved so far go too: a failed run leaves nothing to tidy away.
+    QStringList registeredIds;
     const auto abandon = [&](const QString &why, int code) {
         QDir(partial).removeRecursively();
+        for (const QString &id : registeredIds)
+            (void)server.deleteTask(userCode, id);
         err << why << '\n';
         return code;
     };
@@ -480,6 +484,7 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
         progress.finish();
         if (!registered.status)
             return abandon(registered.status.message(), kExitStore);
+        registeredIds << job->inst->ID();
         if (Status saved = server.saveTask(userCode, job->inst->ID(), *job->inst); !saved)
             return abandon(saved.message(), kExitStore);
         taskIds << job->inst->ID();
