@@ -244,12 +244,12 @@ void addLateArrivals(TFormMain &main)
             return w;
         },
         &cancelled);
-    if (!*work.list) {
-        MessageBox::warning(&main, QStringLiteral("新生名单无法读入：\n") + work.list->message());
+    if (cancelled && !work.placed) {
+        MessageBox::information(&main, QStringLiteral("补录已取消，未作任何改动。"));
         return;
     }
-    if (!work.placed) {
-        MessageBox::information(&main, QStringLiteral("补录已取消，未作任何改动。"));
+    if (!*work.list) {
+        MessageBox::warning(&main, QStringLiteral("新生名单无法读入：\n") + work.list->message());
         return;
     }
     auto &placed = *work.placed;
