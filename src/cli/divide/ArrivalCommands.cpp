@@ -351,7 +351,8 @@ QString addUsage()
         "  --no-homonyms      不把与已有学生同名同音的新生分开\n"
         "  --seed N           随机种子，同一种子得同一结果\n"
         "  --record FILE      公开补录：种子由原任务、新生名单与选项的指纹和抽取的号码得出，\n"
-        "                     补录记录 (JSON) 写入 FILE；quenorfb verify FILE NEWCOMERS 核对\n"
+        "                     补录记录 (JSON) 写入 FILE，记录的 PDF 与补录后的班级名单 PDF 写在其旁；\n"
+        "                     quenorfb verify FILE NEWCOMERS 核对\n"
         "  --draw N,N,…       现场抽取的号码；不给出时由系统随机抽取并打印\n"
         "  --out FILE         结果工作簿，默认“<任务简述>（补录N人）_分班结果.xls”\n"
         "  --db STORE / --user CODE  同 quenorfb divide\n");
