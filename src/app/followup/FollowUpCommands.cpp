@@ -199,7 +199,7 @@ void addLateArrivals(TFormMain &main)
     if (dialog.PublicBox()->isChecked()) {
         draw = *publicdivision::parseDrawNumbers(dialog.DrawEdit()->text());
         draw->bySystem = dialog.DrawnBySystem();
-        recordPath = dialog.RecordEdit()->text().trimmed();
+        recordPath = QFileInfo(dialog.RecordEdit()->text().trimmed()).absoluteFilePath();
         if (QFileInfo(recordPath).suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) != 0)
             recordPath += QStringLiteral(".json");
         if (!(stored = storedTask(main, tab)))
@@ -442,10 +442,13 @@ LateArrivalDialog::LateArrivalDialog(const TInst &inst, bool publicTask, QWidget
     resize(520, 260);
 }
 
+bool LateArrivalDialog::DrawnBySystem() const
+{
+    return !m_systemNumbers.isEmpty() && m_draw->text() == m_systemNumbers;
+}
+
 void LateArrivalDialog::onDrawEdited()
 {
-    // Typing over the system's numbers makes them the supervisors' own.
-    m_bySystem = !m_systemNumbers.isEmpty() && m_draw->text() == m_systemNumbers;
     if (m_draw->text().trimmed().isEmpty()) {
         m_lbDraw->setText(QStringLiteral("请输入现场抽取的号码，或点“系统抽号”"));
         return;
@@ -453,7 +456,7 @@ void LateArrivalDialog::onDrawEdited()
     auto draw = publicdivision::parseDrawNumbers(m_draw->text());
     m_lbDraw->setText(!draw ? draw.message()
                             : QStringLiteral("号码：%1%2").arg(draw->joined().replace(QLatin1Char(','), QStringLiteral("，")),
-                                                             m_bySystem ? QStringLiteral("（系统随机抽取）")
+                                                             DrawnBySystem() ? QStringLiteral("（系统随机抽取）")
                                                                         : QStringLiteral("（现场抽取）")));
 }
 

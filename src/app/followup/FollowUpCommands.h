@@ -62,10 +62,9 @@ public:
     QCheckBox *PublicBox() const { return m_public; }
     QLineEdit *DrawEdit() const { return m_draw; }
     QLineEdit *RecordEdit() const { return m_record; }
-    QLabel *DrawLabel() const { return m_lbDraw; }
-    // The numbers typed (bySystem when they are the ones 系统抽号 put there); only valid
-    // once accepted with PublicBox ticked.
-    bool DrawnBySystem() const { return m_bySystem; }
+    // Whether the numbers are the ones 系统抽号 put there (typing over them makes them the
+    // supervisors' own).
+    bool DrawnBySystem() const;
 
     void done(int result) override;
 
@@ -78,7 +77,6 @@ private:
     QLabel *m_lbDraw = nullptr;
     QLineEdit *m_record = nullptr;
     QString m_systemNumbers;
-    bool m_bySystem = false;
 };
 
 } // namespace fb::app

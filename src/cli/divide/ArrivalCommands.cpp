@@ -17,7 +17,6 @@
 #include "model/TInst.h"
 #include "model/TStudent.h"
 #include "names/ZiYinManager.h"
-#include "print/PublicPapers.h"
 #include "print/RecordFiles.h"
 #include "publicdivision/DivisionRecord.h"
 #include "publicdivision/PublicDraw.h"

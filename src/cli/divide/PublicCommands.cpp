@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QSaveFile>
 
 #include <sodium.h>
 
