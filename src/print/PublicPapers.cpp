@@ -374,7 +374,8 @@ PrintDocument districtRecordPaper(const QJsonObject &record)
               std::move(rows));
     for (const QJsonValue &v : schools) {
         const QJsonObject f = v.toObject().value(QStringLiteral("record")).toObject().value(QStringLiteral("fingerprints")).toObject();
-        doc.text(QStringLiteral("%1　指纹：%2　结果指纹：%3").arg(str(v.toObject(), "school"), str(f, "task"), str(f, "result")));
+        doc.text(QStringLiteral("%1　指纹：%2").arg(str(v.toObject(), "school"), str(f, "task")));
+        doc.text(QStringLiteral("%1　结果指纹：%2").arg(str(v.toObject(), "school"), str(f, "result")));
     }
     if (!failed.isEmpty()) {
         doc.heading(QStringLiteral("未分班的学校"));
