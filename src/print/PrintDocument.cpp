@@ -1,5 +1,6 @@
 #include "print/PrintDocument.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -292,13 +293,13 @@ int paintDocument(const PrintDocument &document, QPagedPaintDevice &device)
     return paint.pages();
 }
 
-Status writePdf(const PrintDocument &document, const QString &path, const QString &title)
+QByteArray pdfBytes(const PrintDocument &document, const QString &title)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::error(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("QuenorFB"));
         writer.setResolution(300);
@@ -306,7 +307,14 @@ Status writePdf(const PrintDocument &document, const QString &path, const QStrin
         writer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
         paintDocument(document, writer);
     }
-    if (!file.commit())
+    return bytes;
+}
+
+Status writePdf(const PrintDocument &document, const QString &path, const QString &title)
+{
+    const QByteArray bytes = pdfBytes(document, title);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return Status::error(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
     return Status::ok();
 }

@@ -51,6 +51,9 @@ private:
 // yet; returns the number of pages.
 int paintDocument(const PrintDocument &document, QPagedPaintDevice &device);
 
+// The document as the bytes of an A4 PDF titled `title`.
+QByteArray pdfBytes(const PrintDocument &document, const QString &title);
+
 // Writes the document as an A4 PDF titled `title`; the file is replaced only once the
 // whole PDF is written. Fails naming the file when it cannot be written.
 Status writePdf(const PrintDocument &document, const QString &path, const QString &title);

@@ -155,6 +155,16 @@ void addBalance(PrintDocument &doc, const QJsonObject &balance)
                   serpentine);
 }
 
+void addDraw(PrintDocument &doc, const QJsonObject &draw, const QString &seedLabel)
+{
+    doc.heading(QStringLiteral("公开抽号与种子的推导"));
+    doc.text(QStringLiteral("抽取的号码：%1（%2）").arg(joinedNumbers(draw.value(QStringLiteral("numbers")).toArray()),
+                                                       str(draw, "source")));
+    doc.text(QStringLiteral("规则：") + str(draw, "rule"));
+    doc.text(QStringLiteral("摘要：") + str(draw, "digest"));
+    doc.text(QStringLiteral("%1：%2").arg(seedLabel, number(draw.value(QStringLiteral("engine_seed")).toDouble(), 0)));
+}
+
 void addTeacherDraw(PrintDocument &doc, const QJsonObject &draw)
 {
     doc.heading(QStringLiteral("班主任抽签"));
@@ -256,12 +266,7 @@ PrintDocument recordPaper(const QJsonObject &record)
     doc.text(QStringLiteral("结果指纹：%1（%2）").arg(str(f, "result_short"), str(f, "result")));
 
     const QJsonObject draw = record.value(QStringLiteral("draw")).toObject();
-    doc.heading(QStringLiteral("公开抽号与种子的推导"));
-    doc.text(QStringLiteral("抽取的号码：%1（%2）").arg(joinedNumbers(draw.value(QStringLiteral("numbers")).toArray()),
-                                                       str(draw, "source")));
-    doc.text(QStringLiteral("规则：") + str(draw, "rule"));
-    doc.text(QStringLiteral("摘要：") + str(draw, "digest"));
-    doc.text(QStringLiteral("分班种子：") + number(draw.value(QStringLiteral("engine_seed")).toDouble(), 0));
+    addDraw(doc, draw, QStringLiteral("分班种子"));
     QStringList order;
     const QJsonArray classOrder = draw.value(QStringLiteral("class_order")).toArray();
     for (int g = 0; g < classOrder.size(); ++g)
@@ -274,6 +279,113 @@ PrintDocument recordPaper(const QJsonObject &record)
         addTeacherDraw(doc, teachers);
     doc.heading(QStringLiteral("核对"));
     doc.text(QStringLiteral("任何人可用 quenorfb verify 记录文件 名单文件 重新分班核对本记录。"));
+    doc.signatures({QStringLiteral("操作员"), QStringLiteral("监督员"), QStringLiteral("监督员")});
+    return doc;
+}
+
+PrintDocument arrivalRecordPaper(const QJsonObject &record)
+{
+    const QJsonObject f = record.value(QStringLiteral("fingerprints")).toObject();
+    PrintDocument doc(QStringLiteral("结果指纹 ") + str(f, "result"));
+    doc.title(QStringLiteral("补录记录"));
+    doc.text(QStringLiteral("时间：%1").arg(str(record, "created")));
+    doc.text(QStringLiteral("原任务：%1（任务ID %2）").arg(str(record, "brief"), str(record, "task_id")));
+    doc.text(QStringLiteral("程序版本：QuenorFB %1").arg(str(record, "program_version")));
+    doc.text(QStringLiteral("原有学生 %1 人，补录新生 %2 人；原有学生均未调动")
+                 .arg(record.value(QStringLiteral("students_before")).toInt())
+                 .arg(record.value(QStringLiteral("newcomers")).toInt()));
+    doc.heading(QStringLiteral("指纹"));
+    doc.text(QStringLiteral("原任务指纹：") + str(f, "earlier_task"));
+    doc.text(QStringLiteral("原分班结果指纹：") + str(f, "earlier_result"));
+    doc.text(QStringLiteral("新生名单指纹：") + str(f, "newcomers"));
+    doc.text(QStringLiteral("补录指纹：%1（%2）").arg(str(f, "task_short"), str(f, "task")));
+    doc.text(QStringLiteral("结果指纹：%1（%2）").arg(str(f, "result_short"), str(f, "result")));
+    doc.text(QStringLiteral("原分班结果指纹与原分班记录的结果指纹相同，即补录接在公布的分班结果之后。"));
+
+    const QJsonObject o = record.value(QStringLiteral("options")).toObject();
+    const auto columns = [&](const char *key) {
+        QStringList names;
+        for (const QJsonValue &v : o.value(QString::fromLatin1(key)).toArray())
+            names << v.toString();
+        return names.isEmpty() ? QStringLiteral("（按原任务）") : names.join(QStringLiteral("、"));
+    };
+    doc.heading(QStringLiteral("补录设置"));
+    doc.text(QStringLiteral("各班人数最多相差 %1 人；同班组依据：%2；互斥组依据：%3；同名同音分开：%4")
+                 .arg(o.value(QStringLiteral("max_gap")).toInt())
+                 .arg(columns("together_columns"), columns("apart_columns"),
+                      o.value(QStringLiteral("homonyms")).toBool() ? QStringLiteral("是") : QStringLiteral("否")));
+    addDraw(doc, record.value(QStringLiteral("draw")).toObject(), QStringLiteral("补录种子"));
+
+    doc.heading(QStringLiteral("新生编入的班级"));
+    std::vector<QStringList> placement;
+    for (const QJsonValue &v : record.value(QStringLiteral("placement")).toArray()) {
+        const QJsonObject p = v.toObject();
+        placement.push_back({QString::number(p.value(QStringLiteral("row")).toInt()), str(p, "name"),
+                             QStringLiteral("%1班").arg(p.value(QStringLiteral("class")).toInt())});
+    }
+    doc.table({QStringLiteral("新生名单序号"), QStringLiteral("姓名"), QStringLiteral("编入")}, std::move(placement));
+    const QJsonArray before = record.value(QStringLiteral("sizes_before")).toArray();
+    const QJsonArray after = record.value(QStringLiteral("sizes_after")).toArray();
+    std::vector<QStringList> sizes;
+    for (qsizetype k = 0; k < before.size() && k < after.size(); ++k)
+        sizes.push_back({QStringLiteral("%1班").arg(k + 1), number(before.at(k).toDouble(), 0),
+                         number(after.at(k).toDouble(), 0)});
+    doc.table({QStringLiteral("班级"), QStringLiteral("补录前人数"), QStringLiteral("补录后人数")}, std::move(sizes));
+    doc.text(QStringLiteral("评价 %1 → %2").arg(number(record.value(QStringLiteral("evaluation_before")).toDouble(), 4),
+                                                 number(record.value(QStringLiteral("evaluation_after")).toDouble(), 4)));
+    doc.heading(QStringLiteral("核对"));
+    doc.text(QStringLiteral("任何人可用 quenorfb verify 补录记录文件 新生名单文件 从库中的原任务重新补录，核对本记录。"));
+    doc.signatures({QStringLiteral("操作员"), QStringLiteral("监督员"), QStringLiteral("监督员")});
+    return doc;
+}
+
+PrintDocument districtRecordPaper(const QJsonObject &record)
+{
+    const QJsonObject draw = record.value(QStringLiteral("draw")).toObject();
+    const QString numbers = joinedNumbers(draw.value(QStringLiteral("numbers")).toArray());
+    PrintDocument doc(QStringLiteral("抽取的号码 ") + numbers);
+    doc.title(QStringLiteral("区县分班记录"));
+    doc.text(QStringLiteral("时间：%1").arg(str(record, "when")));
+    doc.text(QStringLiteral("程序版本：QuenorFB %1").arg(str(record, "version")));
+    const QJsonArray schools = record.value(QStringLiteral("schools")).toArray();
+    const QJsonArray failed = record.value(QStringLiteral("failed")).toArray();
+    doc.text(QStringLiteral("分班 %1 所学校%2").arg(schools.size()).arg(
+        failed.isEmpty() ? QString() : QStringLiteral("，%1 所未分班").arg(failed.size())));
+    doc.heading(QStringLiteral("公开抽号"));
+    doc.text(QStringLiteral("抽取的号码：%1（%2），全区县一次抽取").arg(numbers, str(draw, "source")));
+    if (!schools.isEmpty())
+        doc.text(QStringLiteral("规则：") + str(schools.first().toObject().value(QStringLiteral("record")).toObject()
+                                                     .value(QStringLiteral("draw")).toObject(),
+                                                 "rule"));
+    doc.text(QStringLiteral("每所学校的种子由该校的指纹与这组号码得出，与其他学校无关。"));
+
+    doc.heading(QStringLiteral("各校指纹"));
+    std::vector<QStringList> rows;
+    for (const QJsonValue &v : schools) {
+        const QJsonObject school = v.toObject().value(QStringLiteral("record")).toObject();
+        const QJsonObject f = school.value(QStringLiteral("fingerprints")).toObject();
+        rows.push_back({str(v.toObject(), "school"), number(school.value(QStringLiteral("students")).toDouble(), 0),
+                        number(double(school.value(QStringLiteral("classes")).toArray().size()), 0),
+                        str(f, "task_short"), str(f, "result_short"),
+                        number(school.value(QStringLiteral("draw")).toObject().value(QStringLiteral("engine_seed")).toDouble(), 0)});
+    }
+    doc.table({QStringLiteral("学校"), QStringLiteral("学生"), QStringLiteral("班数"), QStringLiteral("指纹"),
+               QStringLiteral("结果指纹"), QStringLiteral("种子")},
+              std::move(rows));
+    for (const QJsonValue &v : schools) {
+        const QJsonObject f = v.toObject().value(QStringLiteral("record")).toObject().value(QStringLiteral("fingerprints")).toObject();
+        doc.text(QStringLiteral("%1　指纹：%2").arg(str(v.toObject(), "school"), str(f, "task")));
+        doc.text(QStringLiteral("%1　结果指纹：%2").arg(str(v.toObject(), "school"), str(f, "result")));
+    }
+    if (!failed.isEmpty()) {
+        doc.heading(QStringLiteral("未分班的学校"));
+        std::vector<QStringList> reasons;
+        for (const QJsonValue &v : failed)
+            reasons.push_back({str(v.toObject(), "school"), str(v.toObject(), "reason")});
+        doc.table({QStringLiteral("学校"), QStringLiteral("原因")}, std::move(reasons));
+    }
+    doc.heading(QStringLiteral("核对"));
+    doc.text(QStringLiteral("任何人可用 quenorfb verify 记录文件 区县名单文件 重新分班核对本记录；各校班级名单见结果文件夹。"));
     doc.signatures({QStringLiteral("操作员"), QStringLiteral("监督员"), QStringLiteral("监督员")});
     return doc;
 }

@@ -6,7 +6,10 @@
 //  - the class lists: one class per page (a long class runs on), its counts by category,
 //    lines for the 操作员 and the 监督员 to sign, the result fingerprint in every footer;
 //  - the record (分班记录), made from the record's JSON alone (DivisionRecord.h), so the
-//    one written after the teacher draw is printed the same way.
+//    one written after the teacher draw is printed the same way;
+//  - a late arrival's record (补录记录, PublicArrivals.h) and a district's (区县分班记录:
+//    the one draw and every school's fingerprints), also from their JSON alone, so anyone
+//    holding the file can print it again.
 
 #include "model/Forward.h"
 #include "print/PrintDocument.h"
@@ -22,5 +25,7 @@ PrintDocument rosterPaper(const TInst &inst, const publicdivision::TaskFingerpri
 PrintDocument classListsPaper(const TInst &inst, const QByteArray &resultFingerprint);
 
 PrintDocument recordPaper(const QJsonObject &record);
+PrintDocument arrivalRecordPaper(const QJsonObject &record);
+PrintDocument districtRecordPaper(const QJsonObject &record);
 
 } // namespace fb::print

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include <QKeyEvent>
+#include <QProcess>
 
 namespace fb::app::test {
 
@@ -62,6 +63,14 @@ OpenRecorder::OpenRecorder()
 OpenRecorder::~OpenRecorder()
 {
     Desktop::setOpenHook({});
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 void typeText(QWidget *widget, const QString &text)

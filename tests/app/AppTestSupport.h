@@ -117,6 +117,9 @@ private:
     std::function<void(T *)> m_action;
 };
 
+// The text of a PDF as pdftotext (poppler-utils) reads it; empty when it cannot.
+QString pdfText(const QString &pdf);
+
 // Types `text` into `widget` key by key, Chinese included (QTest::keyClicks takes ASCII only).
 void typeText(QWidget *widget, const QString &text);
 

@@ -3,8 +3,11 @@
 
 Divides a generated 120-student list into 4 classes, adds 6 newcomers with drawn numbers and a
 record, and checks the record: verify agrees on the untouched newcomers' list and on a copy
-saved again by openpyxl, and names the changed list for each single edit of it. Without
---draw the program draws the numbers and prints them.
+saved again by openpyxl, and names the changed list for each single edit of it. The record's
+paper (pdftotext) shows the earlier result's fingerprint, the draw and where each newcomer
+went; the class lists show every newcomer in its class. A run whose papers cannot be written
+leaves no record, no paper, no workbook and no new task. Without --draw the program draws the
+numbers and prints them.
 
 usage: public_arrivals.py QUENORFB
 """
@@ -12,6 +15,7 @@ import hashlib
 import json
 import os
 import random
+import re
 import subprocess
 import sys
 
@@ -35,6 +39,37 @@ def write_record(path, record, seal=True):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(record, f, ensure_ascii=False, indent=4)
     return path
+
+
+def pdf_text(path):
+    done = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit(f"pdftotext cannot read {path}:\n{done.stderr}")
+    return done.stdout
+
+
+def check_papers(record, written):
+    """The record's paper and the class lists beside it, read back."""
+    base = os.path.splitext(record)[0]
+    paper = pdf_text(base + ".pdf")
+    prints = written["fingerprints"]
+    for needle in ("补录记录", prints["earlier_result"], prints["newcomers"], prints["task"], prints["result"],
+                   "4,18（现场抽取）", written["draw"]["digest"]):
+        if needle not in paper:
+            sys.exit(f"the record's paper lacks {needle}:\n{paper}")
+    # pdftotext puts a table's cells on lines of their own.
+    for p in written["placement"]:
+        if f"{p['row']}{p['name']}{p['class']}班" not in re.sub(r"\s", "", paper):
+            sys.exit(f"the record's paper does not show {p['name']} in class {p['class']}:\n{paper}")
+    pages = pdf_text(base + "_班级名单.pdf").split("\f")
+    for p in written["placement"]:
+        page = pages[p["class"] - 1]
+        if f"{p['class']}班学生名单" not in re.sub(r"\s", "", page) or p["name"] not in page:
+            sys.exit(f"{p['name']} is not on the list of class {p['class']}")
+        if sum(p["name"] in other for other in pages) != 1:
+            sys.exit(f"{p['name']} is on more than one class list")
+    if not all("结果指纹 " + prints["result"] in page for page in pages if page.strip()):
+        sys.exit("a class list page lacks the result fingerprint")
 
 
 def edited(work, rows, name, edit):
@@ -80,6 +115,21 @@ def main():
     for key in ("earlier_result", "newcomers", "task", "result"):
         if len(written["fingerprints"].get(key, "")) != 64:
             sys.exit(f"record lacks the {key} fingerprint")
+
+    check_papers(record, written)
+
+    # Papers that cannot be written: a folder stands where the record's PDF would go.
+    blocked = os.path.join(work, "受阻.json")
+    os.mkdir(os.path.join(work, "受阻.pdf"))
+    tasks = len(json.loads(run([quenorfb, "tasks", "--json", "--db", db], env)))
+    failed = subprocess.run([quenorfb, "add", task_id, late, "--draw", "4,18", "--record", blocked,
+                             "--out", os.path.join(work, "blocked.xlsx"), "--db", db],
+                            env=env, capture_output=True, text=True)
+    left = [f for f in os.listdir(work) if f.startswith(("受阻", "blocked"))]
+    if failed.returncode == 0 or "受阻.pdf" not in failed.stderr or left != ["受阻.pdf"]:
+        sys.exit(f"a run whose papers cannot be written ({failed.returncode}) leaves {left}:\n{failed.stderr}")
+    if len(json.loads(run([quenorfb, "tasks", "--json", "--db", db], env))) != tasks:
+        sys.exit("a run whose papers cannot be written leaves its task in the store")
 
     resaved = os.path.join(work, "resaved.xlsx")
     openpyxl.load_workbook(late).save(resaved)

@@ -1,26 +1,34 @@
 #include "app/followup/FollowUpCommands.h"
 
 #include "app/AppContext.h"
+#include "app/BackgroundWork.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
+#include "app/public/PublicDivisionCommand.h"
 #include "arrivals/LateArrivals.h"
+#include "arrivals/PublicArrivals.h"
 #include "common/Progress.h"
 #include "family/TaskNotices.h"
 #include "model/RandomSource.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
+#include "print/RecordFiles.h"
+#include "publicdivision/DrawNumbers.h"
+#include "publicdivision/TaskFingerprint.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -139,11 +147,41 @@ QString sizesText(const std::vector<int> &sizes)
     return list.join(QLatin1Char('/'));
 }
 
+// What the worker thread hands back: the list read, the newcomers placed, and in public
+// the draw's fingerprint and result.
+struct LateArrivalWork {
+    std::optional<Result<NewcomerList>> list;
+    std::optional<Result<LateArrivalOutcome>> placed;
+    std::optional<publicdivision::PublicArrival> arrival;
+};
+
+// In public: the task as the store holds it, for `quenorfb verify` reads it from there; a
+// task with unsaved changes is saved first.
+std::unique_ptr<TInst> storedTask(TFormMain &main, TInstTab &tab)
+{
+    if (tab.Unsaved()) {
+        if (MessageBox::question(&main, QStringLiteral("任务有未保存的改动。公开补录从库中保存的任务补录，核对时也从库中读出，"
+                                                       "先保存任务吗?"))
+            != MessageBox::Yes)
+            return nullptr;
+        if (!main.SaveInst(tab.Inst()))
+            return nullptr;
+    }
+    AppContext &context = main.Context();
+    auto stored = context.Server()->openTask(context.User().UserCode, tab.Inst()->ID());
+    if (!stored) {
+        MessageBox::warning(&main, stored.message());
+        return nullptr;
+    }
+    return std::move(*stored);
+}
+
 void addLateArrivals(TFormMain &main)
 {
     TInst *inst = dividedTask(main);
     if (!inst)
         return;
+    TInstTab &tab = *main.ActiveInstTab();
     AppContext &context = main.Context();
     FileDialog::OpenRequest request;
     request.caption = QStringLiteral("选择新生名单（列与原名单相同）");
@@ -152,6 +190,22 @@ void addLateArrivals(TFormMain &main)
     const QString path = FileDialog::getOpenFileName(&main, request);
     if (path.isEmpty())
         return;
+    LateArrivalDialog dialog(*inst, dividedInPublic(tab), &main);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::optional<publicdivision::DrawNumbers> draw;
+    QString recordPath;
+    std::unique_ptr<TInst> stored;
+    if (dialog.PublicBox()->isChecked()) {
+        draw = *publicdivision::parseDrawNumbers(dialog.DrawEdit()->text());
+        draw->bySystem = dialog.DrawnBySystem();
+        recordPath = QFileInfo(dialog.RecordEdit()->text().trimmed()).absoluteFilePath();
+        if (QFileInfo(recordPath).suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) != 0)
+            recordPath += QStringLiteral(".json");
+        if (!(stored = storedTask(main, tab)))
+            return;
+    }
+    const TInst &task = stored ? *stored : *inst;
     auto ruleBook = context.TheFNMRuleBook();
     auto markWarning = context.TheMarkWarningSetting();
     auto ziYin = context.The字音Manager();
@@ -161,23 +215,51 @@ void addLateArrivals(TFormMain &main)
             return;
         }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CancelToken never;
-    auto list = readNewcomerList(*inst, path, {}, {**ruleBook, **markWarning, **ziYin}, NullProgress::instance(), never);
-    if (!list) {
-        QApplication::restoreOverrideCursor();
-        MessageBox::warning(&main, QStringLiteral("新生名单无法读入：\n") + list.message());
+    const NewcomerImport account{**ruleBook, **markWarning, **ziYin};
+    const quint32 seed = QRandomGenerator::system()->generate();
+    bool cancelled = false;
+    // The worker reads the task and the account's books, which nothing changes meanwhile:
+    // the progress window blocks every other window.
+    LateArrivalWork work = runWithProgress<LateArrivalWork>(
+        &main, QStringLiteral("正在补录新生,请稍候..."),
+        [&](ProgressSink &progress, const CancelToken &cancel) {
+            LateArrivalWork w;
+            w.list.emplace(readNewcomerList(task, path, {}, account, progress, cancel));
+            if (!*w.list || cancel.isCancelled())
+                return w;
+            const std::vector<StudentRecord> &records = (*w.list)->records;
+            if (draw) {
+                auto p = publicdivision::placePublicArrivals(task, records, {}, *draw, QStringLiteral(FB_VERSION),
+                                                             progress, cancel);
+                if (!p) {
+                    w.placed.emplace(p.status());
+                    return w;
+                }
+                w.arrival = p->arrival;
+                w.placed.emplace(std::move(p->placed));
+            } else {
+                RandomSource random = RandomSource::seeded(seed);
+                w.placed.emplace(placeLateArrivals(task, records, {}, random, progress, cancel));
+            }
+            return w;
+        },
+        &cancelled);
+    if (cancelled && !work.placed) {
+        MessageBox::information(&main, QStringLiteral("补录已取消，未作任何改动。"));
         return;
     }
-    RandomSource random = RandomSource::seeded(QRandomGenerator::system()->generate());
-    auto placed = placeLateArrivals(*inst, list->records, {}, random, NullProgress::instance(), never);
-    QApplication::restoreOverrideCursor();
+    if (!*work.list) {
+        MessageBox::warning(&main, QStringLiteral("新生名单无法读入：\n") + work.list->message());
+        return;
+    }
+    auto &placed = *work.placed;
     if (!placed) {
         MessageBox::warning(&main, QStringLiteral("新生未能编班：\n") + placed.message());
         return;
     }
-    QStringList lines{QStringLiteral("%1 名新生编入各班，原有学生均未调动：").arg(list->records.size())};
-    const int earlier = inst->Students()->Count();
+    const NewcomerList &list = **work.list;
+    QStringList lines{QStringLiteral("%1 名新生编入各班，原有学生均未调动：").arg(list.records.size())};
+    const int earlier = task.Students()->Count();
     for (std::size_t i = 0; i < placed->newcomerClasses.size(); ++i)
         lines << QStringLiteral("  %1 → %2班")
                      .arg(placed->task->Students()->at(earlier + int(i))->Xingming())
@@ -186,19 +268,47 @@ void addLateArrivals(TFormMain &main)
     lines << QStringLiteral("班级人数 %1 → %2").arg(sizesText(placed->sizesBefore), sizesText(placed->sizesAfter))
           << QStringLiteral("评价 %1 → %2")
                  .arg(c.toString(placed->evaluationBefore, 'f', 4), c.toString(placed->evaluationAfter, 'f', 4));
-    lines << list->notices << placed->notices;
-    lines << QString() << QStringLiteral("保存为新任务并打开？（原任务不变）");
+    if (work.arrival)
+        lines << QStringLiteral("补录指纹 %1，抽取的号码 %2，结果指纹 %3")
+                     .arg(publicdivision::shortFingerprint(work.arrival->fingerprint.task), work.arrival->draw.joined(),
+                          publicdivision::shortFingerprint(work.arrival->result));
+    if (placed->report.cancelled)
+        lines << QStringLiteral("已取消：保留了当时最好的编班。");
+    lines << list.notices << placed->notices;
+    lines << QString()
+          << (work.arrival ? QStringLiteral("保存为新任务并打开，写出补录记录？（原任务不变）")
+                           : QStringLiteral("保存为新任务并打开？（原任务不变）"));
     if (MessageBox::question(&main, lines.join(QLatin1Char('\n'))) != MessageBox::Yes)
         return;
     TInst &done = *placed->task;
-    done.SetTaskBrief(QStringLiteral("%1（补录%2人）").arg(inst->TaskBrief()).arg(list->records.size()));
-    auto registered = context.Server()->registerImportedTask(context.User().UserCode, done);
+    done.SetTaskBrief(QStringLiteral("%1（补录%2人）").arg(task.TaskBrief()).arg(list.records.size()));
+    // Painted before anything is saved; written once the new task is: either both or neither.
+    std::vector<print::PaperFile> recordFiles;
+    if (work.arrival)
+        recordFiles = print::arrivalRecordFiles(
+            recordPath,
+            publicdivision::buildArrivalRecord(task.ID(), {}, task, *work.arrival, *placed, {},
+                                               QStringLiteral(FB_VERSION), QDateTime::currentDateTime()),
+            done);
+    const QString userCode = context.User().UserCode;
+    auto registered = context.Server()->registerImportedTask(userCode, done);
     if (!registered) {
         MessageBox::warning(&main, registered.message());
         return;
     }
-    context.WriteUserLog(QStringLiteral("补录新生"), QStringLiteral("InstID:") + *registered);
+    if (Status written = print::writeFiles(recordFiles); !written) {
+        (void)context.Server()->deleteTask(userCode, *registered);
+        MessageBox::warning(&main, QStringLiteral("补录记录未能写出，新任务未保存：\n") + written.message());
+        return;
+    }
+    context.WriteUserLog(work.arrival ? QStringLiteral("公开补录新生") : QStringLiteral("补录新生"),
+                         QStringLiteral("InstID:") + *registered);
     main.OpenSavedInst(*registered);
+    if (work.arrival)
+        MessageBox::information(&main, QStringLiteral("补录记录已写出：\n%1\n%2\n班级名单：%3")
+                                           .arg(QDir::toNativeSeparators(recordFiles[0].path),
+                                                QDir::toNativeSeparators(recordFiles[1].path),
+                                                QDir::toNativeSeparators(recordFiles[2].path)));
 }
 
 } // namespace
@@ -268,6 +378,111 @@ FamilyNoticeDialog::FamilyNoticeDialog(const TInst &inst, Kind kind, QWidget *pa
     form->addRow(buttons);
     setLayout(form);
     resize(480, page ? 220 : 320);
+}
+
+LateArrivalDialog::LateArrivalDialog(const TInst &inst, bool publicTask, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LateArrivalDialog"));
+    setWindowTitle(QStringLiteral("补录新生"));
+    auto *form = new QFormLayout;
+    m_public = new QCheckBox(QStringLiteral("公开补录：现场抽号，写出补录记录"), this);
+    m_public->setObjectName(QStringLiteral("cbPublic"));
+    m_public->setChecked(publicTask);
+    form->addRow(m_public);
+    m_draw = new QLineEdit(this);
+    m_draw->setObjectName(QStringLiteral("edDraw"));
+    m_draw->setPlaceholderText(QStringLiteral("如 12，7，33"));
+    auto *systemDraw = new QPushButton(QStringLiteral("系统抽号"), this);
+    systemDraw->setObjectName(QStringLiteral("btnSystemDraw"));
+    auto *drawRow = new QHBoxLayout;
+    drawRow->addWidget(m_draw, 1);
+    drawRow->addWidget(systemDraw);
+    form->addRow(QStringLiteral("抽取的号码"), drawRow);
+    m_lbDraw = new QLabel(this);
+    m_lbDraw->setObjectName(QStringLiteral("lbDraw"));
+    m_lbDraw->setWordWrap(true);
+    form->addRow(m_lbDraw);
+    m_record = new QLineEdit(QDir::home().filePath(inst.TaskBrief() + QStringLiteral("_补录记录.json")), this);
+    m_record->setObjectName(QStringLiteral("edRecord"));
+    auto *browse = new QPushButton(QStringLiteral("选择…"), this);
+    auto *recordRow = new QHBoxLayout;
+    recordRow->addWidget(m_record, 1);
+    recordRow->addWidget(browse);
+    form->addRow(QStringLiteral("补录记录"), recordRow);
+    auto *note = new QLabel(QStringLiteral("记录的 PDF 与补录后的班级名单 PDF 写在记录旁；"
+                                           "quenorfb verify 记录 新生名单 可核对。"),
+                            this);
+    note->setWordWrap(true);
+    form->addRow(note);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("补录"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+    setLayout(form);
+
+    connect(m_public, &QCheckBox::toggled, this, &LateArrivalDialog::updateEnabled);
+    connect(m_draw, &QLineEdit::textEdited, this, &LateArrivalDialog::onDrawEdited);
+    connect(systemDraw, &QPushButton::clicked, this, [this] {
+        m_systemNumbers = publicdivision::systemDrawNumbers().joined();
+        m_draw->setText(m_systemNumbers);
+        onDrawEdited();
+    });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        FileDialog::SaveRequest save;
+        save.caption = QStringLiteral("保存补录记录");
+        save.suggestedPath = m_record->text();
+        save.filters = {QStringLiteral("补录记录 (*.json)")};
+        if (const QString chosen = FileDialog::getSaveFileName(this, save); !chosen.isEmpty())
+            m_record->setText(chosen);
+    });
+    onDrawEdited();
+    updateEnabled();
+    resize(520, 260);
+}
+
+bool LateArrivalDialog::DrawnBySystem() const
+{
+    return !m_systemNumbers.isEmpty() && m_draw->text() == m_systemNumbers;
+}
+
+void LateArrivalDialog::onDrawEdited()
+{
+    if (m_draw->text().trimmed().isEmpty()) {
+        m_lbDraw->setText(QStringLiteral("请输入现场抽取的号码，或点“系统抽号”"));
+        return;
+    }
+    auto draw = publicdivision::parseDrawNumbers(m_draw->text());
+    m_lbDraw->setText(!draw ? draw.message()
+                            : QStringLiteral("号码：%1%2").arg(draw->joined().replace(QLatin1Char(','), QStringLiteral("，")),
+                                                             DrawnBySystem() ? QStringLiteral("（系统随机抽取）")
+                                                                        : QStringLiteral("（现场抽取）")));
+}
+
+void LateArrivalDialog::updateEnabled()
+{
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w != m_public && !qobject_cast<QDialogButtonBox *>(w) && !qobject_cast<QDialogButtonBox *>(w->parent()))
+            w->setEnabled(m_public->isChecked());
+}
+
+void LateArrivalDialog::done(int result)
+{
+    if (result == QDialog::Accepted && m_public->isChecked()) {
+        auto draw = publicdivision::parseDrawNumbers(m_draw->text());
+        if (!draw) {
+            MessageBox::warning(this, draw.message());
+            return;
+        }
+        const QString record = m_record->text().trimmed();
+        const QFileInfo folder(QFileInfo(record).absolutePath());
+        if (record.isEmpty() || QFileInfo(record).isDir() || !folder.isDir() || !folder.isWritable()) {
+            MessageBox::warning(this, QStringLiteral("请给出补录记录的文件名（所在文件夹须存在且可写入）。"));
+            return;
+        }
+    }
+    QDialog::done(result);
 }
 
 void installFollowUpCommands(TFormMain &main)

@@ -5,11 +5,29 @@
 #include "app/TInstTab.h"
 #include "app/public/PublicDivisionScreen.h"
 #include "model/TInst.h"
+#include "publicdivision/TaskFingerprint.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace fb::app {
+
+namespace {
+
+constexpr char kPublicResult[] = "fbPublicResult";
+
+QByteArray resultOf(const TInst &inst)
+{
+    return publicdivision::resultFingerprint(inst, publicdivision::fingerprintTask(inst, QStringLiteral(FB_VERSION)).task);
+}
+
+} // namespace
+
+bool dividedInPublic(const TInstTab &tab)
+{
+    const QByteArray result = tab.property(kPublicResult).toByteArray();
+    return !result.isEmpty() && tab.Inst()->Executed() && result == resultOf(*tab.Inst());
+}
 
 void installPublicDivision(TFormMain &mainForm)
 {
@@ -33,6 +51,8 @@ void installPublicDivision(TFormMain &mainForm)
             if (TFormInst *form = main->ActiveInstForm())
                 form->DoOfExecuted();
             main->SaveInst(inst);
+            if (TInstTab *tab = main->ActiveInstTab())
+                tab->setProperty(kPublicResult, resultOf(*inst));
         });
         screen.exec();
     });

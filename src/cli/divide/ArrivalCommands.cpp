@@ -17,6 +17,7 @@
 #include "model/TInst.h"
 #include "model/TStudent.h"
 #include "names/ZiYinManager.h"
+#include "print/RecordFiles.h"
 #include "publicdivision/DivisionRecord.h"
 #include "publicdivision/PublicDraw.h"
 #include "results/ResultExport.h"
@@ -25,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLocale>
@@ -263,27 +265,37 @@ int run(const AddOptions &o, const CancelToken &cancel, QTextStream &out, QTextS
     // A new task: the division the families were told of stays as it was.
     TInst &done = *placed->task;
     done.SetTaskBrief(QStringLiteral("%1（补录%2人）").arg(task.TaskBrief()).arg(newcomers.size()));
+    // The record and its papers are painted before anything is saved, and written last: a
+    // run that fails on the way leaves neither a task nor a record.
+    std::vector<print::PaperFile> recordFiles;
+    if (arrival)
+        recordFiles = print::arrivalRecordFiles(
+            o.record,
+            publicdivision::buildArrivalRecord(o.taskId, o.sheet, task, *arrival, *placed, options, kVersion,
+                                               QDateTime::currentDateTime()),
+            done);
     auto registered = profile.server.registerImportedTask(userCode, done);
     if (!registered) {
         err << registered.message() << '\n';
         return kExitStore;
     }
+    const auto abandon = [&](const QString &why) {
+        (void)profile.server.deleteTask(userCode, *registered);
+        err << why << '\n';
+        return kExitExport;
+    };
     if (outPath.isEmpty())
         outPath = QFileInfo(done.TaskBrief() + QStringLiteral("_分班结果.xls")).absoluteFilePath();
     CancelToken exportCancel;
     if (Status s = results::exportResult(done, programDataFile(QStringLiteral("RETTMP")), outPath, progress,
                                          exportCancel);
-        !s) {
-        err << s.message() << '\n';
-        return kExitExport;
-    }
+        !s)
+        return abandon(s.message());
 
     if (arrival) {
-        const QJsonObject record = publicdivision::buildArrivalRecord(o.taskId, o.sheet, task, *arrival, *placed,
-                                                                      options, kVersion, QDateTime::currentDateTime());
-        if (Status s = writeFile(o.record, publicdivision::recordBytes(record)); !s) {
-            err << s.message() << '\n';
-            return kExitExport;
+        if (Status s = print::writeFiles(recordFiles); !s) {
+            QFile::remove(outPath);
+            return abandon(s.message());
         }
         out << QStringLiteral("补录指纹：%1（%2）\n")
                    .arg(publicdivision::shortFingerprint(arrival->fingerprint.task),
@@ -294,7 +306,9 @@ int run(const AddOptions &o, const CancelToken &cancel, QTextStream &out, QTextS
         out << QStringLiteral("种子：%1（由指纹与号码得出）\n").arg(seed);
         out << QStringLiteral("结果指纹：%1（%2）\n")
                    .arg(publicdivision::shortFingerprint(arrival->result), QString::fromLatin1(arrival->result.toHex()));
-        out << QStringLiteral("已写出补录记录：%1\n").arg(QDir::toNativeSeparators(o.record));
+        out << QStringLiteral("已写出补录记录：%1、%2；班级名单：%3\n")
+                   .arg(QDir::toNativeSeparators(recordFiles[0].path), QDir::toNativeSeparators(recordFiles[1].path),
+                        QDir::toNativeSeparators(recordFiles[2].path));
     }
     out << QStringLiteral("已将 %1 名新生编入任务 %2 的班级，原有学生均未调动；结果保存为新任务 %3\n")
                .arg(newcomers.size())
@@ -336,7 +350,8 @@ QString addUsage()
         "  --no-homonyms      不把与已有学生同名同音的新生分开\n"
         "  --seed N           随机种子，同一种子得同一结果\n"
         "  --record FILE      公开补录：种子由原任务、新生名单与选项的指纹和抽取的号码得出，\n"
-        "                     补录记录 (JSON) 写入 FILE；quenorfb verify FILE NEWCOMERS 核对\n"
+        "                     补录记录 (JSON) 写入 FILE，记录的 PDF 与补录后的班级名单 PDF 写在其旁；\n"
+        "                     quenorfb verify FILE NEWCOMERS 核对\n"
         "  --draw N,N,…       现场抽取的号码；不给出时由系统随机抽取并打印\n"
         "  --out FILE         结果工作簿，默认“<任务简述>（补录N人）_分班结果.xls”\n"
         "  --db STORE / --user CODE  同 quenorfb divide\n");

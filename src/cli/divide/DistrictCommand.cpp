@@ -11,7 +11,6 @@
 #include "engine/KeepTogether.h"
 #include "engine/TEVBook.h"
 #include "engine/TentativeSchemes.h"
-#include "family/TaskNotices.h"
 #include "import/NewTaskBuilder.h"
 #include "import/TFNMRule.h"
 #include "import/TMarkWarningSetting.h"
@@ -20,6 +19,8 @@
 #include "model/TInst.h"
 #include "model/TStudent.h"
 #include "names/ZiYinManager.h"
+#include "print/PublicPapers.h"
+#include "print/RecordFiles.h"
 #include "publicdivision/DivisionRecord.h"
 #include "publicdivision/PublicRun.h"
 #include "publicdivision/RecordCheck.h"
@@ -31,6 +32,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLocale>
@@ -459,8 +461,12 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
         err << QStringLiteral("无法建立文件夹 %1").arg(partial) << '\n';
         return kExitExport;
     }
+    // The schools' tasks saved so far go too: a failed run leaves nothing to tidy away.
+    QStringList registeredIds;
     const auto abandon = [&](const QString &why, int code) {
         QDir(partial).removeRecursively();
+        for (const QString &id : registeredIds)
+            (void)server.deleteTask(userCode, id);
         err << why << '\n';
         return code;
     };
@@ -478,6 +484,7 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
         progress.finish();
         if (!registered.status)
             return abandon(registered.status.message(), kExitStore);
+        registeredIds << job->inst->ID();
         if (Status saved = server.saveTask(userCode, job->inst->ID(), *job->inst); !saved)
             return abandon(saved.message(), kExitStore);
         taskIds << job->inst->ID();
@@ -489,10 +496,23 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
     workbook::Workbook summary = summaryBook(jobs, taskIds);
     if (!summary.save(QDir(partial).filePath(QStringLiteral("区县汇总.xlsx"))))
         return abandon(summary.errorString(), kExitExport);
+    std::vector<print::PaperFile> recordFiles;
     if (publicDraw) {
-        if (Status s = family::writePublishedFile(publicDraw->recordPath,
-                                                  publicdivision::recordBytes(districtRecord(jobs, *publicDraw)));
-            !s)
+        // Each school posts and signs its own class lists, so each gets its own paper, beside
+        // its result workbook and under its own result fingerprint.
+        for (const auto &job : jobs) {
+            if (!job->division)
+                continue;
+            const QString file = QDir(partial).filePath(fileSafe(job->rows.school) + QStringLiteral("_班级名单.pdf"));
+            if (Status s = print::writePdf(print::classListsPaper(*job->inst, job->division->result), file,
+                                           QStringLiteral("%1 班级名单").arg(job->rows.school));
+                !s)
+                return abandon(s.message(), kExitExport);
+        }
+        const QJsonObject record = districtRecord(jobs, *publicDraw);
+        recordFiles = print::recordFiles(publicDraw->recordPath, record, print::districtRecordPaper(record),
+                                         QStringLiteral("区县分班记录"), nullptr);
+        if (Status s = print::writeFiles(recordFiles); !s)
             return abandon(s.message(), kExitExport);
         out << QStringLiteral("抽取的号码：%1%2\n")
                    .arg(publicDraw->draw.joined(), publicDraw->draw.bySystem ? QStringLiteral("（系统抽取）") : QString());
@@ -501,11 +521,15 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
                 out << QStringLiteral("%1：指纹 %2，结果指纹 %3\n")
                            .arg(job->rows.school, publicdivision::shortFingerprint(job->division->fingerprint.task),
                                 publicdivision::shortFingerprint(job->division->result));
-        out << QStringLiteral("已写出区县分班记录：%1\n").arg(QDir::toNativeSeparators(publicDraw->recordPath));
+        out << QStringLiteral("已写出区县分班记录：%1、%2；各校班级名单在结果文件夹中\n")
+                   .arg(QDir::toNativeSeparators(recordFiles[0].path), QDir::toNativeSeparators(recordFiles[1].path));
     }
     QDir(*folder).removeRecursively();  // an empty folder the user made
-    if (!QDir().rename(partial, *folder))
+    if (!QDir().rename(partial, *folder)) {
+        for (const print::PaperFile &f : recordFiles)
+            QFile::remove(f.path);
         return abandon(QStringLiteral("无法把 %1 改名为 %2").arg(partial, *folder), kExitExport);
+    }
 
     QLocale c = QLocale::c();
     int students = 0;

@@ -208,7 +208,7 @@ QString divideUsage()
         "                     (默认 <名单文件名>_分班结果)：每校一个结果工作簿和一份“区县汇总.xlsx”\n"
         "  --classes-from FILE  各校班数：工作簿，列“学校”和“班数”（不给时各校都分 --classes 个班）\n"
         "                     与 --draw/--record 同用时为公开分班：一次抽号，各校种子由其指纹与号码得出，\n"
-        "                     一份区县记录 (quenorfb verify 记录 名单 核对)\n"
+        "                     一份区县记录及其 PDF (quenorfb verify 记录 名单 核对)，各校班级名单 PDF 在结果文件夹\n"
         "  --db STORE         sqlite:文件 或 postgresql://用户@主机:端口/数据库\n"
         "  --user CODE        账号 (密码取自 QUENORFB_PASSWORD 或在终端输入)\n"
         "  --help             显示本说明\n"

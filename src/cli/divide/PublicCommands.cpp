@@ -12,6 +12,7 @@
 #include "model/TStudent.h"
 #include "model/TStudentList.h"
 #include "print/PublicPapers.h"
+#include "print/RecordFiles.h"
 #include "arrivals/PublicArrivals.h"
 #include "publicdivision/DivisionRecord.h"
 #include "publicdivision/PublicDraw.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -35,14 +35,6 @@
 #include <set>
 
 namespace fb::cli {
-
-Status writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::error(QStringLiteral("不能写入文件 %1：%2").arg(path, file.errorString()));
-    return Status::ok();
-}
 
 Result<QString> resolveRecordPath(const QString &path)
 {
@@ -159,13 +151,6 @@ const std::set<QString> kNotRecorded{QStringLiteral("out"), QStringLiteral("db")
                                      QStringLiteral("template"), QStringLiteral("json"), QStringLiteral("draw"),
                                      QStringLiteral("record"), QStringLiteral("roster"), QStringLiteral("threads")};
 
-// RECORD.json → RECORD<suffix>
-QString besideRecord(const QString &recordPath, const QString &suffix)
-{
-    const QFileInfo info(recordPath);
-    return info.dir().filePath(info.completeBaseName() + suffix);
-}
-
 Result<QJsonObject> loadRecord(const QString &path)
 {
     QFile file(path);
@@ -250,15 +235,13 @@ public:
         const PublicDivision &d = run->division;
         const QJsonObject record =
             buildDivisionRecord(inst, d, m_options, kVersion, QDateTime::currentDateTime());
-        const QString pdf = besideRecord(m_recordPath, QStringLiteral(".pdf"));
-        const QString lists = besideRecord(m_recordPath, QStringLiteral("_班级名单.pdf"));
-        for (const Status &s : {writeFile(m_recordPath, recordBytes(record)),
-                                print::writePdf(print::recordPaper(record), pdf, QStringLiteral("分班记录")),
-                                print::writePdf(print::classListsPaper(inst, d.result), lists,
-                                                QStringLiteral("班级名单"))}) {
-            if (!s)
-                return s;
-        }
+        const print::PrintDocument classLists = print::classListsPaper(inst, d.result);
+        const auto files = print::recordFiles(m_recordPath, record, print::recordPaper(record),
+                                              QStringLiteral("分班记录"), &classLists);
+        if (Status s = print::writeFiles(files); !s)
+            return s;
+        const QString &pdf = files[1].path;
+        const QString &lists = files[2].path;
         m_out << QStringLiteral("种子：%1（由指纹与号码得出）\n").arg(engineSeed(d.drawDigest));
         m_out << QStringLiteral("结果指纹：%1（%2）\n")
                      .arg(shortFingerprint(d.result), QString::fromLatin1(d.result.toHex()));
@@ -537,14 +520,12 @@ int runDrawTeachers(const Arguments &a, QTextStream &out, QTextStream &err)
         return kExitBadInput;
     }
     const QStringList names = recordNames(*record);
-    const QString pdf = besideRecord(recordPath, QStringLiteral(".pdf"));
-    for (const Status &s : {writeFile(recordPath, recordBytes(*record)),
-                            print::writePdf(print::recordPaper(*record), pdf, QStringLiteral("分班记录"))}) {
-        if (!s) {
-            err << s.message() << '\n';
-            return kExitExport;
-        }
+    const auto files = print::recordFiles(recordPath, *record, print::recordPaper(*record), QStringLiteral("分班记录"), nullptr);
+    if (Status s = print::writeFiles(files); !s) {
+        err << s.message() << '\n';
+        return kExitExport;
     }
+    const QString &pdf = files[1].path;
     out << QStringLiteral("抽取的号码：%1\n").arg(drawText(*draw));
     for (std::size_t k = 0; k < result->teacherOfClass.size(); ++k) {
         QStringList reps;
@@ -567,17 +548,19 @@ int runDrawTeachers(const Arguments &a, QTextStream &out, QTextStream &err)
 
 int runPublic(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const QString command = args.value(0);
-    const Arguments a = splitArguments(args.mid(1));
-    if (a.has(QStringLiteral("help")) || a.has(QStringLiteral("h"))) {
-        out << publicUsage();
-        return kExitOk;
-    }
     struct sigaction action {};
     action.sa_handler = onPublicInterrupt;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    const QString command = args.value(0);
+    if (command == QLatin1String("add"))
+        return runAddCommand(args.mid(1), g_cancel, out, err);
+    const Arguments a = splitArguments(args.mid(1));
+    if (a.has(QStringLiteral("help")) || a.has(QStringLiteral("h"))) {
+        out << publicUsage();
+        return kExitOk;
+    }
     if (command == QLatin1String("fingerprint"))
         return runFingerprint(a, g_cancel, out, err);
     if (command == QLatin1String("verify"))
@@ -596,7 +579,8 @@ bool isPublicCommand(int argc, char **argv)
     for (const char *command : {"fingerprint", "verify", "draw-teachers"})
         if (std::strcmp(argv[1], command) == 0)
             return true;
-    if (std::strcmp(argv[1], "divide") != 0)
+    // A late arrival or a division by a public draw prints its record.
+    if (std::strcmp(argv[1], "divide") != 0 && std::strcmp(argv[1], "add") != 0)
         return false;
     for (int i = 2; i < argc; ++i) {
         const QString word = QString::fromLocal8Bit(argv[i]);

@@ -15,8 +15,10 @@
 //   quenorfb verify ARRIVALS.json NEWCOMERS [--db STORE] [--user CODE]
 //       a late-arrival record (quenorfb add --record): the newcomers placed again into the
 //       task stored under the recorded ID.
-// These commands paint PDFs, so they run on a QGuiApplication of the offscreen platform —
-// never a window, no display needed.
+// These commands paint PDFs, and so do a late arrival by a public draw (`quenorfb add …
+// --record`: its record, RECORD.pdf and the class lists after the newcomers) and a district
+// divided in public (`divide … --by … --record`): they run on a QGuiApplication of the
+// offscreen platform — never a window, no display needed.
 
 #include "common/Result.h"
 
@@ -27,8 +29,6 @@ namespace fb::cli {
 
 // The record's file: a .json name in a writable folder.
 Result<QString> resolveRecordPath(const QString &path);
-// Written whole or not at all.
-Status writeFile(const QString &path, const QByteArray &bytes);
 
 // The arguments (as main receives them) name one of the commands above.
 bool isPublicCommand(int argc, char **argv);

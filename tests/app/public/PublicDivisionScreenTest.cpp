@@ -40,14 +40,6 @@ T *child(QWidget *screen, const char *name)
     return w;
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 class PublicDivisionScreenTest : public QObject {
