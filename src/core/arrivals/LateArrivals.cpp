@@ -1,6 +1,7 @@
 #include "arrivals/LateArrivals.h"
 
 #include "common/Progress.h"
+#include "engine/EVAttainable.h"
 #include "engine/HomonymSans.h"
 #include "engine/KeepTogether.h"
 #include "engine/TEVBook.h"
@@ -331,7 +332,7 @@ Result<LateArrivalOutcome> placeLateArrivals(const TInst &task, const std::vecto
 
     LateArrivalOutcome outcome;
     outcome.sizesBefore = classSizes(task);
-    outcome.evaluationBefore = task.EVBook()->Evaluation();
+    outcome.evaluationBefore = attainableEvaluation(*task.EVBook());
     const QByteArray bytes = encodeTask(task);
 
     // The placement: every earlier student preset to the class it is in.
@@ -373,7 +374,7 @@ Result<LateArrivalOutcome> placeLateArrivals(const TInst &task, const std::vecto
     }
     done.EVBook()->CalcEvaluation();
     done.RestoreExecuted();
-    outcome.evaluationAfter = done.EVBook()->Evaluation();
+    outcome.evaluationAfter = attainableEvaluation(*done.EVBook());
     outcome.sizesAfter = classSizes(done);
     if (const int gap = sizeGap(outcome.sizesAfter); gap > options.maxSizeGap)
         outcome.notices << QStringLiteral("班级人数相差 %1 人，超过限度 %2 人（补录前已相差 %3 人）")

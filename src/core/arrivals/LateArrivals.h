@@ -47,6 +47,7 @@ struct LateArrivalOutcome {
     std::vector<int> newcomerClasses; // each newcomer's class (1-based), in list order
     std::vector<int> sizesBefore;     // per class, before and after
     std::vector<int> sizesAfter;
+    // 评价 as the division report gives it (attainableEvaluation), before and after.
     double evaluationBefore = 0.0;
     double evaluationAfter = 0.0;
     int togetherGroups = 0;           // groups made or grown for newcomers

@@ -9,6 +9,7 @@
 #include "model/TJu.h"
 #include "model/TSan.h"
 #include "model/TStudent.h"
+#include "results/DivisionReport.h"
 #include "support/TaskBuilder.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,19 @@ TEST(LateArrivals, JoinWithoutMovingAnyone)
     // Earlier students keep their own presets: none is held in its class afterwards.
     for (int i = 0; i < kEarlier; ++i)
         EXPECT_EQ(done.Students()->at(i)->BWK(), task->Students()->at(i)->BWK());
+}
+
+// The 评价 before and after are the ones the division report shows for each task, also when
+// whole students cannot fill the classes evenly (11 newcomers: 131 students in 6 classes).
+TEST(LateArrivals, EvaluationsAreTheReportsOwn)
+{
+    auto task = dividedTask();
+    std::vector<StudentRecord> list = newcomers();
+    list.pop_back();
+    const auto outcome = place(*task, list);
+    ASSERT_TRUE(outcome) << outcome.message().toStdString();
+    EXPECT_DOUBLE_EQ(outcome->evaluationBefore, results::buildDivisionReport(*task).evaluation);
+    EXPECT_DOUBLE_EQ(outcome->evaluationAfter, results::buildDivisionReport(*outcome->task).evaluation);
 }
 
 TEST(LateArrivals, SizesStayWithinTheLimitWhenClassesDiffer)
