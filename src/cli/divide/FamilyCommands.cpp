@@ -65,6 +65,11 @@ Parsed parseCommand(QCommandLineParser &parser, const CommonOptions &common, con
     }
     p.taskId = positional.constFirst();
     p.outPath = QFileInfo(parser.value(common.out)).absoluteFilePath();
+    // A path that cannot be written is said before the task is opened and the file made.
+    if (const Status writable = family::checkPublishedPath(p.outPath); !writable) {
+        err << writable.message() << '\n';
+        p.exitCode = kExitUsage;
+    }
     return p;
 }
 
@@ -112,14 +117,6 @@ int publish(const QString &path, const QByteArray &bytes, const QStringList &lin
     for (const QString &line : lines)
         out << line << '\n';
     return kExitOk;
-}
-
-QString serials(const std::vector<int> &sn1s)
-{
-    QStringList list;
-    for (int sn1 : sn1s)
-        list << QString::number(sn1);
-    return list.join(QStringLiteral("、"));
 }
 
 } // namespace
@@ -190,11 +187,8 @@ int runLookupPageCommand(const QStringList &arguments, QTextStream &out, QTextSt
         err << page.message() << '\n';
         return kExitBadInput;
     }
-    QStringList lines{QStringLiteral("查询页已写入 %1（%2 名学生可查）").arg(p.outPath).arg(page->entries)};
-    if (!page->withoutNumber.empty())
-        lines << QStringLiteral("以下 %1 名学生没有%2，查不到：第 %3 名")
-                     .arg(page->withoutNumber.size())
-                     .arg(rule.column, serials(page->withoutNumber));
+    const QStringList lines = QStringList{QStringLiteral("查询页已写入 %1（%2 名学生可查）").arg(p.outPath).arg(page->entries)}
+                              + family::leftOutLines(*page, rule);
     return publish(p.outPath, page->html, lines, out, err);
 }
 
@@ -224,9 +218,8 @@ int runMessagesCommand(const QStringList &arguments, QTextStream &out, QTextStre
         err << list.message() << '\n';
         return kExitBadInput;
     }
-    QStringList lines{QStringLiteral("短信清单已写入 %1（%2 条）").arg(p.outPath).arg(list->rows)};
-    if (!list->withoutPhone.empty())
-        lines << QStringLiteral("以下 %1 名学生没有电话号码：第 %2 名").arg(list->withoutPhone.size()).arg(serials(list->withoutPhone));
+    const QStringList lines = QStringList{QStringLiteral("短信清单已写入 %1（%2 条）").arg(p.outPath).arg(list->rows)}
+                              + family::leftOutLines(*list, parser.value(phoneColumn));
     return publish(p.outPath, list->csv, lines, out, err);
 }
 

@@ -8,12 +8,35 @@
 namespace fb::family {
 namespace {
 
-QString withoutBlanks(const QString &text)
+// Blanks, controls and invisible format characters: nobody types them on purpose.
+bool isBlank(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The dots written between the parts of a name, in their NFKC forms.
+bool isNameDot(QChar c)
+{
+    static const QString dots = QStringLiteral(".\u00B7\u2022\u2027\u2219\u22C5\u2E31\u30FB");
+    return dots.contains(c);
+}
+
+template <class Drop>
+QString folded(const QString &text, Drop drop)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text.normalized(QString::NormalizationForm_KC))
-        if (!c.isSpace())
+        if (!isBlank(c) && !drop(c))
             out.append(c);
     return out;
 }
@@ -28,12 +51,12 @@ QStringList usualNumberColumns()
 
 QString normalName(const QString &name)
 {
-    return withoutBlanks(name);
+    return folded(name, isNameDot).toLower();
 }
 
 QString normalNumber(const QString &number, int lastDigits)
 {
-    QString s = withoutBlanks(number).toUpper();
+    QString s = folded(number, [](QChar c) { return c.category() == QChar::Punctuation_Dash; }).toUpper();
     if (lastDigits > 0 && s.size() > lastDigits)
         s = s.right(lastDigits);
     return s;

@@ -98,6 +98,11 @@ Result<LookupPage> lookupPage(const std::vector<StudentNotice> &notices, const L
             page.withoutNumber.push_back(n.sn1);
             continue;
         }
+        if (number.size() < options.lastDigits) {
+            page.withoutNumber.push_back(n.sn1);
+            page.shortNumber.push_back(n.sn1);
+            continue;
+        }
         const QByteArray key = lookupKey(name, number, options.salt, options.rounds);
         const QByteArray find = findHash(key);
         if (const auto other = rowOfFind.constFind(find); other != rowOfFind.cend())

@@ -40,10 +40,12 @@ struct LookupPage {
     QByteArray html;
     int entries = 0;
     std::vector<int> withoutNumber;  // serial numbers of students left out: no number or no class
+    std::vector<int> shortNumber;    // of those, the ones whose number is shorter than lastDigits
 };
 
 // Writes the page for the notices. Students without a number (or without a class) are left
-// out and named in withoutNumber. Fails when two students share a name and number (the page
+// out and named in withoutNumber, and so is one whose number is shorter than the digits that
+// count (a parent typing the whole number would find nothing), named in shortNumber too. Fails when two students share a name and number (the page
 // could not tell them apart; the message names both rows), when an entry's text does not fit
 // kSealedSize, or when no student can be looked up.
 Result<LookupPage> lookupPage(const std::vector<StudentNotice> &notices, const LookupPageOptions &options);

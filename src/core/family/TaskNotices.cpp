@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <iterator>
 
 #include <sodium.h>
 
@@ -101,11 +102,87 @@ Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn,
                        messageTemplate.isEmpty() ? defaultMessageTemplate(withTeacher) : messageTemplate);
 }
 
+namespace {
+
+QString serials(const std::vector<int> &sn1s)
+{
+    QStringList list;
+    for (int sn1 : sn1s)
+        list << QString::number(sn1);
+    return list.join(QStringLiteral("、"));
+}
+
+// Why nothing can be written at `path`, in the user's words; empty when nothing is in the way.
+QString unwritableReason(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹，请给出文件名");
+    if (!folder.isDir())
+        return QStringLiteral("文件夹 %1 不存在").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isWritable() || (info.exists() && !info.isWritable()))
+        return QStringLiteral("没有写入权限");
+    return {};
+}
+
+} // namespace
+
+QStringList leftOutLines(const LookupPage &page, const NumberRule &rule)
+{
+    std::vector<int> without;
+    std::copy_if(page.withoutNumber.begin(), page.withoutNumber.end(), std::back_inserter(without), [&](int sn1) {
+        return std::find(page.shortNumber.begin(), page.shortNumber.end(), sn1) == page.shortNumber.end();
+    });
+    QStringList lines;
+    if (!without.empty())
+        lines << QStringLiteral("以下 %1 名学生没有%2，查不到：第 %3 名").arg(without.size()).arg(rule.column, serials(without));
+    if (!page.shortNumber.empty())
+        lines << QStringLiteral("以下 %1 名学生的%2不足 %3 位，查不到（请核对名单）：第 %4 名")
+                     .arg(page.shortNumber.size())
+                     .arg(rule.column)
+                     .arg(rule.lastDigits)
+                     .arg(serials(page.shortNumber));
+    return lines;
+}
+
+QStringList leftOutLines(const MessageList &list, const QString &phoneColumn)
+{
+    std::vector<int> without;
+    QStringList bad;
+    for (int sn1 : list.withoutPhone) {
+        const auto b = std::find_if(list.badPhone.begin(), list.badPhone.end(),
+                                    [sn1](const auto &entry) { return entry.first == sn1; });
+        if (b == list.badPhone.end())
+            without.push_back(sn1);
+        else
+            bad << QStringLiteral("第 %1 名（%2）").arg(sn1).arg(b->second);
+    }
+    QStringList lines;
+    if (!without.empty())
+        lines << QStringLiteral("以下 %1 名学生没有%2，未列入：第 %3 名").arg(without.size()).arg(phoneColumn, serials(without));
+    if (!bad.isEmpty())
+        lines << QStringLiteral("以下 %1 名学生的%2不是手机号码，未列入：%3")
+                     .arg(bad.size())
+                     .arg(phoneColumn, bad.join(QStringLiteral("、")));
+    return lines;
+}
+
+Status checkPublishedPath(const QString &path)
+{
+    if (const QString reason = unwritableReason(path); !reason.isEmpty())
+        return Status::error(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), reason));
+    return Status::ok();
+}
+
 Status writePublishedFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::error(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString reason = unwritableReason(path);
+        return Status::error(QStringLiteral("无法写入 %1：%2")
+                                 .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? file.errorString() : reason));
+    }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                     | QFileDevice::ReadOther);
     return Status::ok();

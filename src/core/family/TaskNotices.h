@@ -33,6 +33,16 @@ Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const
 Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
                                   const QStringList &teachers);
 
+// Who the page leaves out and why, one line per reason (none when it leaves nobody out);
+// `rule` names the number column and the digits that count.
+QStringList leftOutLines(const LookupPage &page, const NumberRule &rule);
+// Who the message list leaves out and why, one line per reason, naming the phone column.
+QStringList leftOutLines(const MessageList &list, const QString &phoneColumn);
+
+// Whether a page or a list can be written at `path` (absolute), said before the work: the
+// folder exists and can be written, the path is no folder. The message names the path.
+Status checkPublishedPath(const QString &path);
+
 // Writes the whole file or nothing, readable by others: a page or a list is there to be handed
 // on. The message names the file and the reason.
 Status writePublishedFile(const QString &path, const QByteArray &bytes);
