@@ -2,6 +2,7 @@
 
 #include "divide/DivideCommand.h"
 #include "divide/Profile.h"
+#include "divide/TerminalProgress.h"
 #include "family/TaskNotices.h"
 #include "model/TInst.h"
 #include "model/TBan.h"
@@ -182,7 +183,8 @@ int runLookupPageCommand(const QStringList &arguments, QTextStream &out, QTextSt
         return kExitBadInput;
     }
     rule.column = *column;
-    auto page = family::lookupPageOf(*task->inst, rule, task->teachers, parser.value(title));
+    TerminalProgress progress(stderr);
+    auto page = family::lookupPageOf(*task->inst, rule, task->teachers, parser.value(title), progress);
     if (!page) {
         err << page.message() << '\n';
         return kExitBadInput;

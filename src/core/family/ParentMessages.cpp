@@ -151,6 +151,10 @@ Result<MessageList> messageList(const std::vector<StudentNotice> &notices, const
             ++list.rows;
         }
     }
+    // Not one number: the column named is most likely the wrong one.
+    if (list.rows == 0)
+        return Status::error(QStringLiteral("列“%1”中没有一名学生有手机号码，短信清单无从写起；请检查电话所在的列")
+                                 .arg(phoneColumn));
     list.csv = QByteArrayLiteral("\xEF\xBB\xBF") + csv.toUtf8();
     return list;
 }

@@ -45,7 +45,7 @@ struct MessageList {
 // be one of them. Columns: 序号, 姓名, 班级, 电话, 短信内容; one row per mobile number. Fails
 // when the phone column or a field the template names does not exist, when the template names
 // {班主任} but a student's class has none, when the template leaves a brace unpaired or has
-// no text at all.
+// no text at all, and when not one student has a mobile number.
 Result<MessageList> messageList(const std::vector<StudentNotice> &notices, const QStringList &noteNames,
                                 const QString &phoneColumn, const QString &messageTemplate);
 

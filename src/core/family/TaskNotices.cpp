@@ -70,7 +70,7 @@ Result<QString> numberColumnOf(const TInst &inst, const QString &column)
 }
 
 Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const QStringList &teachers,
-                                const QString &title)
+                                const QString &title, ProgressSink &progress)
 {
     auto notices = noticesOf(inst, rule, teachers);
     if (!notices)
@@ -88,7 +88,7 @@ Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const
     randombytes_buf(salt.data(), std::size_t(salt.size()));
     options.salt = salt.toHex();
     options.footer = QStringLiteral("%1 · %2").arg(inst.TaskBrief(), QDate::currentDate().toString(Qt::ISODate));
-    return lookupPage(*notices, options);
+    return lookupPage(*notices, options, progress);
 }
 
 Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
@@ -104,12 +104,21 @@ Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn,
 
 namespace {
 
+// The first kListedSerials of `items` joined, and how many more there are.
+QString listed(const QStringList &items, const QString &before = {}, const QString &after = {})
+{
+    const QString shown = before + items.mid(0, kListedSerials).join(QStringLiteral("、")) + after;
+    return items.size() > kListedSerials ? QStringLiteral("%1等（另有 %2 名）").arg(shown).arg(items.size() - kListedSerials)
+                                         : shown;
+}
+
+// "第 3、7 名".
 QString serials(const std::vector<int> &sn1s)
 {
     QStringList list;
     for (int sn1 : sn1s)
         list << QString::number(sn1);
-    return list.join(QStringLiteral("、"));
+    return listed(list, QStringLiteral("第 "), QStringLiteral(" 名"));
 }
 
 // Why nothing can be written at `path`, in the user's words; empty when nothing is in the way.
@@ -136,9 +145,9 @@ QStringList leftOutLines(const LookupPage &page, const NumberRule &rule)
     });
     QStringList lines;
     if (!without.empty())
-        lines << QStringLiteral("以下 %1 名学生没有%2，查不到：第 %3 名").arg(without.size()).arg(rule.column, serials(without));
+        lines << QStringLiteral("以下 %1 名学生没有%2，查不到：%3").arg(without.size()).arg(rule.column, serials(without));
     if (!page.shortNumber.empty())
-        lines << QStringLiteral("以下 %1 名学生的%2不足 %3 位，查不到（请核对名单）：第 %4 名")
+        lines << QStringLiteral("以下 %1 名学生的%2不足 %3 位，查不到（请核对名单）：%4")
                      .arg(page.shortNumber.size())
                      .arg(rule.column)
                      .arg(rule.lastDigits)
@@ -160,11 +169,11 @@ QStringList leftOutLines(const MessageList &list, const QString &phoneColumn)
     }
     QStringList lines;
     if (!without.empty())
-        lines << QStringLiteral("以下 %1 名学生没有%2，未列入：第 %3 名").arg(without.size()).arg(phoneColumn, serials(without));
+        lines << QStringLiteral("以下 %1 名学生没有%2，未列入：%3").arg(without.size()).arg(phoneColumn, serials(without));
     if (!bad.isEmpty())
         lines << QStringLiteral("以下 %1 名学生的%2不是手机号码，未列入：%3")
                      .arg(bad.size())
-                     .arg(phoneColumn, bad.join(QStringLiteral("、")));
+                     .arg(phoneColumn, listed(bad));
     return lines;
 }
 

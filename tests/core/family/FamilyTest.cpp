@@ -205,6 +205,15 @@ TEST(LookupPage, LeavesOutAndNamesWhoCouldNotFindAnything)
     EXPECT_EQ(leftOutLines(*page, {QStringLiteral("考号"), 6}),
               (QStringList{QStringLiteral("以下 1 名学生没有考号，查不到：第 4 名"),
                            QStringLiteral("以下 1 名学生的考号不足 6 位，查不到（请核对名单）：第 2 名")}));
+
+    // A long list is cut short: the first ones named, the rest counted.
+    LookupPage many;
+    for (int sn1 = 1; sn1 <= kListedSerials + 5; ++sn1)
+        many.withoutNumber.push_back(sn1);
+    const QStringList lines = leftOutLines(many, {QStringLiteral("考号"), 0});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("以下 %1 名学生没有考号，查不到：第 1、2、3、").arg(kListedSerials + 5)));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("、%1 名等（另有 5 名）").arg(kListedSerials))) << lines[0].toStdString();
 }
 
 TEST(LookupPage, TitleAndLabelsCannotInjectMarkupOrPlaceholders)
@@ -256,6 +265,7 @@ TEST(ParentMessages, RowsFollowTheTemplateAndNameWhoHasNoPhone)
         {"", "家长电话", "短信模板是空的"},
         {" \n ", "家长电话", "短信模板是空的"},
         {"{姓名}", "电话", "没有列“电话”"},
+        {"{姓名}", "考号", "列“考号”中没有一名学生有手机号码"},  // the wrong column named
     };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.templ);
