@@ -216,6 +216,27 @@ TEST(LookupPage, LeavesOutAndNamesWhoCouldNotFindAnything)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("、%1 名等（另有 5 名）").arg(kListedSerials))) << lines[0].toStdString();
 }
 
+TEST(LookupPage, TheSamePageOnOneWorkerOrSeveral)
+{
+    std::vector<StudentNotice> notices;
+    for (int i = 0; i < 300; ++i)
+        notices.push_back({i + 1, QStringLiteral("学生%1").arg(i + 1), QStringLiteral("2027%1").arg(i, 4, 10, QLatin1Char('0')),
+                           QStringLiteral("%1班").arg(i % 6 + 1), {}, {}});
+    LookupPageOptions options = testOptions();
+    options.threads = 1;
+    auto one = lookupPage(notices, options);
+    options.threads = 4;
+    auto four = lookupPage(notices, options);
+    ASSERT_TRUE(one && four);
+    EXPECT_EQ(one->entries, 300);
+    EXPECT_EQ(one->html, four->html);
+    for (int i : {0, 77, 299}) {
+        const auto entry = lookUp(four->html, notices[i].name, notices[i].number, options);
+        ASSERT_TRUE(entry.has_value()) << i;
+        EXPECT_EQ(entry->value("c").toString(), notices[i].className);
+    }
+}
+
 TEST(LookupPage, TitleAndLabelsCannotInjectMarkupOrPlaceholders)
 {
     auto inst = smallTask();
