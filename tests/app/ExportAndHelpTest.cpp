@@ -8,6 +8,7 @@
 #include "app/TFormMain.h"
 #include "app/TrackCounts.h"
 #include "model/TInst.h"
+#include "support/TestPaths.h"
 
 #include <QDialog>
 #include <QDir>
@@ -40,15 +41,6 @@ struct SaveAnswer {
     QList<FileDialog::SaveRequest> requests;
     QString offeredFilter;  // the filter the dialog was opened with
 };
-
-// The permission bits of `path`, −1 when it does not exist.
-int modeOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 0777);
-}
 
 QByteArray firstBytes(const QString &path)
 {
@@ -125,7 +117,7 @@ void ExportAndHelpTest::exportWritesTheChosenType()
     const QString path = QDir(folder).filePath(written);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
     QCOMPARE(firstBytes(path), magic);
-    QCOMPARE(modeOf(path), mode);
+    QCOMPARE(fb::test::permissionsOf(path), mode);
     QCOMPARE(opened.opened(), QStringList{path});
 }
 

@@ -20,6 +20,7 @@
 #include "engine/TPC0EBook.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
+#include "support/TaskBuilder.h"
 #include "model/TStudent.h"
 #include "storage/CoreAdapters.h"
 
@@ -32,16 +33,9 @@
 
 using namespace fb::app;
 using namespace fb::app::test;
+using fb::test::settledClasses;
 
 namespace {
-
-QStringList settledClasses(const fb::TInst &inst)
-{
-    QStringList out;
-    for (const auto &s : *inst.Students())
-        out << (s->SettledBan() ? QString::number(s->SettledBan()->SN1()) : QStringLiteral("-"));
-    return out;
-}
 
 // The statistics' footers as shown: two rows of every column.
 QStringList statisticsFooters(TFormInst *form)

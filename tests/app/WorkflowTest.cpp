@@ -17,6 +17,7 @@
 #include "model/TMSubject.h"
 #include "model/TStudentFieldInfo.h"
 #include "model/TInst.h"
+#include "support/TaskBuilder.h"
 #include "model/TStudent.h"
 #include "support/TestPaths.h"
 
@@ -32,16 +33,9 @@
 
 using namespace fb::app;
 using namespace fb::app::test;
+using fb::test::settledClasses;
 
 namespace {
-
-QStringList settledClasses(const fb::TInst &inst)
-{
-    QStringList out;
-    for (const auto &s : *inst.Students())
-        out << (s->SettledBan() ? QString::number(s->SettledBan()->SN1()) : QStringLiteral("-"));
-    return out;
-}
 
 // A logged-in main window with one divided task of `students` students in `classes` classes,
 // its boxes and dialogs answered by the recorders.
