@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace fb::cli {
 namespace {
@@ -80,8 +81,8 @@ struct OpenedTask {
     QStringList teachers;
 };
 
-Result<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOptions &common, const QString &taskId,
-                            int &exitCode)
+Result<OpenedTask> openTaskOrFail(const QCommandLineParser &parser, const CommonOptions &common,
+                                  const QString &taskId, int &exitCode)
 {
     auto profile = openProfile({parser.value(common.db), parser.value(common.user)});
     if (!profile) {
@@ -105,6 +106,18 @@ Result<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOption
     }
     exitCode = kExitOk;
     return task;
+}
+
+// The task, or nothing when it cannot be had: then the reason is said and `exitCode` set.
+std::optional<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOptions &common,
+                                   const QString &taskId, QTextStream &err, int &exitCode)
+{
+    auto task = openTaskOrFail(parser, common, taskId, exitCode);
+    if (!task) {
+        err << task.message() << '\n';
+        return std::nullopt;
+    }
+    return std::move(*task);
 }
 
 // Writes the file and says what it holds; the command's exit code.
@@ -172,11 +185,9 @@ int runLookupPageCommand(const QStringList &arguments, QTextStream &out, QTextSt
         }
     }
     int exitCode = kExitOk;
-    auto task = openTask(parser, common, p.taskId, exitCode);
-    if (!task) {
-        err << task.message() << '\n';
+    auto task = openTask(parser, common, p.taskId, err, exitCode);
+    if (!task)
         return exitCode;
-    }
     auto column = family::numberColumnOf(*task->inst, parser.value(numberColumn));
     if (!column) {
         err << column.message() << '\n';
@@ -210,11 +221,9 @@ int runMessagesCommand(const QStringList &arguments, QTextStream &out, QTextStre
         return kExitUsage;
     }
     int exitCode = kExitOk;
-    auto task = openTask(parser, common, p.taskId, exitCode);
-    if (!task) {
-        err << task.message() << '\n';
+    auto task = openTask(parser, common, p.taskId, err, exitCode);
+    if (!task)
         return exitCode;
-    }
     auto list = family::messageListOf(*task->inst, parser.value(phoneColumn), parser.value(templ), task->teachers);
     if (!list) {
         err << list.message() << '\n';
