@@ -154,8 +154,8 @@ QString messagesUsage()
     return QStringLiteral(
         "用法: quenorfb messages ID --phone-column T --out FILE.csv [--template TEXT] [--teachers FILE]\n"
         "                        [--db STORE] [--user CODE]\n"
-        "  为已分班的任务 ID 写给家长的短信清单（CSV，UTF-8）：每名学生一行，电话和短信内容。\n"
-        "  --phone-column T   电话所在的列\n"
+        "  为已分班的任务 ID 写给家长的短信清单（CSV，UTF-8）：每个手机号码一行，学生、电话和短信内容。\n"
+        "  --phone-column T   电话所在的列：只取手机号码（+86、空格、横线不计；一格两个号码各写一行）\n"
         "  --template TEXT    短信模板，可用 {姓名} {班级} {班主任} 和任务中任一备注列 {列名}\n"
         "                     默认“{姓名}同学已编入{班级}。请按学校通知的时间到校报到。”\n"
         "                     （有班主任名单时含“班主任{班主任}”）\n"
