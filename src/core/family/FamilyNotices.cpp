@@ -8,19 +8,15 @@
 namespace fb::family {
 namespace {
 
-// Blanks, controls and invisible format characters: nobody types them on purpose.
+// Blanks, controls and the invisible characters pasted along with text: nobody types them on
+// purpose. The page's script drops the very same list (data/templates/lookup-page.html): an
+// explicit one, as an older phone's browser knows no Unicode classes in its patterns.
 bool isBlank(QChar c)
 {
-    switch (c.category()) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-        return true;
-    default:
-        return false;
-    }
+    const char16_t u = c.unicode();
+    return u <= 0x20 || (u >= 0x7F && u <= 0xA0) || u == 0xAD || u == 0x1680 || u == 0x180E
+           || (u >= 0x2000 && u <= 0x200F) || (u >= 0x2028 && u <= 0x202F) || (u >= 0x205F && u <= 0x2064)
+           || u == 0x3000 || u == 0xFEFF;
 }
 
 // The dots written between the parts of a name, in their NFKC forms.
@@ -28,6 +24,13 @@ bool isNameDot(QChar c)
 {
     static const QString dots = QStringLiteral(".\u00B7\u2022\u2027\u2219\u22C5\u2E31\u30FB");
     return dots.contains(c);
+}
+
+// The dashes written inside a number, in their NFKC forms.
+bool isDash(QChar c)
+{
+    static const QString dashes = QStringLiteral("-\u2010\u2012\u2013\u2014\u2015\u2212");
+    return dashes.contains(c);
 }
 
 template <class Drop>
@@ -56,7 +59,7 @@ QString normalName(const QString &name)
 
 QString normalNumber(const QString &number, int lastDigits)
 {
-    QString s = folded(number, [](QChar c) { return c.category() == QChar::Punctuation_Dash; }).toUpper();
+    QString s = folded(number, isDash).toUpper();
     if (lastDigits > 0 && s.size() > lastDigits)
         s = s.right(lastDigits);
     return s;

@@ -47,11 +47,11 @@ struct LookupPage {
 
 // Writes the page for the notices. Students without a number (or without a class) are left
 // out and named in withoutNumber, and so is one whose number is shorter than the digits that
-// count (a parent typing the whole number would find nothing), named in shortNumber too. Fails when two students share a name and number (the page
-// could not tell them apart; the message names both rows), when an entry's text does not fit
-// kSealedSize, or when no student can be looked up.
-// The keys take `rounds` hashes each (seconds for a large intake): they are computed on
-// `options.threads` workers, the progress reported on the calling thread.
+// count (a parent typing the whole number would find nothing), named in shortNumber too.
+// Fails when two students share a name and number (the page could not tell them apart; the
+// message names both rows), when an entry's text does not fit kSealedSize, or when no student
+// can be looked up. The keys take `rounds` hashes each (seconds for a large intake): they are
+// computed on `options.threads` workers, the progress reported on the calling thread.
 Result<LookupPage> lookupPage(const std::vector<StudentNotice> &notices, const LookupPageOptions &options,
                               ProgressSink &progress = NullProgress::instance());
 

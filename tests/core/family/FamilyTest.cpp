@@ -92,6 +92,8 @@ TEST(NormalForms, NumbersAndNamesCompareHoweverTheyAreTypedAndByTheirLastDigits)
         {"2027\u20130001", 0, "20270001"},        // …or a word processor makes them
         {"\u200B20270001\uFEFF", 0, "20270001"}, // invisible characters pasted along
         {"2027\t0001\n", 0, "20270001"},
+        {"2027\u22120001\u00A0", 0, "20270001"}, // a minus sign, a no-break space
+        {"２０２７－０００１", 0, "20270001"},
     };
     for (const Case &c : numbers) {
         SCOPED_TRACE(c.number);
@@ -113,6 +115,7 @@ TEST(NormalForms, NumbersAndNamesCompareHoweverTheyAreTypedAndByTheirLastDigits)
         {"ＡＮＮＡ ＬＩ", "annali"},
         {"赵\u200B敏", "赵敏"},
         {"李-娜", "李-娜"},  // a dash in a name is the name's own
+        {"王\u00AD芳\u2060", "王芳"},
     };
     for (const Name &n : names) {
         SCOPED_TRACE(n.written);
