@@ -137,8 +137,9 @@ void TaskFingerprintTabTest::neverShowsTheValueOfBeforeAChange()
     compareShown(tab, *inst);
     const QString first = shownText(tab);
 
-    // Each change saved, then one shown again unchanged, then the first settings back: the
-    // value of before is gone the moment the change is saved, and the new one follows.
+    // Each change saved, then one saved again unchanged, then the first settings back: the
+    // value of before is gone the moment a change is saved and the new one follows; a save
+    // that changed nothing leaves the value shown as it was, without computing it again.
     fb::TPC0EBook *book = inst->PC0EBook();
     const double weights[] = {3.0, 3.0, book->Maverage()};
     QString previous = first;
@@ -149,6 +150,8 @@ void TaskFingerprintTabTest::neverShowsTheValueOfBeforeAChange()
         tab->saveToStore();
         if (changes)
             QVERIFY2(shownText(tab) != previous, qPrintable(shownText(tab)));
+        else
+            QCOMPARE(shownText(tab), previous);
         compareShown(tab, *inst);
         QCOMPARE(shownText(tab) != previous, changes);
         previous = shownText(tab);
