@@ -1,6 +1,7 @@
 // The look-up page and the message list from the command line, on a list as schools write
 // them: phone numbers with blanks, dashes and +86, two numbers in one cell, a landline, names
-// with spaces and dots, IDs ending in X, a number missing; paths that cannot be written.
+// with spaces and dots, IDs ending in X, a number missing, two students of one name and one
+// number; paths that cannot be written.
 
 #include "support/CommandProfile.h"
 
@@ -32,7 +33,9 @@ protected:
                                   "20270003,欧阳 小明,男,82,11010520100103123x,\"父13800000003，母13900000003\"\n"
                                   "20270004,阿依古丽·买买提,女,83,123,010-62551234\n"
                                   ",李娜,女,84,110105201001051236,无\n"
-                                  "20270006,王芳,女,85,110105201001061237,0086 13800000006\n")
+                                  "20270006,王芳,女,85,110105201001061237,0086 13800000006\n"
+                                  // Another 王芳 given the same 考号 by mistake.
+                                  "20270006,王芳,女,86,110105201001071238,13800000007\n")
                        .toUtf8());
         list.close();
         const auto divided = run({QStringLiteral("divide"), list.fileName(), QStringLiteral("--classes"),
@@ -73,16 +76,17 @@ TEST_F(FamilyCommands, WritesWhatCanBeWrittenAndNamesWhoIsLeftOut)
         {{"messages", task, "--phone-column", "家长电话", "--template", "｛姓名｝同学在｛班级｝"},
          "短信.csv",
          0,
-         {"短信清单已写入", "（5 条）", "以下 1 名学生没有家长电话，未列入：第 5 名",
+         {"短信清单已写入", "（6 条）", "以下 1 名学生没有家长电话，未列入：第 5 名",
           "以下 1 名学生的家长电话不是手机号码，未列入：第 4 名（010-62551234）"},
          {",张伟,", ",13800000001,张伟同学在", ",13800000002,张伟同学在", ",13800000003,欧阳 小明同学在",
-          ",13900000003,欧阳 小明同学在", ",13800000006,王芳同学在"}},
+          ",13900000003,欧阳 小明同学在", ",13800000006,王芳同学在", ",13800000007,王芳同学在"}},
         {{"lookup-page", task, "--number-column", "身份证号", "--digits", "6"},
          "查询.html",
          0,
-         {"（5 名学生可查）", "以下 1 名学生的身份证号不足 6 位，查不到（请核对名单）：第 4 名"},
+         {"（6 名学生可查）", "以下 1 名学生的身份证号不足 6 位，查不到（请核对名单）：第 4 名"},
          {"var LOOKUP = "}},
-        {{"lookup-page", task}, "查询.html", 0, {"（5 名学生可查）", "以下 1 名学生没有考号，查不到：第 5 名"}, {}},
+        // By 考号 the two 王芳 cannot be told apart: no page, both named.
+        {{"lookup-page", task}, "考号查询.html", 1, {"第 6 名与第 7 名学生姓名和号码都相同（王芳，20270006）"}, {}},
         // The wrong column: not one mobile number in it.
         {{"messages", task, "--phone-column", "考号"}, "错列.csv", 1, {"列“考号”中没有一名学生有手机号码"}, {}},
         {{"messages", task, "--phone-column", "家长电话", "--template", "{姓名}}"}, "括号.csv", 1, {"没有配对的“{”"}, {}},
