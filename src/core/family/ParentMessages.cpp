@@ -7,8 +7,13 @@
 namespace fb::family {
 namespace {
 
-QString csvField(const QString &text)
+// A field as RFC 4180 quotes it. A text that a spreadsheet program would take for a formula
+// (=, +, -, @ first) gets a ' in front: the list is opened to be looked over before it is
+// sent, and a hostile name must not run there.
+QString csvField(const QString &field)
 {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const QString text = !field.isEmpty() && formulaStarts.contains(field.front()) ? QLatin1Char('\'') + field : field;
     if (!text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('\n'))
         && !text.contains(QLatin1Char('\r')))
         return text;

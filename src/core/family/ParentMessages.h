@@ -34,7 +34,8 @@ struct PhoneCell {
 PhoneCell mobileNumbers(const QString &cell);
 
 struct MessageList {
-    QByteArray csv;                  // UTF-8 with a byte-order mark, CRLF rows, quoted as RFC 4180
+    QByteArray csv;                  // UTF-8 with a byte-order mark, CRLF rows, quoted as RFC 4180;
+                                     // a text a spreadsheet would take for a formula gets a ' first
     int rows = 0;                    // messages: a student with two mobile numbers has two
     std::vector<int> withoutPhone;   // serial numbers of students left out for lack of a mobile number
     // Of those, the ones whose cell holds digits but no mobile number, with the cell's text.

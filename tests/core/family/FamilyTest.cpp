@@ -316,7 +316,7 @@ TEST(ParentMessages, RowsFollowTheTemplateAndNameWhoHasNoPhone)
     EXPECT_TRUE(messageList(*noTeachers, notes, QStringLiteral("家长电话"), defaultMessageTemplate(false)));
 }
 
-TEST(ParentMessages, PhoneCellsGiveTheMobileNumbersAPlatformTakes)
+TEST(ParentMessages, PhoneCellsGiveTheNumbersAPlatformTakesAndNamesStayText)
 {
     struct Case {
         const char *cell;
@@ -349,13 +349,15 @@ TEST(ParentMessages, PhoneCellsGiveTheMobileNumbersAPlatformTakes)
         EXPECT_EQ(phone.bad, c.bad);
     }
 
-    // In the list: one row per mobile number, the rest named with what their cell holds.
+    // In the list: one row per mobile number, the rest named with what their cell holds; a
+    // name a spreadsheet would run as a formula is written as text.
     test::TaskBuilder b;
     b.tracks(1).subject("语文").note("家长电话");
     const QStringList phones{"138-0000-0001", "13800000002/13900000002", "6255 1234", "无"};
+    const QStringList names{"学生1", "=HYPERLINK(\"http://x\",\"学生2\")", "学生3", "学生4"};
     for (int i = 0; i < 4; ++i) {
         StudentRecord r;
-        r.xingming = QStringLiteral("学生%1").arg(i + 1);
+        r.xingming = names[i];
         r.marks = {QStringLiteral("80")};
         r.notes = {phones[i]};
         b.record(r);
@@ -369,7 +371,10 @@ TEST(ParentMessages, PhoneCellsGiveTheMobileNumbersAPlatformTakes)
     ASSERT_TRUE(list) << list.message().toStdString();
     EXPECT_EQ(QString::fromUtf8(list->csv.mid(3)),
               QStringLiteral("序号,姓名,班级,电话,短信内容\r\n1,学生1,1班,13800000001,学生1\r\n"
-                             "2,学生2,1班,13800000002,学生2\r\n2,学生2,1班,13900000002,学生2\r\n"));
+                             "2,\"'=HYPERLINK(\"\"http://x\"\",\"\"学生2\"\")\",1班,13800000002,"
+                             "\"'=HYPERLINK(\"\"http://x\"\",\"\"学生2\"\")\"\r\n"
+                             "2,\"'=HYPERLINK(\"\"http://x\"\",\"\"学生2\"\")\",1班,13900000002,"
+                             "\"'=HYPERLINK(\"\"http://x\"\",\"\"学生2\"\")\"\r\n"));
     EXPECT_EQ(list->rows, 3);
     EXPECT_EQ(list->withoutPhone, (std::vector<int>{3, 4}));
     EXPECT_EQ(leftOutLines(*list, QStringLiteral("家长电话")),
