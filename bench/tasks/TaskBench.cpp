@@ -1,5 +1,5 @@
-// Prints what keeping a task costs: the snapshot's size, encoding and rebuilding it, and a
-// save and an open on an embedded store in a temporary folder (each a connection of its own,
+// Prints what keeping a task costs: the snapshot's size, encoding and rebuilding it, its
+// fingerprint (what the task tab shows), and a save and an open on an embedded store in a temporary folder (each a connection of its own,
 // as the program makes them). Intakes of 1,000 × 20 and 5,000 × 50 with three subjects, a
 // total, two division subjects, segments and keep-apart groups, every student in a class.
 
@@ -14,6 +14,7 @@
 #include "model/TStudent.h"
 #include "model/TaskSnapshot.h"
 #include "model/TDSubject.h"
+#include "publicdivision/TaskFingerprint.h"
 #include "storage/CoreAdapters.h"
 #include "storage/Server.h"
 
@@ -87,8 +88,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the store could not be made\n");
         return 1;
     }
-    std::printf("%-12s %10s %10s %10s %10s %10s\n", "intake", "bytes", "encode ms", "decode ms", "save ms", "open ms");
-    for (auto [students, classes] : {std::pair{1000, 20}, std::pair{5000, 50}}) {
+    std::printf("%-12s %10s %10s %10s %10s %10s %10s\n", "intake", "bytes", "encode ms", "decode ms", "finger ms",
+                "save ms", "open ms");
+    for (auto [students, classes] : {std::pair{320, 8}, std::pair{1000, 20}, std::pair{5000, 50}}) {
         auto inst = intake(students, classes);
         if (!inst)
             return 1;
@@ -103,6 +105,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the task did not come back whole\n");
             return 1;
         }
+        t.restart();
+        fb::publicdivision::fingerprintTask(*inst, QStringLiteral("bench"));
+        const double fingerprintMs = msSince(t);
         const auto registered =
             fb::storage::registerNewInst(server, QStringLiteral("bench"), *inst, fb::NullProgress::instance());
         if (!registered.status)
@@ -115,8 +120,8 @@ int main(int argc, char **argv)
         if (!server.openTask(QStringLiteral("bench"), inst->ID()))
             return 1;
         const double openMs = msSince(t);
-        std::printf("%5d × %-4d %10lld %10.1f %10.1f %10.1f %10.1f\n", students, classes, qlonglong(bytes.size()),
-                    encodeMs, decodeMs, saveMs, openMs);
+        std::printf("%5d × %-4d %10lld %10.2f %10.2f %10.2f %10.1f %10.1f\n", students, classes,
+                    qlonglong(bytes.size()), encodeMs, decodeMs, fingerprintMs, saveMs, openMs);
     }
     return 0;
 }

@@ -13,13 +13,19 @@
 #include "model/TInst.h"
 #include "model/TMSubject.h"
 #include "model/TMexpara.h"
+#include "model/TaskSnapshot.h"
 #include "publicdivision/TaskFingerprint.h"
 
 #include <QApplication>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPromise>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace fb::app {
 
@@ -58,6 +64,29 @@ QDateTime registeredAt(const AppContext &context, const TInst &inst)
     return QDateTime::currentDateTimeUtc();
 }
 
+// The label texts for the task a snapshot holds: short form, full value (or why there is none).
+struct FingerprintText {
+    QString text;
+    QString full;
+};
+
+// A task that cannot be copied has no fingerprint; the work in the tab goes on.
+const QString kNoFingerprint = QStringLiteral("指纹 无法计算");
+
+// Runs on a worker thread: it touches nothing but the snapshot.
+FingerprintText fingerprintOfSnapshot(const QByteArray &snapshot)
+{
+    try {
+        auto task = decodeTask(snapshot);
+        if (!task)
+            return {kNoFingerprint, task.message()};
+        const publicdivision::TaskFingerprint f = publicdivision::fingerprintTask(**task, QStringLiteral(FB_VERSION));
+        return {QStringLiteral("指纹 ") + publicdivision::shortFingerprint(f.task), f.taskHex()};
+    } catch (const std::exception &e) {
+        return {kNoFingerprint, QString::fromUtf8(e.what())};
+    }
+}
+
 } // namespace
 
 // --- TInstTab --------------------------------------------------------------------------
@@ -93,17 +122,42 @@ TInstTab::~TInstTab() = default;
 
 void TInstTab::showFingerprint()
 {
-    QString text;
-    QString full;
+    QByteArray snapshot;
     try {
-        const publicdivision::TaskFingerprint f = publicdivision::fingerprintTask(*m_inst, QStringLiteral(FB_VERSION));
-        text = QStringLiteral("指纹 ") + publicdivision::shortFingerprint(f.task);
-        full = f.taskHex();
+        snapshot = encodeTask(*m_inst);
     } catch (const std::exception &e) {
-        // A task that cannot be copied has no fingerprint; the work in the tab goes on.
-        text = QStringLiteral("指纹 无法计算");
-        full = QString::fromUtf8(e.what());
+        m_fingerprinted.clear();
+        ++m_fingerprintRequest;
+        setFingerprintText(kNoFingerprint, QString::fromUtf8(e.what()));
+        return;
     }
+    if (snapshot == m_fingerprinted)
+        return;
+    m_fingerprinted = snapshot;
+    const int request = ++m_fingerprintRequest;
+    setFingerprintText(QStringLiteral("指纹 计算中…"), QString());
+
+    // The worker holds its own copy of the snapshot; a tab closed meanwhile takes its watcher
+    // along and the result is dropped.
+    auto promise = std::make_shared<QPromise<FingerprintText>>();
+    auto *watcher = new QFutureWatcher<FingerprintText>(this);
+    connect(watcher, &QFutureWatcher<FingerprintText>::finished, this, [this, watcher, request] {
+        watcher->deleteLater();
+        if (request == m_fingerprintRequest && watcher->future().resultCount() > 0) {
+            const FingerprintText shown = watcher->result();
+            setFingerprintText(shown.text, shown.full);
+        }
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, snapshot] {
+        promise->start();
+        promise->addResult(fingerprintOfSnapshot(snapshot));
+        promise->finish();
+    });
+}
+
+void TInstTab::setFingerprintText(const QString &text, const QString &full)
+{
     m_lbFingerprint->setText(text);
     m_lbFingerprint->setToolTip(full);
     m_lbFingerprintFull->setText(full);

@@ -10,6 +10,7 @@
 #include "model/Enums.h"
 #include "model/Forward.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QMap>
 #include <QWidget>
@@ -51,9 +52,11 @@ public:
     // When the task was created: the store's registration, or when the tab opened for a
     // task the store does not hold.
     QDateTime Created() const { return m_created; }
-    // Computes the task's fingerprint again and shows it under the task form: short form as
-    // text, full value beside it and as tooltip. Done on creation, after every save (every
-    // change that decides the division is saved) and when the tab is shown.
+    // Shows the task's fingerprint under the task form: short form as text, full value beside
+    // it and as tooltip. Asked for on creation, after every save (every change that decides
+    // the division is saved) and when the tab is shown. The task's snapshot, taken here, says
+    // whether it changed since the value shown; only then is the fingerprint computed again,
+    // on a worker thread, "指纹 计算中…" showing meanwhile (never the value of before).
     void showFingerprint();
 
 protected:
@@ -61,12 +64,15 @@ protected:
 
 private:
     void showCaption();
+    void setFingerprintText(const QString &text, const QString &full);
 
     TInst *m_inst;
     TFormInst *m_instForm;
     TFormMain *m_mainForm;
     QLabel *m_lbFingerprint = nullptr;
     QLabel *m_lbFingerprintFull = nullptr;
+    QByteArray m_fingerprinted;     // the snapshot whose fingerprint is shown or being computed
+    int m_fingerprintRequest = 0;   // the latest computation; an older one's result is dropped
     bool m_unsaved = false;
     QDateTime m_created;
 };

@@ -1,9 +1,20 @@
 #include "AppTestSupport.h"
 
+#include "app/TFormMain.h"
+
 #include <QKeyEvent>
 #include <QProcess>
+#include <QTest>
+#include <QToolButton>
 
 namespace fb::app::test {
+
+void clickTool(TFormMain &main, const char *control)
+{
+    auto *button = qobject_cast<QToolButton *>(main.Control(QString::fromUtf8(control)));
+    QVERIFY2(button, control);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 MessageRecorder::MessageRecorder()
 {

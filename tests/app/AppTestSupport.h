@@ -19,7 +19,15 @@
 #include <functional>
 #include <memory>
 
+namespace fb::app {
+class TFormMain;
+}
+
 namespace fb::app::test {
+
+// Clicks the main window's tool button of that object name, as a user would; fails the test
+// when the window has none.
+void clickTool(TFormMain &main, const char *control);
 
 // Records every message box and answers it: with the next queued answer when there is one,
 // else with the box's default button.

@@ -8,13 +8,13 @@
 #include "app/TFormMain.h"
 #include "app/TrackCounts.h"
 #include "model/TInst.h"
+#include "support/TestPaths.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTextBrowser>
 #include <QTest>
-#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -22,13 +22,6 @@ using namespace fb::app;
 using namespace fb::app::test;
 
 namespace {
-
-void click(TFormMain &main, const char *control)
-{
-    auto *button = qobject_cast<QToolButton *>(main.Control(QString::fromUtf8(control)));
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 // Answers the save dialog with `path` and the filter `filter`, keeping what it was asked.
 struct SaveAnswer {
@@ -48,15 +41,6 @@ struct SaveAnswer {
     QList<FileDialog::SaveRequest> requests;
     QString offeredFilter;  // the filter the dialog was opened with
 };
-
-// The permission bits of `path`, −1 when it does not exist.
-int modeOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 0777);
-}
 
 QByteArray firstBytes(const QString &path)
 {
@@ -117,13 +101,13 @@ void ExportAndHelpTest::exportWritesTheChosenType()
     TFormMain main(context.get());
     main.show();
     main.OpenInstTab(buildSampleTask(context->TheInstManager(), 30, 3));
-    click(main, "BtnExecute");
+    clickTool(main, "BtnExecute");
 
     const QString folder = env.path(QStringLiteral("共享"));
     QVERIFY(QDir().mkpath(folder));
     save.path = QDir(folder).filePath(typed);
     save.filter = xlsxChosen ? kExportFilterXlsx : kExportFilterXls;
-    click(main, "btnExport");
+    clickTool(main, "btnExport");
     QCOMPARE(save.requests.size(), 1);
     // The types are offered in Chinese.
     for (const QString &filter : save.requests.first().filters) {
@@ -133,7 +117,7 @@ void ExportAndHelpTest::exportWritesTheChosenType()
     const QString path = QDir(folder).filePath(written);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
     QCOMPARE(firstBytes(path), magic);
-    QCOMPARE(modeOf(path), mode);
+    QCOMPARE(fb::test::permissionsOf(path), mode);
     QCOMPARE(opened.opened(), QStringList{path});
 }
 
@@ -150,11 +134,11 @@ void ExportAndHelpTest::exportRemembersFolderAndType()
         TFormMain main(context.get());
         main.show();
         main.OpenInstTab(buildSampleTask(context->TheInstManager(), 30, 3));
-        click(main, "BtnExecute");
+        clickTool(main, "BtnExecute");
         // Nothing exported yet: the home folder and the first type.
         save.path = QDir(folder).filePath(QStringLiteral("一班"));
         save.filter = kExportFilterXlsx;
-        click(main, "btnExport");
+        clickTool(main, "btnExport");
         QCOMPARE(QFileInfo(save.requests.last().suggestedPath).absolutePath(), QDir::homePath());
         QCOMPARE(save.offeredFilter, kExportFilterXls);
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("一班.xlsx"))));
@@ -164,9 +148,9 @@ void ExportAndHelpTest::exportRemembersFolderAndType()
     TFormMain main(context.get());
     main.show();
     main.OpenInstTab(buildSampleTask(context->TheInstManager(), 30, 3, QStringLiteral("2027级新生")));
-    click(main, "BtnExecute");
+    clickTool(main, "BtnExecute");
     save.path.clear();  // cancelled
-    click(main, "btnExport");
+    clickTool(main, "btnExport");
     QCOMPARE(QFileInfo(save.requests.last().suggestedPath).absolutePath(), folder);
     QCOMPARE(QFileInfo(save.requests.last().suggestedPath).fileName(), QStringLiteral("2027级新生_分班结果"));
     QCOMPARE(save.offeredFilter, kExportFilterXlsx);
@@ -188,7 +172,7 @@ void ExportAndHelpTest::helpShowsTheSteps()
         shown = dialog->findChild<QTextBrowser *>(QStringLiteral("helpText"))->toPlainText();
         dialog->accept();
     });
-    click(main, "mtbHelp");
+    clickTool(main, "mtbHelp");
     QVERIFY(seen);
     for (const QString &step : {QStringLiteral("新建任务"), QStringLiteral("导入名单"), QStringLiteral("自动分班"),
                                 QStringLiteral("导出结果"), QStringLiteral("quenorfb divide")})
@@ -226,7 +210,7 @@ void ExportAndHelpTest::moreClassesThanStudentsIsRefusedBeforeARun()
     fb::TInst *inst = buildSampleTask(context->TheInstManager(), 3, 4);
     main.OpenInstTab(inst);
     messages.clear();
-    click(main, "BtnExecute");
+    clickTool(main, "BtnExecute");
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("自动分班失败：\n") + TooManyTracksText(3, 4)});
     QCOMPARE(TooManyTracksText(3, 4),
              QStringLiteral("名单共有 3 名学生，不能分成 4 个班：班数不能多于学生人数（最多 3 个班）。"));

@@ -20,6 +20,7 @@
 #include "engine/TPC0EBook.h"
 #include "model/TBan.h"
 #include "model/TInst.h"
+#include "support/TaskBuilder.h"
 #include "model/TStudent.h"
 #include "storage/CoreAdapters.h"
 
@@ -28,21 +29,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace fb::app;
 using namespace fb::app::test;
+using fb::test::settledClasses;
 
 namespace {
-
-QStringList settledClasses(const fb::TInst &inst)
-{
-    QStringList out;
-    for (const auto &s : *inst.Students())
-        out << (s->SettledBan() ? QString::number(s->SettledBan()->SN1()) : QStringLiteral("-"));
-    return out;
-}
 
 // The statistics' footers as shown: two rows of every column.
 QStringList statisticsFooters(TFormInst *form)
@@ -76,13 +69,6 @@ struct Run {
             return inst;
         });
         main.show();
-    }
-
-    void click(const char *control)
-    {
-        auto *button = qobject_cast<QToolButton *>(main.Control(QString::fromUtf8(control)));
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // Moves `student` into `target` in exchange for the first student the dialog proposes.
@@ -163,7 +149,7 @@ void SavedTasksTest::reopenedAfterRestartAsItWas()
         QCOMPARE(first.messages.texts(), QStringList{QStringLiteral("已成功创建分班任务！")});
         fb::TInst *inst = first.main.ActiveInst();
         QVERIFY(inst && !inst->ID().isEmpty());
-        first.click("BtnExecute");
+        clickTool(first.main, "BtnExecute");
         QVERIFY(inst->Executed());
 
         // One free student moved by hand: the last change before quitting.
@@ -185,7 +171,7 @@ void SavedTasksTest::reopenedAfterRestartAsItWas()
     Run second(env, false);
     QCOMPARE(second.main.InstTabCount(), 0);
     QStringList rows;
-    second.chooseInList([&] { second.click("btnOpen"); }, instId, &rows);
+    second.chooseInList([&] { clickTool(second.main, "btnOpen"); }, instId, &rows);
     QCOMPARE(rows.size(), 1);
     const QStringList cells = rows.first().split(QLatin1Char('|'));
     QCOMPARE(cells.at(0), QStringLiteral("任务1"));
@@ -205,7 +191,7 @@ void SavedTasksTest::reopenedAfterRestartAsItWas()
 
     // Carrying on: dividing again works and is saved in its turn.
     second.messages.answerNext(MessageBox::Ok);
-    second.click("BtnExecute");
+    clickTool(second.main, "BtnExecute");
     QVERIFY(reopened->Executed());
     QVERIFY(!settledClasses(*reopened).contains(QStringLiteral("-")));
     QVERIFY(second.messages.sawText(QStringLiteral("重新分班将清除当前分班结果，确定继续吗?")));
@@ -264,7 +250,7 @@ void SavedTasksTest::settingsDialogSavesWhatItApplied()
         for (const QString &button : presses)
             QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
     });
-    run.click("RzToolButton3");
+    clickTool(run.main, "RzToolButton3");
     QVERIFY(seen);
     QCOMPARE(run.main.ActiveInst()->PC0EBook()->Maverage(), savedWeight);
 
@@ -332,7 +318,7 @@ void SavedTasksTest::exportedTaskImportsAsNewTask()
     AppTestEnv env;
     Run run(env);
     run.main.CreateNewTask(3);
-    run.click("BtnExecute");
+    clickTool(run.main, "BtnExecute");
     fb::TInst *inst = run.main.ActiveInst();
     const QStringList classes = settledClasses(*inst);
 
@@ -372,7 +358,7 @@ void SavedTasksTest::importRefusesFilesThatAreNoTask()
     AppTestEnv env;
     Run run(env);
     run.main.CreateNewTask(2);
-    run.click("BtnExecute");
+    clickTool(run.main, "BtnExecute");
     const QString good = env.path(QStringLiteral("good.fbtask"));
     QVERIFY(WriteInstFile(*run.main.ActiveInst(), good));
     QFile in(good);
@@ -421,7 +407,7 @@ void SavedTasksTest::failedSaveIsShownOnceAndWorkGoesOn()
     unreachable.sqlitePath = env.path(QStringLiteral("no-such-folder/store.sqlite"));
     run.context->SetServer(std::make_unique<fb::storage::Server>(unreachable));
     run.messages.clear();
-    run.click("BtnExecute");
+    clickTool(run.main, "BtnExecute");
     QVERIFY(inst->Executed());
     QCOMPARE(run.messages.texts().size(), 1);
     QVERIFY(run.messages.texts().first().contains(QStringLiteral("未能保存")));

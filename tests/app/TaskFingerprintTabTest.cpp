@@ -1,5 +1,6 @@
 // The task's fingerprint under its tab: the core's value for the task as it stands, again
-// after a settings dialog changed what decides the division and when the tab is shown again.
+// after a settings dialog changed what decides the division and when the tab is shown again;
+// never the value of before a change, not even while the new one is being computed.
 #include "AppTestEnv.h"
 #include "AppTestSupport.h"
 
@@ -26,14 +27,20 @@ fb::publicdivision::TaskFingerprint coreFingerprint(const fb::TInst &inst)
     return fb::publicdivision::fingerprintTask(inst, QStringLiteral(FB_VERSION));
 }
 
-// The shown value is the core's: short form as text, full value beside it and as tooltip.
+QString shownText(TInstTab *tab)
+{
+    return tab->findChild<QLabel *>(QStringLiteral("lbFingerprint"))->text();
+}
+
+// The shown value becomes the core's (it is computed off the window's thread): short form as
+// text, full value beside it and as tooltip.
 void compareShown(TInstTab *tab, const fb::TInst &inst)
 {
     const auto f = coreFingerprint(inst);
     auto *shown = tab->findChild<QLabel *>(QStringLiteral("lbFingerprint"));
     auto *full = tab->findChild<QLabel *>(QStringLiteral("lbFingerprintFull"));
     QVERIFY(shown && full);
-    QCOMPARE(shown->text(), QStringLiteral("指纹 ") + fb::publicdivision::shortFingerprint(f.task));
+    QTRY_COMPARE(shown->text(), QStringLiteral("指纹 ") + fb::publicdivision::shortFingerprint(f.task));
     QCOMPARE(shown->toolTip(), f.taskHex());
     QCOMPARE(full->text(), f.taskHex());
     QVERIFY(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
@@ -67,6 +74,7 @@ private Q_SLOTS:
     void followsTheWeightsDialog_data();
     void followsTheWeightsDialog();
     void isComputedAgainWhenTheTabIsShown();
+    void neverShowsTheValueOfBeforeAChange();
 };
 
 void TaskFingerprintTabTest::followsTheWeightsDialog_data()
@@ -86,7 +94,7 @@ void TaskFingerprintTabTest::followsTheWeightsDialog()
     TInstTab *tab = w.open(60, 3, QStringLiteral("2026级新生"));
     fb::TInst *inst = tab->Inst();
     compareShown(tab, *inst);
-    const QString before = tab->findChild<QLabel *>(QStringLiteral("lbFingerprint"))->text();
+    const QString before = shownText(tab);
 
     // 优化调节: the class averages' weight raised (×2), then the buttons pressed.
     bool seen = false;
@@ -101,7 +109,7 @@ void TaskFingerprintTabTest::followsTheWeightsDialog()
     QVERIFY(seen);
     QCOMPARE(inst->PC0EBook()->Maverage(), changes ? 2.0 : 1.0);
     compareShown(tab, *inst);
-    QCOMPARE(tab->findChild<QLabel *>(QStringLiteral("lbFingerprint"))->text() != before, changes);
+    QCOMPARE(shownText(tab) != before, changes);
 }
 
 void TaskFingerprintTabTest::isComputedAgainWhenTheTabIsShown()
@@ -119,6 +127,36 @@ void TaskFingerprintTabTest::isComputedAgainWhenTheTabIsShown()
     w.main.Pages()->setCurrentWidget(firstTab);
     QVERIFY(firstTab->isVisible());
     compareShown(firstTab, *first);
+}
+
+void TaskFingerprintTabTest::neverShowsTheValueOfBeforeAChange()
+{
+    Window w;
+    TInstTab *tab = w.open(320, 8, QStringLiteral("2026级新生"));
+    fb::TInst *inst = tab->Inst();
+    compareShown(tab, *inst);
+    const QString first = shownText(tab);
+
+    // Each change saved, then one saved again unchanged, then the first settings back: the
+    // value of before is gone the moment a change is saved and the new one follows; a save
+    // that changed nothing leaves the value shown as it was, without computing it again.
+    fb::TPC0EBook *book = inst->PC0EBook();
+    const double weights[] = {3.0, 3.0, book->Maverage()};
+    QString previous = first;
+    for (const double weight : weights) {
+        const bool changes = weight != book->Maverage();
+        QVERIFY(book->SetValues(book->WishMeet(), weight, book->MextremeHLSides(fb::meH),
+                                book->MextremeHLSides(fb::meL), book->DivisionItem(), book->San(), true));
+        tab->saveToStore();
+        if (changes)
+            QVERIFY2(shownText(tab) != previous, qPrintable(shownText(tab)));
+        else
+            QCOMPARE(shownText(tab), previous);
+        compareShown(tab, *inst);
+        QCOMPARE(shownText(tab) != previous, changes);
+        previous = shownText(tab);
+    }
+    QCOMPARE(previous, first);
 }
 
 QTEST_MAIN(TaskFingerprintTabTest)

@@ -17,6 +17,7 @@
 #include "model/TMSubject.h"
 #include "model/TStudentFieldInfo.h"
 #include "model/TInst.h"
+#include "support/TaskBuilder.h"
 #include "model/TStudent.h"
 #include "support/TestPaths.h"
 
@@ -29,27 +30,12 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 
 using namespace fb::app;
 using namespace fb::app::test;
+using fb::test::settledClasses;
 
 namespace {
-
-void click(TFormMain &main, const char *control)
-{
-    auto *button = qobject_cast<QToolButton *>(main.Control(QString::fromUtf8(control)));
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QStringList settledClasses(const fb::TInst &inst)
-{
-    QStringList out;
-    for (const auto &s : *inst.Students())
-        out << (s->SettledBan() ? QString::number(s->SettledBan()->SN1()) : QStringLiteral("-"));
-    return out;
-}
 
 // A logged-in main window with one divided task of `students` students in `classes` classes,
 // its boxes and dialogs answered by the recorders.
@@ -60,7 +46,7 @@ struct DividedTask {
         main.show();
         inst = buildSampleTask(context->TheInstManager(), students, classes);
         main.OpenInstTab(inst);
-        click(main, "BtnExecute");
+        clickTool(main, "BtnExecute");
     }
 
     AppTestEnv env;
@@ -137,7 +123,7 @@ void WorkflowTest::wholeRoad()
         }
     });
     messages.clear();
-    click(*main, "BtnExecute");
+    clickTool(*main, "BtnExecute");
     QVERIFY(inst->Executed());
     QVERIFY(sawProgress);
     QVERIFY(mainDisabled);
@@ -178,7 +164,7 @@ void WorkflowTest::wholeRoad()
     const QString chosen = env.path(chosenName);
     const QString written = env.path(writtenName);
     saves.answerNext(chosen);
-    click(*main, "btnExport");
+    clickTool(*main, "btnExport");
     QCOMPARE(saves.requests().size(), 1);
     QVERIFY(saves.requests().first().suggestedPath.endsWith(QStringLiteral("2026级新生_分班结果")));
     QCOMPARE(saves.requests().first().filters.first(), kExportFilterXls);
@@ -217,7 +203,7 @@ void WorkflowTest::rerunCancelledKeepsResult()
     const QStringList before = settledClasses(*inst);
 
     messages.answerNext(MessageBox::Cancel);
-    click(main, "BtnExecute");
+    clickTool(main, "BtnExecute");
     QCOMPARE(messages.texts().last(), QStringLiteral("重新分班将清除当前分班结果，确定继续吗?"));
     QVERIFY(inst->Executed());
     QCOMPARE(settledClasses(*inst), before);
@@ -225,7 +211,7 @@ void WorkflowTest::rerunCancelledKeepsResult()
     QCOMPARE(context->LocalRunCount, 1);
 
     messages.answerNext(MessageBox::Ok);
-    click(main, "BtnExecute");
+    clickTool(main, "BtnExecute");
     QVERIFY(inst->Executed());
     QCOMPARE(context->LocalRunCount, 2);
 }
@@ -249,7 +235,7 @@ void WorkflowTest::cancelKeepsDivisionSoFar()
             cancelled = p->CancelRequested();
         });
     });
-    click(main, "BtnExecute");
+    clickTool(main, "BtnExecute");
     QVERIFY(cancelled);
     QVERIFY(inst->Executed());
     QVERIFY(!settledClasses(*inst).contains(QStringLiteral("-")));
@@ -268,7 +254,7 @@ void WorkflowTest::exportAsksBeforeReplacing()
     }
     saves.answerNext(target);
     messages.answerNext(MessageBox::No);
-    click(main, "btnExport");
+    clickTool(main, "btnExport");
     QCOMPARE(messages.texts().last(), QStringLiteral("已存在同名文件,继续执行将导致原文件被删除！是否继续?"));
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -278,7 +264,7 @@ void WorkflowTest::exportAsksBeforeReplacing()
 
     saves.answerNext(target);
     messages.answerNext(MessageBox::Yes);
-    click(main, "btnExport");
+    clickTool(main, "btnExport");
     QCOMPARE(messages.texts().last(), QStringLiteral("分班结果已成功导出!"));
     const QJsonObject dump = fb::test::independentWorkbookDump(target);
     QCOMPARE(dump.value(QStringLiteral("sheets")).toArray().at(0).toString(), QStringLiteral("全体名单"));
@@ -288,7 +274,7 @@ void WorkflowTest::exportWithoutTemplateIsRefused()
 {
     DividedTask t(8, 2, false);
     auto [messages, saves] = std::tie(t.messages, t.saves);
-    click(t.main, "btnExport");
+    clickTool(t.main, "btnExport");
     QCOMPARE(messages.texts().last(), QStringLiteral("RETTMP丢失,无法执行导出操作！请联系软件服务商！"));
     QCOMPARE(messages.shown().last().icon, MessageBox::Critical);
     QCOMPARE(messages.shown().last().title, QStringLiteral("提示"));
@@ -324,7 +310,7 @@ void WorkflowTest::failedDivisionSaysWhatAndLogsIt()
     QVERIFY(inst->NewStudents(records));
     main.OpenInstTab(inst);
 
-    click(main, "BtnExecute");
+    clickTool(main, "BtnExecute");
     QCOMPARE(messages.shown().size(), 1);
     QVERIFY2(messages.texts().first().startsWith(QStringLiteral("自动分班失败：\n")), qPrintable(messages.texts().first()));
     QVERIFY(messages.texts().first().contains(QLatin1Char('5')));

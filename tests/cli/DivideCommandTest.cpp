@@ -1,6 +1,7 @@
 // The command line from a workbook to the result workbook, run as a user runs it: the real
 // program, a private profile (its own configuration and data folders), the embedded store.
 
+#include "support/CommandProfile.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -17,50 +18,23 @@
 
 namespace {
 
-struct CommandRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using CommandRun = fb::test::ProcessOutput;
 
 class DivideCommand : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        for (const char *d : {"config", "data", "run"})
-            QDir(m_home.path()).mkpath(QString::fromLatin1(d));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fb::test::makeProfileFolders(m_home.path());
     }
 
     // Runs quenorfb with `arguments`, or `program` with `programArguments` when a program is given.
     CommandRun run(const QStringList &arguments, bool runtimeDir = true, const QString &program = {},
                    const QStringList &programArguments = {})
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        if (runtimeDir)
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("run")));
-        else
-            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_home.path());
-        if (program.isEmpty())
-            p.start(QStringLiteral(QUENORFB_EXE), arguments);
-        else
-            p.start(program, programArguments);
-        // Nothing is typed: a program that passes its input on (script) sees the end at once.
-        p.closeWriteChannel();
-        CommandRun r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return program.isEmpty()
+                   ? fb::test::runInProfile(m_home.path(), QStringLiteral(QUENORFB_EXE), arguments, runtimeDir)
+                   : fb::test::runInProfile(m_home.path(), program, programArguments, runtimeDir);
     }
 
     QString path(const QString &name) const { return m_home.filePath(name); }

@@ -1,8 +1,8 @@
 // The local profile of `quenorfb divide` without --user: several runs started at once on a
 // fresh profile (its own configuration and data folders) must all get past the login.
 
-#include <QDir>
-#include <QFile>
+#include "support/CommandProfile.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -16,10 +16,7 @@ namespace {
 // Eight runs at once; on a fresh profile each may be the one that sets it up.
 void runTogether(const QString &home, int runs, const QStringList &extra = {})
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    const QProcessEnvironment env = fb::test::profileEnvironment(home);
     // The workbook is missing on purpose: the run ends right after the login with "bad input"
     // (1), while a refused login ends it with "store or account" (3).
     const QStringList arguments{QStringLiteral("divide"), home + QStringLiteral("/missing.xlsx"),
@@ -43,9 +40,7 @@ void runTogether(const QString &home, int runs, const QStringList &extra = {})
 
 QString freshHome(QTemporaryDir &home)
 {
-    for (const char *d : {"config", "data", "run"})
-        QDir(home.path()).mkpath(QString::fromLatin1(d));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    fb::test::makeProfileFolders(home.path());
     return home.path();
 }
 

@@ -3,6 +3,7 @@
 // store; lists edited and saved again by openpyxl; the PDFs read back by pdftotext.
 
 #include "publicdivision/DivisionRecord.h"
+#include "support/CommandProfile.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -21,11 +22,7 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = fb::test::ProcessOutput;
 
 const QString kHelper = QStringLiteral(FB_SOURCE_DIR "/tests/cli/public_lists.py");
 const QStringList kOptions{QStringLiteral("--classes"), QStringLiteral("6"), QStringLiteral("--together-column"),
@@ -41,9 +38,7 @@ protected:
     {
         s_home = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(s_home->isValid());
-        for (const char *d : {"config", "data", "run"})
-            QDir(s_home->path()).mkpath(QString::fromLatin1(d));
-        QFile::setPermissions(file(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fb::test::makeProfileFolders(s_home->path());
         python({QStringLiteral(FB_SOURCE_DIR "/scripts/gen_first_grade.py"), list()});
         s_division = run(QStringList{QStringLiteral("divide"), list()} + kOptions
                          + QStringList{QStringLiteral("--draw"), QStringLiteral("12,7,33"), QStringLiteral("--record"),
@@ -55,27 +50,10 @@ protected:
     static QString list() { return file(QStringLiteral("一年级.xlsx")); }
     static QString record() { return file(QStringLiteral("记录.json")); }
 
+    // The command line must paint its PDFs without any display, as the profile's runs have none.
     static Outcome run(const QStringList &arguments)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), file(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), file(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("run")));
-        // The command line must paint its PDFs without any display.
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(s_home->path());
-        p.start(QStringLiteral(QUENORFB_EXE), arguments);
-        p.closeWriteChannel();
-        Outcome r;
-        if (!p.waitForFinished(120000))
-            return r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return fb::test::runInProfile(s_home->path(), QStringLiteral(QUENORFB_EXE), arguments);
     }
 
     static QString python(const QStringList &arguments)

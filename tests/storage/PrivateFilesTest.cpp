@@ -7,20 +7,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 namespace fb::storage {
 namespace {
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 07777;
-    return info.st_mode & 0777;
-}
 
 // Every file is made under the usual umask, as a user's session has it.
 class PrivateStore : public testing::Test {
@@ -44,11 +38,11 @@ TEST_F(PrivateStore, NewStoreAndItsNewFolderAreOwnerOnly)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("made/store.sqlite"));
     open(path);
-    EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("made"))), 0700u);
+    EXPECT_EQ(fb::test::permissionsOf(path), 0600);
+    EXPECT_EQ(fb::test::permissionsOf(dir.filePath(QStringLiteral("made"))), 0700);
     for (const char *suffix : {"-wal", "-shm"}) {
         if (QFile::exists(path + QLatin1String(suffix))) {
-            EXPECT_EQ(modeOf(path + QLatin1String(suffix)), 0600u) << suffix;
+            EXPECT_EQ(fb::test::permissionsOf(path + QLatin1String(suffix)), 0600) << suffix;
         }
     }
 }
@@ -65,8 +59,8 @@ TEST_F(PrivateStore, OlderWorldReadableStoreInTheProgramsFolderIsNarrowedOnOpen)
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     open(path);
     qunsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(fb::test::permissionsOf(path), 0600);
+    EXPECT_EQ(fb::test::permissionsOf(folder), 0700);
 }
 
 // A folder the user chose (--sqlite /shared/place/store.sqlite) keeps its permissions.
@@ -76,8 +70,8 @@ TEST_F(PrivateStore, FolderChosenByTheUserKeepsItsPermissions)
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     const QString path = dir.filePath(QStringLiteral("store.sqlite"));
     open(path);
-    EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(modeOf(dir.path()), 0755u);
+    EXPECT_EQ(fb::test::permissionsOf(path), 0600);
+    EXPECT_EQ(fb::test::permissionsOf(dir.path()), 0755);
 }
 
 } // namespace

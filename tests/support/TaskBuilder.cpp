@@ -171,4 +171,12 @@ std::unique_ptr<TInst> unevenMarklessTask()
     return b.build();
 }
 
+QStringList settledClasses(const TInst &inst)
+{
+    QStringList out;
+    for (const auto &s : *inst.Students())
+        out << (s->SettledBan() ? QString::number(s->SettledBan()->SN1()) : QStringLiteral("-"));
+    return out;
+}
+
 } // namespace fb::test

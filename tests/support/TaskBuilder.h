@@ -56,6 +56,9 @@ private:
 // Settles student i into class classOf[i] (0-based) without evaluating, then evaluates once.
 void settleAll(TInst &inst, const std::vector<int> &classOf);
 
+// Each student's class number (1-based) in list order, "-" for a student in no class.
+QStringList settledClasses(const TInst &inst);
+
 // The 0-based class of every student in task order; −1 for a student without a class.
 std::vector<int> classesOf(const TInst &inst);
 

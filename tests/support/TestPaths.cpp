@@ -1,9 +1,12 @@
 #include "support/TestPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QtDebug>
+
+#include <sys/stat.h>
 
 namespace fb::test {
 
@@ -15,6 +18,14 @@ QString testDataPath(const QString &relative)
 QString dataPath(const QString &relative)
 {
     return QDir(QStringLiteral(FB_DATA_DIR)).filePath(relative);
+}
+
+int permissionsOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
 }
 
 ProcessOutput runSystemPython(const QStringList &arguments, int timeoutMs)

@@ -1,5 +1,6 @@
 #pragma once
-// Where tests find their fixtures, and how they run the independent Python readers.
+// Where tests find their fixtures, what permissions a file got, and how tests run the
+// independent Python readers.
 
 #include <QJsonObject>
 #include <QString>
@@ -17,6 +18,9 @@ struct ProcessOutput {
     QString out;
     QString err;
 };
+// The permission bits of a file or folder (0644…), −1 when it does not exist.
+int permissionsOf(const QString &path);
+
 // Runs Debian's /usr/bin/python3 (which sees python3-openpyxl, -xlrd, -xlwt) with the
 // given arguments; waits at most `timeoutMs`.
 ProcessOutput runSystemPython(const QStringList &arguments, int timeoutMs = 60000);

@@ -2,6 +2,7 @@
 
 #include "divide/DivideCommand.h"
 #include "divide/Profile.h"
+#include "divide/TerminalProgress.h"
 #include "family/TaskNotices.h"
 #include "model/TInst.h"
 #include "model/TBan.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace fb::cli {
 namespace {
@@ -65,6 +67,11 @@ Parsed parseCommand(QCommandLineParser &parser, const CommonOptions &common, con
     }
     p.taskId = positional.constFirst();
     p.outPath = QFileInfo(parser.value(common.out)).absoluteFilePath();
+    // A path that cannot be written is said before the task is opened and the file made.
+    if (const Status writable = family::checkPublishedPath(p.outPath); !writable) {
+        err << writable.message() << '\n';
+        p.exitCode = kExitUsage;
+    }
     return p;
 }
 
@@ -74,8 +81,8 @@ struct OpenedTask {
     QStringList teachers;
 };
 
-Result<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOptions &common, const QString &taskId,
-                            int &exitCode)
+Result<OpenedTask> openTaskOrFail(const QCommandLineParser &parser, const CommonOptions &common,
+                                  const QString &taskId, int &exitCode)
 {
     auto profile = openProfile({parser.value(common.db), parser.value(common.user)});
     if (!profile) {
@@ -101,6 +108,18 @@ Result<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOption
     return task;
 }
 
+// The task, or nothing when it cannot be had: then the reason is said and `exitCode` set.
+std::optional<OpenedTask> openTask(const QCommandLineParser &parser, const CommonOptions &common,
+                                   const QString &taskId, QTextStream &err, int &exitCode)
+{
+    auto task = openTaskOrFail(parser, common, taskId, exitCode);
+    if (!task) {
+        err << task.message() << '\n';
+        return std::nullopt;
+    }
+    return std::move(*task);
+}
+
 // Writes the file and says what it holds; the command's exit code.
 int publish(const QString &path, const QByteArray &bytes, const QStringList &lines, QTextStream &out,
             QTextStream &err)
@@ -112,14 +131,6 @@ int publish(const QString &path, const QByteArray &bytes, const QStringList &lin
     for (const QString &line : lines)
         out << line << '\n';
     return kExitOk;
-}
-
-QString serials(const std::vector<int> &sn1s)
-{
-    QStringList list;
-    for (int sn1 : sn1s)
-        list << QString::number(sn1);
-    return list.join(QStringLiteral("、"));
 }
 
 } // namespace
@@ -143,8 +154,8 @@ QString messagesUsage()
     return QStringLiteral(
         "用法: quenorfb messages ID --phone-column T --out FILE.csv [--template TEXT] [--teachers FILE]\n"
         "                        [--db STORE] [--user CODE]\n"
-        "  为已分班的任务 ID 写给家长的短信清单（CSV，UTF-8）：每名学生一行，电话和短信内容。\n"
-        "  --phone-column T   电话所在的列\n"
+        "  为已分班的任务 ID 写给家长的短信清单（CSV，UTF-8）：每个手机号码一行，学生、电话和短信内容。\n"
+        "  --phone-column T   电话所在的列：只取手机号码（+86、空格、横线不计；一格两个号码各写一行）\n"
         "  --template TEXT    短信模板，可用 {姓名} {班级} {班主任} 和任务中任一备注列 {列名}\n"
         "                     默认“{姓名}同学已编入{班级}。请按学校通知的时间到校报到。”\n"
         "                     （有班主任名单时含“班主任{班主任}”）\n"
@@ -174,27 +185,23 @@ int runLookupPageCommand(const QStringList &arguments, QTextStream &out, QTextSt
         }
     }
     int exitCode = kExitOk;
-    auto task = openTask(parser, common, p.taskId, exitCode);
-    if (!task) {
-        err << task.message() << '\n';
+    auto task = openTask(parser, common, p.taskId, err, exitCode);
+    if (!task)
         return exitCode;
-    }
     auto column = family::numberColumnOf(*task->inst, parser.value(numberColumn));
     if (!column) {
         err << column.message() << '\n';
         return kExitBadInput;
     }
     rule.column = *column;
-    auto page = family::lookupPageOf(*task->inst, rule, task->teachers, parser.value(title));
+    TerminalProgress progress(stderr);
+    auto page = family::lookupPageOf(*task->inst, rule, task->teachers, parser.value(title), progress);
     if (!page) {
         err << page.message() << '\n';
         return kExitBadInput;
     }
-    QStringList lines{QStringLiteral("查询页已写入 %1（%2 名学生可查）").arg(p.outPath).arg(page->entries)};
-    if (!page->withoutNumber.empty())
-        lines << QStringLiteral("以下 %1 名学生没有%2，查不到：第 %3 名")
-                     .arg(page->withoutNumber.size())
-                     .arg(rule.column, serials(page->withoutNumber));
+    const QStringList lines = QStringList{QStringLiteral("查询页已写入 %1（%2 名学生可查）").arg(p.outPath).arg(page->entries)}
+                              + family::leftOutLines(*page, rule);
     return publish(p.outPath, page->html, lines, out, err);
 }
 
@@ -214,19 +221,16 @@ int runMessagesCommand(const QStringList &arguments, QTextStream &out, QTextStre
         return kExitUsage;
     }
     int exitCode = kExitOk;
-    auto task = openTask(parser, common, p.taskId, exitCode);
-    if (!task) {
-        err << task.message() << '\n';
+    auto task = openTask(parser, common, p.taskId, err, exitCode);
+    if (!task)
         return exitCode;
-    }
     auto list = family::messageListOf(*task->inst, parser.value(phoneColumn), parser.value(templ), task->teachers);
     if (!list) {
         err << list.message() << '\n';
         return kExitBadInput;
     }
-    QStringList lines{QStringLiteral("短信清单已写入 %1（%2 条）").arg(p.outPath).arg(list->rows)};
-    if (!list->withoutPhone.empty())
-        lines << QStringLiteral("以下 %1 名学生没有电话号码：第 %2 名").arg(list->withoutPhone.size()).arg(serials(list->withoutPhone));
+    const QStringList lines = QStringList{QStringLiteral("短信清单已写入 %1（%2 条）").arg(p.outPath).arg(list->rows)}
+                              + family::leftOutLines(*list, parser.value(phoneColumn));
     return publish(p.outPath, list->csv, lines, out, err);
 }
 

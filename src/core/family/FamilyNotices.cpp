@@ -8,12 +8,38 @@
 namespace fb::family {
 namespace {
 
-QString withoutBlanks(const QString &text)
+// Blanks, controls and the invisible characters pasted along with text: nobody types them on
+// purpose. The page's script drops the very same list (data/templates/lookup-page.html): an
+// explicit one, as an older phone's browser knows no Unicode classes in its patterns.
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 0x20 || (u >= 0x7F && u <= 0xA0) || u == 0xAD || u == 0x1680 || u == 0x180E
+           || (u >= 0x2000 && u <= 0x200F) || (u >= 0x2028 && u <= 0x202F) || (u >= 0x205F && u <= 0x2064)
+           || u == 0x3000 || u == 0xFEFF;
+}
+
+// The dots written between the parts of a name, in their NFKC forms.
+bool isNameDot(QChar c)
+{
+    static const QString dots = QStringLiteral(".\u00B7\u2022\u2027\u2219\u22C5\u2E31\u30FB");
+    return dots.contains(c);
+}
+
+// The dashes written inside a number, in their NFKC forms.
+bool isDash(QChar c)
+{
+    static const QString dashes = QStringLiteral("-\u2010\u2012\u2013\u2014\u2015\u2212");
+    return dashes.contains(c);
+}
+
+template <class Drop>
+QString folded(const QString &text, Drop drop)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text.normalized(QString::NormalizationForm_KC))
-        if (!c.isSpace())
+        if (!isBlank(c) && !drop(c))
             out.append(c);
     return out;
 }
@@ -28,12 +54,12 @@ QStringList usualNumberColumns()
 
 QString normalName(const QString &name)
 {
-    return withoutBlanks(name);
+    return folded(name, isNameDot).toLower();
 }
 
 QString normalNumber(const QString &number, int lastDigits)
 {
-    QString s = withoutBlanks(number).toUpper();
+    QString s = folded(number, isDash).toUpper();
     if (lastDigits > 0 && s.size() > lastDigits)
         s = s.right(lastDigits);
     return s;

@@ -40,9 +40,12 @@ QStringList usualNumberColumns();
 Result<std::vector<StudentNotice>> noticesOf(const TInst &inst, const NumberRule &rule,
                                              const QStringList &teacherOfClass);
 
-// The forms both the page writer and the page's script compare: no blanks anywhere,
-// compatibility forms folded (full-width digits, letters), the number's letters in capitals
-// and, with `lastDigits` > 0, only its last characters.
+// The forms both the page writer and the page's script compare, so that what a parent types
+// finds what the list holds however either was written: compatibility forms folded (NFKC:
+// full-width digits and letters), and no blank, control or invisible format character (a
+// zero-width space pasted along) anywhere. In a name also no separating dot (阿依古丽·买买提
+// is typed with any dot or none) and letters in small; in a number no dash, letters in
+// capitals (an ID's check digit x) and, with `lastDigits` > 0, only its last characters.
 QString normalName(const QString &name);
 QString normalNumber(const QString &number, int lastDigits);
 

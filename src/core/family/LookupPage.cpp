@@ -7,7 +7,11 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <thread>
+#include <utility>
 
 namespace fb::family {
 namespace {
@@ -82,15 +86,51 @@ QByteArray findHash(const QByteArray &key)
     return sha256(QByteArrayLiteral("find") + key).toHex().left(32);
 }
 
-Result<LookupPage> lookupPage(const std::vector<StudentNotice> &notices, const LookupPageOptions &options)
+namespace {
+
+// The key of every (name, number) pair, in order, hashed on `threads` workers; the calling
+// thread is one of them and reports how many keys are done.
+std::vector<QByteArray> lookupKeys(const std::vector<std::pair<QString, QString>> &pairs,
+                                   const LookupPageOptions &options, ProgressSink &progress)
+{
+    std::vector<QByteArray> keys(pairs.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> done{0};
+    auto work = [&](bool reporting) {
+        for (std::size_t i = next++; i < pairs.size(); i = next++) {
+            keys[i] = lookupKey(pairs[i].first, pairs[i].second, options.salt, options.rounds);
+            const int completed = ++done;
+            if (reporting && completed % 64 == 0)
+                progress.advance(completed);
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(options.threads > 0 ? std::size_t(options.threads) : cores,
+                                                      std::max<std::size_t>(1, pairs.size() / 64));
+    progress.begin(QStringLiteral("正在写查询页"), int(pairs.size()));
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(work, false);
+    work(true);
+    for (std::thread &w : workers)
+        w.join();
+    progress.advance(int(pairs.size()));
+    progress.finish();
+    return keys;
+}
+
+} // namespace
+
+Result<LookupPage> lookupPage(const std::vector<StudentNotice> &notices, const LookupPageOptions &options,
+                              ProgressSink &progress)
 {
     if (options.salt.isEmpty() || options.rounds < 1)
         throw FbError(QStringLiteral("lookupPage(salt, rounds)"));
     if (sodium_init() < 0)
         throw FbError(QStringLiteral("lookupPage(sodium_init)"));
     LookupPage page;
-    std::map<QByteArray, QByteArray> entries;  // find hash -> sealed text, in hash order
-    QHash<QByteArray, int> rowOfFind;
+    std::vector<const StudentNotice *> listed;
+    std::vector<std::pair<QString, QString>> pairs;  // normal name and number of each listed student
     for (const StudentNotice &n : notices) {
         const QString name = normalName(n.name);
         const QString number = normalNumber(n.number, options.lastDigits);
@@ -98,14 +138,28 @@ Result<LookupPage> lookupPage(const std::vector<StudentNotice> &notices, const L
             page.withoutNumber.push_back(n.sn1);
             continue;
         }
-        const QByteArray key = lookupKey(name, number, options.salt, options.rounds);
+        if (number.size() < options.lastDigits) {
+            page.withoutNumber.push_back(n.sn1);
+            page.shortNumber.push_back(n.sn1);
+            continue;
+        }
+        listed.push_back(&n);
+        pairs.emplace_back(name, number);
+    }
+    const std::vector<QByteArray> keys = lookupKeys(pairs, options, progress);
+
+    std::map<QByteArray, QByteArray> entries;  // find hash -> sealed text, in hash order
+    QHash<QByteArray, int> rowOfFind;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const StudentNotice &n = *listed[i];
+        const QByteArray &key = keys[i];
         const QByteArray find = findHash(key);
         if (const auto other = rowOfFind.constFind(find); other != rowOfFind.cend())
             return Status::error(QStringLiteral("第 %1 名与第 %2 名学生姓名和号码都相同（%3，%4），家长查询时无法区分；"
                                                 "请换用能区分两人的号码列，或取更多位数")
                                      .arg(*other)
                                      .arg(n.sn1)
-                                     .arg(n.name, number));
+                                     .arg(n.name, pairs[i].second));
         rowOfFind.insert(find, n.sn1);
         QJsonObject text{{QStringLiteral("n"), n.name}, {QStringLiteral("c"), n.className}};
         if (!n.teacher.isEmpty())

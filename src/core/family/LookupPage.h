@@ -15,6 +15,7 @@
 //             blocks numbered from 0 as 4-byte big-endian counters; stored in base64.
 // Entries are written in the order of their find hashes, so the file's order tells nothing.
 
+#include "common/Progress.h"
 #include "common/Result.h"
 #include "family/FamilyNotices.h"
 
@@ -34,19 +35,25 @@ struct LookupPageOptions {
     int rounds = 4096;                               // hash rounds per key: slows guessing
     QByteArray salt;                                 // ASCII, e.g. 32 hex digits; must not be empty
     QString footer;                                  // e.g. the school and the date
+    int threads = 0;                                 // workers hashing the keys; 0: one per core
 };
 
 struct LookupPage {
     QByteArray html;
     int entries = 0;
     std::vector<int> withoutNumber;  // serial numbers of students left out: no number or no class
+    std::vector<int> shortNumber;    // of those, the ones whose number is shorter than lastDigits
 };
 
 // Writes the page for the notices. Students without a number (or without a class) are left
-// out and named in withoutNumber. Fails when two students share a name and number (the page
-// could not tell them apart; the message names both rows), when an entry's text does not fit
-// kSealedSize, or when no student can be looked up.
-Result<LookupPage> lookupPage(const std::vector<StudentNotice> &notices, const LookupPageOptions &options);
+// out and named in withoutNumber, and so is one whose number is shorter than the digits that
+// count (a parent typing the whole number would find nothing), named in shortNumber too.
+// Fails when two students share a name and number (the page could not tell them apart; the
+// message names both rows), when an entry's text does not fit kSealedSize, or when no student
+// can be looked up. The keys take `rounds` hashes each (seconds for a large intake): they are
+// computed on `options.threads` workers, the progress reported on the calling thread.
+Result<LookupPage> lookupPage(const std::vector<StudentNotice> &notices, const LookupPageOptions &options,
+                              ProgressSink &progress = NullProgress::instance());
 
 // The entry key and find hash of one student, as the page computes them (for tests and tools).
 QByteArray lookupKey(const QString &name, const QString &number, const QByteArray &salt, int rounds);

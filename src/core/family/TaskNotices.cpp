@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <iterator>
 
 #include <sodium.h>
 
@@ -69,7 +70,7 @@ Result<QString> numberColumnOf(const TInst &inst, const QString &column)
 }
 
 Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const QStringList &teachers,
-                                const QString &title)
+                                const QString &title, ProgressSink &progress)
 {
     auto notices = noticesOf(inst, rule, teachers);
     if (!notices)
@@ -87,7 +88,7 @@ Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const
     randombytes_buf(salt.data(), std::size_t(salt.size()));
     options.salt = salt.toHex();
     options.footer = QStringLiteral("%1 · %2").arg(inst.TaskBrief(), QDate::currentDate().toString(Qt::ISODate));
-    return lookupPage(*notices, options);
+    return lookupPage(*notices, options, progress);
 }
 
 Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
@@ -101,11 +102,96 @@ Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn,
                        messageTemplate.isEmpty() ? defaultMessageTemplate(withTeacher) : messageTemplate);
 }
 
+namespace {
+
+// The first kListedSerials of `items` joined, and how many more there are.
+QString listed(const QStringList &items, const QString &before = {}, const QString &after = {})
+{
+    const QString shown = before + items.mid(0, kListedSerials).join(QStringLiteral("、")) + after;
+    return items.size() > kListedSerials ? QStringLiteral("%1等（另有 %2 名）").arg(shown).arg(items.size() - kListedSerials)
+                                         : shown;
+}
+
+// "第 3、7 名".
+QString serials(const std::vector<int> &sn1s)
+{
+    QStringList list;
+    for (int sn1 : sn1s)
+        list << QString::number(sn1);
+    return listed(list, QStringLiteral("第 "), QStringLiteral(" 名"));
+}
+
+// Why nothing can be written at `path`, in the user's words; empty when nothing is in the way.
+QString unwritableReason(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹，请给出文件名");
+    if (!folder.isDir())
+        return QStringLiteral("文件夹 %1 不存在").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isWritable() || (info.exists() && !info.isWritable()))
+        return QStringLiteral("没有写入权限");
+    return {};
+}
+
+} // namespace
+
+QStringList leftOutLines(const LookupPage &page, const NumberRule &rule)
+{
+    std::vector<int> without;
+    std::copy_if(page.withoutNumber.begin(), page.withoutNumber.end(), std::back_inserter(without), [&](int sn1) {
+        return std::find(page.shortNumber.begin(), page.shortNumber.end(), sn1) == page.shortNumber.end();
+    });
+    QStringList lines;
+    if (!without.empty())
+        lines << QStringLiteral("以下 %1 名学生没有%2，查不到：%3").arg(without.size()).arg(rule.column, serials(without));
+    if (!page.shortNumber.empty())
+        lines << QStringLiteral("以下 %1 名学生的%2不足 %3 位，查不到（请核对名单）：%4")
+                     .arg(page.shortNumber.size())
+                     .arg(rule.column)
+                     .arg(rule.lastDigits)
+                     .arg(serials(page.shortNumber));
+    return lines;
+}
+
+QStringList leftOutLines(const MessageList &list, const QString &phoneColumn)
+{
+    std::vector<int> without;
+    QStringList bad;
+    for (int sn1 : list.withoutPhone) {
+        const auto b = std::find_if(list.badPhone.begin(), list.badPhone.end(),
+                                    [sn1](const auto &entry) { return entry.first == sn1; });
+        if (b == list.badPhone.end())
+            without.push_back(sn1);
+        else
+            bad << QStringLiteral("第 %1 名（%2）").arg(sn1).arg(b->second);
+    }
+    QStringList lines;
+    if (!without.empty())
+        lines << QStringLiteral("以下 %1 名学生没有%2，未列入：%3").arg(without.size()).arg(phoneColumn, serials(without));
+    if (!bad.isEmpty())
+        lines << QStringLiteral("以下 %1 名学生的%2不是手机号码，未列入：%3")
+                     .arg(bad.size())
+                     .arg(phoneColumn, listed(bad));
+    return lines;
+}
+
+Status checkPublishedPath(const QString &path)
+{
+    if (const QString reason = unwritableReason(path); !reason.isEmpty())
+        return Status::error(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), reason));
+    return Status::ok();
+}
+
 Status writePublishedFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Status::error(QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString reason = unwritableReason(path);
+        return Status::error(QStringLiteral("无法写入 %1：%2")
+                                 .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? file.errorString() : reason));
+    }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                     | QFileDevice::ReadOther);
     return Status::ok();

@@ -13,6 +13,8 @@
 
 namespace fb::family {
 
+inline constexpr int kListedSerials = 30;
+
 // The 班主任 of each class from a workbook whose first sheet has the columns 班级 and 班主任
 // (a class named "3班" or 3); classes without a row have none. Fails naming the row of a
 // class that is not 1班 … `classCount`班.
@@ -25,13 +27,25 @@ QStringList noteNamesOf(const TInst &inst);
 // which columns there are when it has none.
 Result<QString> numberColumnOf(const TInst &inst, const QString &column);
 
-// The page for every student of the divided task; an empty title keeps the default.
+// The page for every student of the divided task; an empty title keeps the default. The
+// progress of its keys goes to `progress`.
 Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const QStringList &teachers,
-                                const QString &title);
+                                const QString &title, ProgressSink &progress = NullProgress::instance());
 
 // The message list of the divided task; an empty template takes defaultMessageTemplate.
 Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
                                   const QStringList &teachers);
+
+// Who the page leaves out and why, one line per reason (none when it leaves nobody out);
+// `rule` names the number column and the digits that count. A line names the first
+// kListedSerials students and says how many more there are.
+QStringList leftOutLines(const LookupPage &page, const NumberRule &rule);
+// Who the message list leaves out and why, one line per reason, naming the phone column.
+QStringList leftOutLines(const MessageList &list, const QString &phoneColumn);
+
+// Whether a page or a list can be written at `path` (absolute), said before the work: the
+// folder exists and can be written, the path is no folder. The message names the path.
+Status checkPublishedPath(const QString &path);
 
 // Writes the whole file or nothing, readable by others: a page or a list is there to be handed
 // on. The message names the file and the reason.

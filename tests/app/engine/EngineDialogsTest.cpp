@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -87,13 +86,6 @@ void click(QWidget *parent, const char *buttonName)
 void toggle(QCheckBox *box)
 {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
-void clickTool(TFormMain &main, const char *control)
-{
-    auto *button = qobject_cast<QToolButton *>(main.Control(QString::fromUtf8(control)));
-    QVERIFY2(button, control);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QStringList column(const QTreeWidget *list, int c)

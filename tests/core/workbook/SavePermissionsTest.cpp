@@ -6,20 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 namespace fb::workbook {
 namespace {
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 07777;
-    return info.st_mode & 0777;
-}
 
 TEST(SavePermissions, NewWorkbookFollowsTheUmaskAndAnOldOneKeepsItsPermissions)
 {
@@ -34,12 +28,12 @@ TEST(SavePermissions, NewWorkbookFollowsTheUmaskAndAnOldOneKeepsItsPermissions)
             Workbook book;
             book.addSheet(QStringLiteral("全体名单"))->setText(0, 0, QStringLiteral("姓名"));
             ASSERT_TRUE(book.save(path)) << book.errorString().toStdString();
-            EXPECT_EQ(modeOf(path), 0666u & ~mask);
+            EXPECT_EQ(fb::test::permissionsOf(path), int(0666 & ~mask));
 
             // Saving over an existing workbook keeps what its owner set.
             ::chmod(QFile::encodeName(path).constData(), 0640);
             ASSERT_TRUE(book.save(path)) << book.errorString().toStdString();
-            EXPECT_EQ(modeOf(path), 0640u);
+            EXPECT_EQ(fb::test::permissionsOf(path), 0640);
         }
     }
     ::umask(saved);
