@@ -50,14 +50,6 @@ TInst *dividedTask(TFormMain &main)
     return tab->Inst();
 }
 
-QString serials(const std::vector<int> &sn1s)
-{
-    QStringList list;
-    for (int sn1 : sn1s)
-        list << QString::number(sn1);
-    return list.join(QStringLiteral("、"));
-}
-
 // Asks where to save, with `suffix` added when the name has none.
 QString savePath(TFormMain &main, const TInst &inst, const QString &caption, const QString &what,
                  const QString &suffix, const QString &filter)
@@ -81,6 +73,13 @@ Result<QStringList> teachersOf(const FamilyNoticeDialog &dialog, const TInst &in
     return family::readTeacherList(path, inst.Bans()->Count());
 }
 
+// What the page or the list came to, made behind the progress window.
+struct FamilyNoticeWork {
+    Status status = Status::ok();
+    QByteArray bytes;
+    QString done;  // the message once the file is written
+};
+
 void makeFamilyNotice(TFormMain &main, FamilyNoticeDialog::Kind kind)
 {
     TInst *inst = dividedTask(main);
@@ -94,49 +93,71 @@ void makeFamilyNotice(TFormMain &main, FamilyNoticeDialog::Kind kind)
         MessageBox::warning(&main, teachers.message());
         return;
     }
-    const QString column = dialog.ColumnBox()->currentText();
-    QByteArray bytes;
-    QString done;
-    QString path;
-    if (kind == FamilyNoticeDialog::Kind::LookupPage) {
-        const family::NumberRule rule{column, dialog.DigitsBox()->value()};
-        auto page = family::lookupPageOf(*inst, rule, *teachers, dialog.TitleEdit()->text().trimmed());
-        if (!page) {
-            MessageBox::warning(&main, page.message());
-            return;
-        }
-        path = savePath(main, *inst, QStringLiteral("保存家长查询页"), QStringLiteral("查询页"), QStringLiteral("html"),
-                        QStringLiteral("网页 (*.html)"));
-        bytes = page->html;
-        done = QStringLiteral("家长查询页已保存：%1\n%2 名学生可查。可放在U盘或任何网站上，无需服务器。")
-                   .arg(QDir::toNativeSeparators(path))
-                   .arg(page->entries);
-        if (!page->withoutNumber.empty())
-            done += QStringLiteral("\n以下 %1 名学生没有%2，查不到：第 %3 名")
-                        .arg(page->withoutNumber.size())
-                        .arg(column, serials(page->withoutNumber));
-    } else {
-        auto list = family::messageListOf(*inst, column, dialog.TemplateEdit()->toPlainText().trimmed(), *teachers);
-        if (!list) {
-            MessageBox::warning(&main, list.message());
-            return;
-        }
-        path = savePath(main, *inst, QStringLiteral("保存短信清单"), QStringLiteral("短信清单"), QStringLiteral("csv"),
-                        QStringLiteral("CSV 文件 (*.csv)"));
-        bytes = list->csv;
-        done = QStringLiteral("短信清单已保存：%1\n共 %2 条。").arg(QDir::toNativeSeparators(path)).arg(list->rows);
-        if (!list->withoutPhone.empty())
-            done += QStringLiteral("\n以下 %1 名学生没有电话号码：第 %2 名")
-                        .arg(list->withoutPhone.size())
-                        .arg(serials(list->withoutPhone));
-    }
+    const bool page = kind == FamilyNoticeDialog::Kind::LookupPage;
+    // Where it goes is asked and checked before the work, so that nobody waits for a file
+    // that cannot be written or that they no longer want.
+    const QString path = page ? savePath(main, *inst, QStringLiteral("保存家长查询页"), QStringLiteral("查询页"),
+                                         QStringLiteral("html"), QStringLiteral("网页 (*.html)"))
+                              : savePath(main, *inst, QStringLiteral("保存短信清单"), QStringLiteral("短信清单"),
+                                         QStringLiteral("csv"), QStringLiteral("CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
-    if (Status written = family::writePublishedFile(path, bytes); !written) {
+    if (Status usable = family::checkPublishedPath(QFileInfo(path).absoluteFilePath()); !usable) {
+        MessageBox::warning(&main, usable.message());
+        return;
+    }
+    const QString column = dialog.ColumnBox()->currentText();
+    // The page's controls and the list's are not both there.
+    const family::NumberRule rule{column, page ? dialog.DigitsBox()->value() : 0};
+    const QString title = page ? dialog.TitleEdit()->text().trimmed() : QString();
+    // The text as the teacher left it: a template emptied by mistake is refused, not replaced.
+    const QString messageTemplate = page ? QString() : dialog.TemplateEdit()->toPlainText();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const TInst &task = *inst;
+    const QStringList &teacherList = *teachers;
+    // The keys cannot stop halfway; 取消 leaves the file unwritten once they are done.
+    bool cancelled = false;
+    const FamilyNoticeWork work = runWithProgress<FamilyNoticeWork>(
+        &main, page ? QStringLiteral("正在生成家长查询页,请稍候...") : QStringLiteral("正在生成短信清单,请稍候..."),
+        [&](ProgressSink &progress, const CancelToken &) {
+            FamilyNoticeWork w;
+            if (page) {
+                auto made = family::lookupPageOf(task, rule, teacherList, title, progress);
+                if (!made) {
+                    w.status = made.status();
+                    return w;
+                }
+                w.bytes = made->html;
+                w.done = (QStringList{QStringLiteral("家长查询页已保存：%1\n%2 名学生可查。可放在U盘或任何网站上，无需服务器。")
+                                          .arg(shownPath)
+                                          .arg(made->entries)}
+                          + family::leftOutLines(*made, rule))
+                             .join(QLatin1Char('\n'));
+            } else {
+                auto made = family::messageListOf(task, column, messageTemplate, teacherList);
+                if (!made) {
+                    w.status = made.status();
+                    return w;
+                }
+                w.bytes = made->csv;
+                w.done = (QStringList{QStringLiteral("短信清单已保存：%1\n共 %2 条。").arg(shownPath).arg(made->rows)}
+                          + family::leftOutLines(*made, column))
+                             .join(QLatin1Char('\n'));
+            }
+            return w;
+        },
+        &cancelled);
+    if (cancelled)
+        return;
+    if (!work.status) {
+        MessageBox::warning(&main, work.status.message());
+        return;
+    }
+    if (Status written = family::writePublishedFile(path, work.bytes); !written) {
         MessageBox::warning(&main, written.message());
         return;
     }
-    MessageBox::information(&main, done);
+    MessageBox::information(&main, work.done);
 }
 
 QString sizesText(const std::vector<int> &sizes)

@@ -224,7 +224,9 @@ int runMessagesCommand(const QStringList &arguments, QTextStream &out, QTextStre
     auto task = openTask(parser, common, p.taskId, err, exitCode);
     if (!task)
         return exitCode;
-    auto list = family::messageListOf(*task->inst, parser.value(phoneColumn), parser.value(templ), task->teachers);
+    const std::optional<QString> messageTemplate =
+        parser.isSet(templ) ? std::optional<QString>(parser.value(templ)) : std::nullopt;
+    auto list = family::messageListOf(*task->inst, parser.value(phoneColumn), messageTemplate, task->teachers);
     if (!list) {
         err << list.message() << '\n';
         return kExitBadInput;

@@ -91,15 +91,15 @@ Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const
     return lookupPage(*notices, options, progress);
 }
 
-Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
-                                  const QStringList &teachers)
+Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn,
+                                  const std::optional<QString> &messageTemplate, const QStringList &teachers)
 {
     auto notices = noticesOf(inst, NumberRule{}, teachers);
     if (!notices)
         return notices.status();
     const bool withTeacher = std::any_of(teachers.begin(), teachers.end(), [](const QString &t) { return !t.isEmpty(); });
     return messageList(*notices, noteNamesOf(inst), phoneColumn,
-                       messageTemplate.isEmpty() ? defaultMessageTemplate(withTeacher) : messageTemplate);
+                       messageTemplate ? *messageTemplate : defaultMessageTemplate(withTeacher));
 }
 
 namespace {

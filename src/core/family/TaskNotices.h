@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace fb::family {
 
 inline constexpr int kListedSerials = 30;
@@ -32,9 +34,10 @@ Result<QString> numberColumnOf(const TInst &inst, const QString &column);
 Result<LookupPage> lookupPageOf(const TInst &inst, const NumberRule &rule, const QStringList &teachers,
                                 const QString &title, ProgressSink &progress = NullProgress::instance());
 
-// The message list of the divided task; an empty template takes defaultMessageTemplate.
-Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn, const QString &messageTemplate,
-                                  const QStringList &teachers);
+// The message list of the divided task; without a template it takes defaultMessageTemplate
+// (a template given blank is refused).
+Result<MessageList> messageListOf(const TInst &inst, const QString &phoneColumn,
+                                  const std::optional<QString> &messageTemplate, const QStringList &teachers);
 
 // Who the page leaves out and why, one line per reason (none when it leaves nobody out);
 // `rule` names the number column and the digits that count. A line names the first

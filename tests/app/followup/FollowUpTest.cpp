@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
@@ -140,8 +141,12 @@ private Q_SLOTS:
             columnGuessed = d->ColumnBox()->currentText() == QStringLiteral("考号");
             d->accept();
         });
+        // The keys are hashed behind the progress window, once the file's place is known.
+        bool askedFirst = false;
+        ShowWatcher<TProgressForm> watch([&](TProgressForm *) { askedFirst = save.requests().size() == 1; });
         command(*m_main, "miLookupPage")->trigger();
         QVERIFY(columnGuessed);
+        QVERIFY(askedFirst);
         QFile page(path + QStringLiteral(".html"));
         QVERIFY2(page.open(QIODevice::ReadOnly), "the page is saved with .html added");
         QVERIFY(page.permissions() & QFileDevice::ReadOther);
@@ -277,6 +282,30 @@ private Q_SLOTS:
         QVERIFY(pages.size() >= classOfFirst);
         QVERIFY(pages[classOfFirst - 1].contains(QStringLiteral("补录甲")));
         QVERIFY(pages[classOfFirst - 1].contains(QStringLiteral("结果指纹 ") + prints.value("result").toString()));
+    }
+
+    // A template the teacher emptied is refused rather than replaced by the default; a save
+    // dialog closed without a name does no work at all.
+    void messageListRefusals()
+    {
+        MessageRecorder boxes;
+        SaveDialogAnswerer save;
+        const QString path = m_env->path(QStringLiteral("短信.csv"));
+        save.answerNext(path);
+        whenShown<FamilyNoticeDialog>([&](FamilyNoticeDialog *d) {
+            d->TemplateEdit()->setPlainText(QStringLiteral("  \n"));
+            d->accept();
+        });
+        command(*m_main, "miParentMessages")->trigger();
+        QVERIFY2(boxes.sawText(QStringLiteral("短信模板是空的，请写上短信内容")), qPrintable(boxes.texts().join('\n')));
+        QVERIFY(!QFile::exists(path));
+
+        save.answerNext(QString());
+        bool worked = false;
+        ShowWatcher<TProgressForm> watch([&](TProgressForm *) { worked = true; });
+        whenShown<FamilyNoticeDialog>([&](FamilyNoticeDialog *d) { d->accept(); });
+        command(*m_main, "miLookupPage")->trigger();
+        QVERIFY(!worked);
     }
 
     void commandsWantADividedTask()
