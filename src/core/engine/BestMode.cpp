@@ -92,12 +92,11 @@ BestPlan BestPlan::make(int students, int classes, int items, double seconds)
     BestPlan plan;
     if (students < 2 || items < 1 || seconds <= 0.0)
         return plan;
-    plan.chains = 4;
-    plan.rounds = 4;
-    const double chainSeconds = seconds * kPlannedCores / plan.chains;
-    // Tries per second of one chain, measured (see the bench's --best).
-    const double perTry = 1e-7 * (1.0 + double(classes) / 10.0);
-    plan.tries = std::max(1LL, std::llround(0.5 * chainSeconds / perTry / plan.rounds));
+    plan.chains = kChains;
+    plan.rounds = 1;
+    const double chainSeconds = kTrying * seconds * kPlannedCores / plan.chains;
+    const double perTry = kSecondsPerTry + kSecondsPerTryPerClass * double(std::max(1, classes));
+    plan.tries = std::max(1LL, std::llround(chainSeconds / perTry / plan.rounds));
     return plan;
 }
 

@@ -35,7 +35,22 @@ struct DivisionRunReport;
 inline constexpr char kBestStageTitle[] = "极限模式：正在寻找更好的分班...";
 
 struct BestPlan {
+    // Measured with quenorfb-bench --best over 16 intakes of 1000 × 20 × 6 and a few of
+    // 10,000 × 100 × 6, on 2 threads. A long annealing from the default division, heated as
+    // the first one is, pays: 40 million tries of one chain give the means 18× and the spreads
+    // 25× below serpentine against 15× and 20× by default; four chains of half the length
+    // do as well, and take the best of more draws; rounds of reheating from the best division
+    // met, for the same tries, did worse (18× and 24× at two rounds), and so did tighter
+    // tolerances for the chains (the default division's own evaluation then seldom rises).
     static constexpr int kPlannedCores = 2;
+    static constexpr int kChains = 4;
+    // Share of a chain's time its annealing gets; the sweeps after it, the copy of the task
+    // and the choice of the best take the rest.
+    static constexpr double kTrying = 0.85;
+    // Seconds per annealing try of one chain: 1000 × 20 ran about 11 million tries a second,
+    // 10,000 × 100 about 6.5 million.
+    static constexpr double kSecondsPerTry = 7e-8;
+    static constexpr double kSecondsPerTryPerClass = 8e-10;
     static constexpr double kOverrun = 3.0;
 
     int chains = 0;
