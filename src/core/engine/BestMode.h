@@ -38,12 +38,14 @@ struct BestPlan {
     // Measured with quenorfb-bench --best over 16 intakes of 1000 × 20 × 6 and a few of
     // 10,000 × 100 × 6, on 2 threads. A long annealing from the default division, heated as
     // the first one is, pays: 40 million tries of one chain give the means 18× and the spreads
-    // 25× below serpentine against 15× and 20× by default; four chains of half the length
-    // do as well, and take the best of more draws; rounds of reheating from the best division
+    // 25× below serpentine against 15× and 20× by default, as do four chains of half the
+    // length; rounds of reheating from the best division
     // met, for the same tries, did worse (18× and 24× at two rounds), and so did tighter
     // tolerances for the chains (the default division's own evaluation then seldom rises).
+    // One chain per planned core, so that the phase takes about its budget on any machine
+    // of at least that many cores (more chains would end early where more cores run them).
     static constexpr int kPlannedCores = 2;
-    static constexpr int kChains = 4;
+    static constexpr int kChains = kPlannedCores;
     // Share of a chain's time its annealing gets; the sweeps after it, the copy of the task
     // and the choice of the best take the rest.
     static constexpr double kTrying = 0.85;

@@ -95,15 +95,15 @@ private:
 
 TEST(BestMode, SeededRunsRepeatWhateverTheThreads)
 {
-    // Four chains on one, two and three threads; keep-together pairs in one intake, so that the
-    // chains' copies leave the blocks as they are in the task.
+    // The chains on one thread, on one each, and with threads to spare; keep-together pairs in
+    // one intake, so that the chains' copies leave the blocks as they are in the task.
     for (const int together : {0, 6}) {
         SCOPED_TRACE(together);
         std::vector<Divided> runs;
-        for (const int threads : {1, 2, 3}) {
+        for (const int threads : {1, BestPlan::kChains, BestPlan::kChains + 2}) {
             auto inst = intake(11, bestSettings(0.3, threads), together);
             runs.push_back(divide(*inst, 5));
-            EXPECT_EQ(runs.back().report.bestThreads, threads);
+            EXPECT_EQ(runs.back().report.bestThreads, std::min(threads, BestPlan::kChains));
         }
         const DivisionRunReport &first = runs.front().report;
         ASSERT_TRUE(first.best);
