@@ -296,6 +296,15 @@ bool parse(const QStringList &args, Options &o)
     return o.settings.validate().isOk();
 }
 
+QJsonObject shapeJson(const IntakeShape &shape)
+{
+    QJsonObject j;
+    j[QStringLiteral("students")] = shape.students;
+    j[QStringLiteral("classes")] = shape.classes;
+    j[QStringLiteral("subjects")] = shape.subjects;
+    return j;
+}
+
 // What the medians over intakes are taken of.
 struct IntakeFigures {
     double meansOverSerpentine = 0;   // serpentine / engine, worst subject's SD of class means
@@ -364,10 +373,7 @@ IntakeFigures benchIntake(const IntakeShape &shape, const Options &o)
                                 fast.seconds, peak, r.bestEvaluationBefore, r.bestEvaluationAfter, r.secondsBest};
 
     if (o.json) {
-        QJsonObject j;
-        j[QStringLiteral("students")] = shape.students;
-        j[QStringLiteral("classes")] = shape.classes;
-        j[QStringLiteral("subjects")] = shape.subjects;
+        QJsonObject j = shapeJson(shape);
         j[QStringLiteral("seconds")] = fast.seconds;
         j[QStringLiteral("cpu_seconds")] = fast.cpuSeconds;
         j[QStringLiteral("seconds_forced")] = r.secondsForced;
@@ -509,11 +515,8 @@ void printMedians(const IntakeShape &shape, const Options &o, const std::vector<
     const double before = medianOf(figures, [](const IntakeFigures &f) { return f.bestBefore; });
     const double after = medianOf(figures, [](const IntakeFigures &f) { return f.bestAfter; });
     if (o.json) {
-        QJsonObject j;
+        QJsonObject j = shapeJson(shape);
         j[QStringLiteral("median_over")] = int(figures.size());
-        j[QStringLiteral("students")] = shape.students;
-        j[QStringLiteral("classes")] = shape.classes;
-        j[QStringLiteral("subjects")] = shape.subjects;
         j[QStringLiteral("means_below_serpentine")] = means;
         j[QStringLiteral("spreads_below_serpentine")] = spreads;
         j[QStringLiteral("seconds")] = seconds;

@@ -5,8 +5,8 @@
 //
 // Each chain works on its own copy of the task (rebuilt from the task's snapshot, so the
 // division, groups and book are the task's own) and draws from its own generator. A chain is
-// rounds of the perturbation phase and the sweeps after it; each round starts again from the
-// best division the chain has met, heated anew.
+// one long perturbation phase, heated as the default run's, and the sweeps after it (the plan
+// could give it more rounds, each from the best division met, heated anew: see BestPlan).
 //
 // A seeded run repeats on any machine and any number of threads: the work is planned from
 // the budget and the intake's size alone (chains, rounds, tries per round), with constants
@@ -39,9 +39,10 @@ struct BestPlan {
     // 10,000 × 100 × 6, on 2 threads. A long annealing from the default division, heated as
     // the first one is, pays: 40 million tries of one chain give the means 18× and the spreads
     // 25× below serpentine against 15× and 20× by default, as do four chains of half the
-    // length; rounds of reheating from the best division
-    // met, for the same tries, did worse (18× and 24× at two rounds), and so did tighter
-    // tolerances for the chains (the default division's own evaluation then seldom rises).
+    // length. For the same tries, two rounds of reheating from the best division met did
+    // worse (18× and 24×), so did tighter tolerances for the chains (the default division's
+    // own evaluation then seldom rises), and a start at a tenth or three times the heat,
+    // or a cooler end, changed nothing beyond the scatter of intakes.
     // One chain per planned core, so that the phase takes about its budget on any machine
     // of at least that many cores (more chains would end early where more cores run them).
     static constexpr int kPlannedCores = 2;
