@@ -97,12 +97,14 @@ TEST(BestMode, SeededRunsRepeatWhateverTheThreads)
 {
     // The chains on one thread, on one each, and with threads to spare; keep-together pairs in
     // one intake, so that the chains' copies leave the blocks as they are in the task.
-    for (const int together : {0, 6}) {
-        SCOPED_TRACE(together);
+    // Several seeds, so that not every chain-level mix-up leaves the first chain the best.
+    int improved = 0;
+    for (const auto &[together, seed] : {std::pair{0, 5u}, {0, 6u}, {0, 7u}, {6, 5u}}) {
+        SCOPED_TRACE(testing::Message() << together << " pairs, seed " << seed);
         std::vector<Divided> runs;
         for (const int threads : {1, BestPlan::kChains, BestPlan::kChains + 2}) {
             auto inst = intake(11, bestSettings(0.3, threads), together);
-            runs.push_back(divide(*inst, 5));
+            runs.push_back(divide(*inst, seed));
             EXPECT_EQ(runs.back().report.bestThreads, std::min(threads, BestPlan::kChains));
         }
         const DivisionRunReport &first = runs.front().report;
@@ -110,13 +112,14 @@ TEST(BestMode, SeededRunsRepeatWhateverTheThreads)
         EXPECT_FALSE(first.cancelled);
         EXPECT_EQ(first.bestChains, BestPlan::kChains);
         // The chains found something, so that the comparison says something.
-        EXPECT_GT(first.bestEvaluationAfter, first.bestEvaluationBefore);
+        improved += first.bestEvaluationAfter > first.bestEvaluationBefore;
         for (const Divided &run : runs) {
             EXPECT_EQ(run.classes, runs.front().classes);
             EXPECT_EQ(run.report.evaluation, first.evaluation);
             EXPECT_EQ(run.report.bestEvaluationAfter, first.bestEvaluationAfter);
         }
     }
+    EXPECT_GE(improved, 3);
 }
 
 TEST(BestMode, KeepsTheDefaultDivisionUnlessAChainBeatsIt)
