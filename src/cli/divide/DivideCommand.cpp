@@ -426,8 +426,13 @@ public:
         m_settings = *settings;
         if (m_options.best)
             m_settings.ExecuteBest = true;
-        if (m_options.bestSeconds)
+        if (m_options.bestSeconds) {
+            // A public division is checked by dividing its recorded task again, which knows
+            // only whether best mode was on: its budget is the default one.
+            if (m_options.hook)
+                return fail(kExitUsage, QStringLiteral("公开分班的极限模式用默认时长，--best 不能指定秒数"));
             m_settings.BestSeconds = *m_options.bestSeconds;
+        }
         if (m_options.threads > 0)
             m_settings.BestThreads = m_options.threads;
         auto markWarning = storage::loadMarkWarning(server(), userCode());

@@ -154,8 +154,10 @@ void runBestPhase(TInst &inst, const TStudentList &movable, std::uint64_t seed, 
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const double elapsed = secondsSince(start);
         progress.advance(std::min(tenths, int(elapsed * 10.0)));
-        if (cancel.isCancelled() || elapsed > guard)
+        if (cancel.isCancelled() || elapsed > guard) {
+            report.bestCutShort = report.bestCutShort || !cancel.isCancelled();
             stop.cancel();
+        }
     }
     for (std::thread &w : workers)
         w.join();
@@ -185,6 +187,8 @@ void runBestPhase(TInst &inst, const TStudentList &movable, std::uint64_t seed, 
         freshEvaluation(book);
         report.bestEvaluationAfter = attainableEvaluation(book);
     }
+    if (report.bestCutShort)
+        report.warnings << QStringLiteral("极限模式远超预定时间，已提前结束：同一种子再分未必得到同样的结果");
     report.cancelled = report.cancelled || cancel.isCancelled();
     report.secondsBest = secondsSince(start);
     progress.advance(std::min(tenths, int(report.secondsBest * 10.0)));

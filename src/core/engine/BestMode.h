@@ -1,7 +1,8 @@
 #pragma once
-// Best mode: after the default run's search, independent chains search on from its division
-// for about the time the user grants (EngineSettings::BestSeconds), and the best division
-// any of them met replaces the default one when it is better.
+// Best mode (a run with the trip limit −1 on a task whose settings have ExecuteBest): after
+// the default run's search, independent chains search on from its division for about the
+// time the user grants (EngineSettings::BestSeconds), and the best division any of them met
+// replaces the default one when it is better.
 //
 // Each chain works on its own copy of the task (rebuilt from the task's snapshot, so the
 // division, groups and book are the task's own) and draws from its own generator. A chain is
@@ -14,8 +15,9 @@
 // seed and its number. The threads (EngineSettings::BestThreads, 0: every core) only decide
 // how many chains run at once; the best is taken over the chains in their order. The clock
 // only guards against a large overrun (kOverrun times the budget, on a machine much slower or
-// with fewer cores than planned for): the chains are then stopped where they are, and the
-// result no longer repeats. A cancel stops them likewise and keeps the best met so far.
+// with fewer cores than planned for): the chains are then stopped where they are, the
+// report says so (bestCutShort, with a warning) and the result need not repeat. A cancel
+// stops them likewise and keeps the best met so far.
 //
 // Memory: the task, its snapshot and one copy per running chain.
 

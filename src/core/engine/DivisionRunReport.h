@@ -27,6 +27,9 @@ struct DivisionRunReport {
     // attainableEvaluation gives it) before and after it, its wall time, the chains it
     // planned and the threads they ran on.
     bool best = false;
+    // The clock stopped the chains long past the budget (a machine far slower than planned
+    // for): the division is complete but a run from the same seed need not repeat it.
+    bool bestCutShort = false;
     double bestEvaluationBefore = 0.0;
     double bestEvaluationAfter = 0.0;
     double secondsBest = 0.0;
