@@ -168,7 +168,6 @@ void runBestPhase(TInst &inst, const TStudentList &movable, std::uint64_t seed, 
     for (int c = 0; c < plan.chains; ++c) {
         const ChainResult &r = results[std::size_t(c)];
         report.triedPairs += r.triedPairs;
-        report.exchanges += r.exchanges;
         if (!r.error.isEmpty())
             report.warnings << QStringLiteral("极限模式第%1条搜索失败: %2").arg(c + 1).arg(r.error);
         if (r.done && r.evaluation > bestEvaluation) {
@@ -177,6 +176,8 @@ void runBestPhase(TInst &inst, const TStudentList &movable, std::uint64_t seed, 
         }
     }
     if (bestChain >= 0) {
+        // Exchanges count those the kept division was made with; tries count every chain's.
+        report.exchanges += results[std::size_t(bestChain)].exchanges;
         const std::vector<int> &classOf = results[std::size_t(bestChain)].classOf;
         for (int p = 0; p < movable.Count(); ++p) {
             TStudent *s = movable.at(p);
