@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -538,4 +539,47 @@ TEST_F(DivideCommand, GroupColumnsKeepStudentsTogetherOrApart)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("同班组1有3人, 多于每班人数2, 无法同班"))) << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(bigOut));
+}
+
+// --best with a budget: the same seed gives the same classes on one thread and on two, and
+// the summary says what the best mode gained; --best alone still works, and a budget out of
+// range is refused before anything is read.
+TEST_F(DivideCommand, TheBestModeRepeatsOnAnyThreadsAndSaysWhatItGained)
+{
+    QJsonArray classLists[2];
+    for (int threads = 1; threads <= 2; ++threads) {
+        const CommandRun r = run({QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("6"),
+                                  QStringLiteral("--seed"), QStringLiteral("42"), QStringLiteral("--best"),
+                                  QStringLiteral("0.5"), QStringLiteral("--threads"), QString::number(threads),
+                                  QStringLiteral("--json"), QStringLiteral("--out"), path(QStringLiteral("b.xlsx"))});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonObject summary = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        EXPECT_TRUE(summary.value(QStringLiteral("best")).toString().startsWith(QStringLiteral("极限模式：评价 ")))
+            << r.out.toStdString();
+        classLists[threads - 1] = summary.value(QStringLiteral("class_list")).toArray();
+    }
+    EXPECT_FALSE(classLists[0].isEmpty());
+    EXPECT_EQ(classLists[0], classLists[1]);
+
+    const CommandRun plain = run({QStringLiteral("divide"), sample(), QStringLiteral("--classes"), QStringLiteral("6"),
+                                  QStringLiteral("--seed"), QStringLiteral("42"), QStringLiteral("--out"),
+                                  path(QStringLiteral("p.xlsx"))});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_FALSE(plain.out.contains(QStringLiteral("极限模式")));
+
+    const CommandRun bare = run({QStringLiteral("divide"), sample(), QStringLiteral("--best"), QStringLiteral("--classes"),
+                                 QStringLiteral("6"), QStringLiteral("--out"), path(QStringLiteral("a.xlsx"))});
+    ASSERT_EQ(bare.exitCode, 0) << bare.err.toStdString();
+    const QRegularExpression line(QStringLiteral("^极限模式：评价 [-0-9.]+ → [-0-9.]+，用时 [0-9.]+ 秒$"),
+                                  QRegularExpression::MultilineOption);
+    EXPECT_TRUE(line.match(bare.out).hasMatch()) << bare.out.toStdString();
+
+    for (const QString &budget : {QStringLiteral("--best=0"), QStringLiteral("--best=x"), QStringLiteral("--best=4000")}) {
+        SCOPED_TRACE(budget.toStdString());
+        const CommandRun r = run({QStringLiteral("divide"), sample(), budget, QStringLiteral("--classes"),
+                                  QStringLiteral("6"), QStringLiteral("--out"), path(QStringLiteral("x.xlsx"))});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--best"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.xlsx"))));
+    }
 }

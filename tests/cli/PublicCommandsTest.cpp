@@ -382,6 +382,8 @@ TEST_F(PublicCommands, RefusesWhatWouldMakeTheDrawMeaningless)
         {"a chosen seed", divide + QStringList{"--seed", "5", "--record", file("x.json")}, QStringLiteral("不能用 --seed")},
         {"numbers without a record", divide + QStringList{"--draw", "1,2"}, QStringLiteral("须与 --record 同用")},
         {"not numbers", divide + QStringList{"--draw", "1,x", "--record", file("x.json")}, QStringLiteral("“x”不是")},
+        {"a best-mode budget verify would not know",
+         divide + QStringList{"--best", "5", "--draw", "1,2", "--record", file("x.json")}, QStringLiteral("--best 不能指定秒数")},
         {"too few teachers", {"draw-teachers", record(), file("班主任5.xlsx"), "--draw", "1"}, QStringLiteral("班主任名单有 5 项")},
     };
     python({kHelper, QStringLiteral("teachers"), file(QStringLiteral("班主任5.xlsx")), QStringLiteral("5")});

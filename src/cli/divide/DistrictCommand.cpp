@@ -411,6 +411,8 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
     }
     setup.settings = *settings;
     setup.settings.ExecuteBest = setup.settings.ExecuteBest || options.best;
+    if (options.bestSeconds)
+        setup.settings.BestSeconds = *options.bestSeconds;
     setup.markWarning = *markWarning;
     setup.autoZK = profile->user.AutoZK;
 
@@ -444,8 +446,11 @@ int runDistrict(const DivideOptions &options, const CancelToken &cancel, QTextSt
                 where.push_back(i);
                 ready.push_back(std::move(jobs[i]));
             }
-        divideAll(ready, setup, options, publicDraw, std::min<int>(threads, int(std::max<std::size_t>(1, ready.size()))), cancel,
-                  progress);
+        const int atOnce = std::min<int>(threads, int(std::max<std::size_t>(1, ready.size())));
+        // In best mode each school's chains share the cores with the schools running beside it.
+        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+        setup.settings.BestThreads = std::max(1, cores / atOnce);
+        divideAll(ready, setup, options, publicDraw, atOnce, cancel, progress);
         for (std::size_t k = 0; k < ready.size(); ++k)
             jobs[where[k]] = std::move(ready[k]);
     }

@@ -2,6 +2,7 @@
 
 #include "common/ProgramData.h"
 #include "common/Progress.h"
+#include "engine/BestMode.h"
 #include "engine/EVAttainable.h"
 #include "engine/HomonymSans.h"
 #include "engine/KeepTogether.h"
@@ -200,7 +201,9 @@ QString divideUsage()
         "  --together-column T  即 --column T=同班组：T 列值相同的学生分在同一班\n"
         "  --apart-column T   即 --column T=互斥组：T 列值相同的学生分在不同班\n"
         "  --seed S           随机种子 (0..4294967295)：同一种子得到同一结果\n"
-        "  --best             极限模式：优化直到不再改进 (不限轮次)\n"
+        "  --best [SECONDS]   极限模式：默认分班之后再用约 SECONDS 秒 (默认 10) 在各核上并行寻找更好的分班，\n"
+        "                     保留最好的；同一种子在任意线程数下结果相同\n"
+        "  --threads N        极限模式所用的线程数 (默认每核一个)；与 --by 同用时为同时分班的学校数\n"
         "  --homonyms         把同名同音易混的学生设为互斥分散组\n"
         "  --out FILE         结果工作簿 (.xls 或 .xlsx；无扩展名时加 .xls)，默认 <简述>_分班结果.xls\n"
         "  --json             以一个 JSON 对象输出汇总\n"
@@ -240,7 +243,38 @@ std::optional<DivideOptions> parseDivideArguments(const QStringList &args, QStri
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({classes, sheet, brief, seed, best, homonyms, out, json, db, user, templ, column, together, apart,
                        by, classesFrom, threads, help});
-    if (!parser.parse(QStringList{QStringLiteral("quenorfb divide")} + args)) {
+    // --best takes an optional budget: a number right after it (or --best=SECONDS).
+    QStringList rest;
+    std::optional<double> bestSeconds;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool bare = a == QLatin1String("--best") || a == QLatin1String("-best");
+        const bool joined = a.startsWith(QLatin1String("--best=")) || a.startsWith(QLatin1String("-best="));
+        if (!bare && !joined) {
+            rest << a;
+            continue;
+        }
+        rest << QStringLiteral("--best");
+        bool ok = false;
+        const QString value = joined ? a.section(QLatin1Char('='), 1) : i + 1 < args.size() ? args[i + 1] : QString();
+        const double seconds = value.toDouble(&ok);
+        if (joined && !ok) {
+            error = QStringLiteral("--best 的秒数“%1”不是数").arg(value);
+            return std::nullopt;
+        }
+        if (!ok)
+            continue;
+        if (!joined)
+            ++i;
+        if (!(seconds >= EngineSettings::kLeastBestSeconds && seconds <= EngineSettings::kMostBestSeconds)) {
+            error = QStringLiteral("--best 的秒数须在 %1 到 %2 之间")
+                        .arg(EngineSettings::kLeastBestSeconds)
+                        .arg(EngineSettings::kMostBestSeconds);
+            return std::nullopt;
+        }
+        bestSeconds = seconds;
+    }
+    if (!parser.parse(QStringList{QStringLiteral("quenorfb divide")} + rest)) {
         error = parserError(parser);
         return std::nullopt;
     }
@@ -295,6 +329,7 @@ std::optional<DivideOptions> parseDivideArguments(const QStringList &args, QStri
     o.sheet = parser.value(sheet);
     o.brief = parser.value(brief);
     o.best = parser.isSet(best);
+    o.bestSeconds = bestSeconds;
     o.homonyms = parser.isSet(homonyms);
     o.out = parser.value(out);
     o.json = parser.isSet(json);
@@ -391,6 +426,15 @@ public:
         m_settings = *settings;
         if (m_options.best)
             m_settings.ExecuteBest = true;
+        if (m_options.bestSeconds) {
+            // A public division is checked by dividing its recorded task again, which knows
+            // only whether best mode was on: its budget is the default one.
+            if (m_options.hook)
+                return fail(kExitUsage, QStringLiteral("公开分班的极限模式用默认时长，--best 不能指定秒数"));
+            m_settings.BestSeconds = *m_options.bestSeconds;
+        }
+        if (m_options.threads > 0)
+            m_settings.BestThreads = m_options.threads;
         auto markWarning = storage::loadMarkWarning(server(), userCode());
         for (const Status &s : {storage::loadRuleBook(server(), m_ruleBook), storage::loadUsualReadings(server(), m_ziYin),
                                 markWarning.status()}) {
@@ -558,6 +602,7 @@ public:
         m_facts.cancelled = report->cancelled;
         m_facts.trips = report->trips;
         m_facts.exchanges = report->exchanges;
+        m_facts.best = bestModeSummary(*report);
         // Aims the run could not keep (a keep-apart group left together) are said, not hidden.
         for (const QString &warning : report->warnings)
             m_err << warning << '\n';

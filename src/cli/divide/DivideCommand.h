@@ -37,6 +37,7 @@ struct DivideOptions {
     QString brief;        // empty: file name and sheet
     std::optional<quint32> seed;
     bool best = false;
+    std::optional<double> bestSeconds; // --best SECONDS: the best mode's budget (else the engine's)
     bool homonyms = false;
     QString out;          // empty: "<brief>_分班结果.xls" in the current folder
     bool json = false;
@@ -49,7 +50,8 @@ struct DivideOptions {
     // class count of every school (else `classes` for each); `out` is then a folder.
     QString by;
     QString classesFrom;
-    int threads = 0;      // schools divided at once; 0: one per core
+    // Schools divided at once with --by, else the best mode's threads; 0: one per core.
+    int threads = 0;
     DivideHook *hook = nullptr; // the public division's (DivideHook.h); not owned
 };
 

@@ -139,6 +139,14 @@ Arguments splitArguments(const QStringList &args)
         } else if (kValueOptions.count(name) && i + 1 < args.size()) {
             o.value = args[++i];
             o.words << o.value;
+        } else if (name == QLatin1String("best") && i + 1 < args.size()) {
+            // --best takes a budget when a number follows it.
+            bool number = false;
+            args[i + 1].toDouble(&number);
+            if (number) {
+                o.value = args[++i];
+                o.words << o.value;
+            }
         }
         o.name = name;
         a.options.push_back(o);

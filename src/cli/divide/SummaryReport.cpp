@@ -49,6 +49,8 @@ QString summaryText(const TInst &inst, const RunFacts &facts)
     if (facts.cancelled)
         ts << QStringLiteral("；已取消，保留目前最好的分班");
     ts << '\n';
+    if (!facts.best.isEmpty())
+        ts << facts.best << '\n';
 
     // Two-level titles print as "性别:男".
     QStringList header;
@@ -101,6 +103,7 @@ QJsonObject summaryJson(const TInst &inst, const RunFacts &facts)
     o[QStringLiteral("cancelled")] = facts.cancelled;
     o[QStringLiteral("trips")] = facts.trips;
     o[QStringLiteral("exchanges")] = double(facts.exchanges);
+    o[QStringLiteral("best")] = facts.best.isEmpty() ? QJsonValue() : QJsonValue(facts.best);
 
     QJsonArray subjects;
     for (const auto &c : s.columns) {

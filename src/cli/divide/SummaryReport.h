@@ -17,6 +17,7 @@ struct RunFacts {
     bool cancelled = false;
     int trips = 0;
     long long exchanges = 0;
+    QString best;                 // what the best mode gained (bestModeSummary); empty without it
     QString output;               // the written workbook; empty when none
     QString taskId;               // the identifier the store gave the task
     bool saved = false;           // the divided task is saved under taskId
@@ -29,7 +30,7 @@ QString summaryText(const TInst &inst, const RunFacts &facts);
 
 // "evaluation" is the report's, as the text gives it (DivisionReport.h).
 // {"students", "classes", "seed", "seconds", "evaluation", "items", "output", "task_id", "saved",
-//  "cancelled", "trips", "exchanges",
+//  "cancelled", "trips", "exchanges", "best" (the best mode's line, null without it),
 //  "subjects": [{"name", "average", "mean_deviation", "largest_difference"}],
 //  "class_list": [{"class", "size", "averages": {subject: avg}, "categories": {"性别|男": n}}],
 //  and the division report's members (AimReportOutput.h)}

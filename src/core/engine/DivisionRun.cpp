@@ -1,6 +1,7 @@
 // The division run of a task: forced students, the first placement by restlessness, and
 // the exchange search.
 
+#include "engine/BestMode.h"
 #include "engine/ExchangeSearch.h"
 #include "engine/KeepApart.h"
 #include "engine/KeepTogether.h"
@@ -293,6 +294,14 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
             // The search is done with its counts: blocks may move again.
             report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
         report.secondsTrips = tripTime.seconds();
+        // The trip limit −1 of the task's ExecuteBest asks for the best mode: chains search on
+        // from this division, seeded from one more draw. (−1 without ExecuteBest only lifts
+        // the trip limit.)
+        if (轮回上限 < 0 && m_settings.ExecuteBest && !report.cancelled && m_settings.OTCK > 0 && movable.Count() >= 2) {
+            const std::uint64_t bestSeed = std::uint64_t(std::uint32_t(random.RandomBelow(0x7FFFFFFF))) << 20
+                ^ std::uint64_t(random.RandomBelow(0x7FFFFFFF));
+            runBestPhase(*this, movable, bestSeed, progress, cancel, report);
+        }
     }
 }
 

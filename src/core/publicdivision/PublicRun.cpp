@@ -22,6 +22,9 @@ Result<PublicRunOutcome> runPublicDivision(TInst &inst, const DrawNumbers &draw,
     // A stopped run is the best division so far, which no one could reproduce.
     if (report->cancelled)
         return Result<PublicRunOutcome>::error(QStringLiteral("分班已中止：中止的分班不能作为公开分班的结果"));
+    if (report->bestCutShort)
+        return Result<PublicRunOutcome>::error(
+            QStringLiteral("极限模式远超预定时间被提前结束，结果不能重现，不能作为公开分班的结果"));
     outcome.report = *report;
     d.classOrder = drawClassOrder(inst, d.drawDigest);
     applyClassOrder(inst, d.classOrder);
