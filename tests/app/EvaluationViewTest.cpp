@@ -46,7 +46,7 @@ void divide(TInst &inst)
 {
     RandomSource random = RandomSource::seeded(3);
     CancelToken cancel;
-    QVERIFY(inst.Execute(-1, random, NullProgress::instance(), cancel).isOk());
+    QVERIFY(inst.Execute(0, random, NullProgress::instance(), cancel).isOk());
 }
 
 // 12 classes of a marked intake: 240 students, 语文 and 性别.

@@ -1,5 +1,5 @@
 #pragma once
-// Best mode (a run with the trip limit −1 on a task whose settings have ExecuteBest): after
+// Best mode (a run with a negative trip limit, −1 from the ExecuteBest setting): after
 // the default run's search, independent chains search on from its division for about the
 // time the user grants (EngineSettings::BestSeconds), and the best division any of them met
 // replaces the default one when it is better.

@@ -294,10 +294,10 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
             // The search is done with its counts: blocks may move again.
             report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
         report.secondsTrips = tripTime.seconds();
-        // The trip limit −1 of the task's ExecuteBest asks for the best mode: chains search on
-        // from this division, seeded from one more draw. (−1 without ExecuteBest only lifts
-        // the trip limit.)
-        if (轮回上限 < 0 && m_settings.ExecuteBest && !report.cancelled && m_settings.OTCK > 0 && movable.Count() >= 2) {
+        // A negative trip limit asks for the best mode (the caller's ExecuteBest: the
+        // account's in the window, the task's elsewhere); 0 only lifts the trip limit. Chains
+        // search on from this division, seeded from one more draw.
+        if (轮回上限 < 0 && !report.cancelled && m_settings.OTCK > 0 && movable.Count() >= 2) {
             const std::uint64_t bestSeed = std::uint64_t(std::uint32_t(random.RandomBelow(0x7FFFFFFF))) << 20
                 ^ std::uint64_t(random.RandomBelow(0x7FFFFFFF));
             runBestPhase(*this, movable, bestSeed, progress, cancel, report);

@@ -98,8 +98,9 @@ public:
     int CalcNOSAtLowestToExecuteFenban() const { return 0; }
     // Divides the task: forced students into their preset classes, keep-together groups as
     // blocks and then the free students one by one into the best of the smallest classes,
-    // then the exchange search, at most `轮回上限` trips (−1 or any value below 1: until a
-    // trip keeps nothing). Every random choice draws from `random`. Progress goes to
+    // then the exchange search, at most `轮回上限` trips (any value below 1: until a trip
+    // keeps nothing); a negative one (−1, the ExecuteBest setting) then runs the best mode
+    // (engine/BestMode.h). Every random choice draws from `random`. Progress goes to
     // `progress`; `cancel` stops the run at the next try, keeping a complete division (the
     // best met). The report's warnings name the keep-apart groups that could not be kept
     // apart, the keep-together groups split, and the balanced values and segments left more

@@ -120,7 +120,7 @@ TEST(TentativeScheme拟值, DividedSegmentsEndNearTheirTolerance)
         RandomSource random = RandomSource::seeded(3);
         segmentBothSides(*inst, random);
         CancelToken never;
-        const auto run = inst->Execute(-1, random, NullProgress::instance(), never);
+        const auto run = inst->Execute(0, random, NullProgress::instance(), never);
         ASSERT_TRUE(run.isOk()) << run.message().toStdString();
         int segments = 0;
         double worst = 0;

@@ -78,7 +78,7 @@ TEST(DivisionRun, AllStudentsForced)
     auto inst = TaskBuilder().tracks(3).subject("语文")
                     .student("a", {"90"}, {}, "限定", "3").student("b", {"80"}, {}, "限定", "1")
                     .student("c", {"70"}, {}, "限定", "3").build();
-    const DivisionRunReport report = run(*inst, -1);
+    const DivisionRunReport report = run(*inst, 0);
     EXPECT_TRUE(inst->Executed());
     EXPECT_EQ(classesOf(*inst), (std::vector<int>{2, 0, 2}));
     EXPECT_EQ(report.forcedStudents, 3);
@@ -95,7 +95,7 @@ TEST(DivisionRun, ForcedStudentIntoMissingClassIsRefused)
     auto inst = TaskBuilder().tracks(2).student("a", {}, {}, "限定", "3").student("b", {}).build();
     auto random = RandomSource::seeded(1);
     CancelToken never;
-    const Result<DivisionRunReport> r = inst->Execute(-1, random, NullProgress::instance(), never);
+    const Result<DivisionRunReport> r = inst->Execute(0, random, NullProgress::instance(), never);
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.message().contains(QStringLiteral("预设班级3不存在"))) << r.message().toStdString();
     EXPECT_FALSE(inst->Executed());
@@ -105,7 +105,7 @@ TEST(DivisionRun, ForcedStudentIntoMissingClassIsRefused)
 TEST(DivisionRun, OneClassTakesEveryone)
 {
     auto inst = variedTask(2, 30, 1, pvs计数);
-    const DivisionRunReport report = run(*inst, -1);
+    const DivisionRunReport report = run(*inst, 0);
     EXPECT_EQ(classesOf(*inst), std::vector<int>(30, 0));
     EXPECT_EQ(report.exchanges, 0);  // every pair is in the same class
     EXPECT_EQ(inst->EVBook()->Evaluation(), double(inst->EVBook()->Count()));
@@ -150,14 +150,14 @@ TEST(DivisionRun, RestlessStudentsFirstEqualOnesInTaskOrder)
     group.Add(inst->Students()->at(2));
     group.Add(inst->Students()->at(3));
     inst->Sans()->Add(group);
-    run(*inst, -1);
+    run(*inst, 0);
     EXPECT_EQ(classLists(*inst)[0], (QStringList{"g2", "g3", "p0", "p1", "p4"}));
 }
 
 TEST(DivisionRun, NoEvaluationItemMeansNoTrips)
 {
     auto inst = plainStudents(20, 4);
-    const DivisionRunReport report = run(*inst, -1);
+    const DivisionRunReport report = run(*inst, 0);
     EXPECT_EQ(inst->EVBook()->Count(), 0);
     EXPECT_TRUE(inst->Executed());
     // Near pairs: without marks every student is equally near, so each takes the 12 closest
@@ -178,8 +178,8 @@ TEST(DivisionRun, BudgetAndTripLimitBoundTheSearch)
         int tripLimit;
     };
     const Case cases[] = {
-        {"OTCK 0 tries nothing", 0, -1},
-        {"no trip limit: sweeps until one keeps nothing", 2000000, -1},
+        {"OTCK 0 tries nothing", 0, 0},
+        {"no trip limit: sweeps until one keeps nothing", 2000000, 0},
         {"trip limit 1: the perturbation phase alone", 20000, 1},
         {"trip limit 2: one sweep after it", 2000000, 2},
     };
@@ -264,7 +264,7 @@ TEST(DivisionRun, CancelledRunKeepsACompleteDivision)
         auto random = RandomSource::seeded(5);
         CancelToken token;
         CancellingSink sink(token, c.cancelAtBegin);
-        const Result<DivisionRunReport> r = inst->Execute(-1, random, sink, token);
+        const Result<DivisionRunReport> r = inst->Execute(0, random, sink, token);
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->cancelled);
         EXPECT_TRUE(inst->Executed());
@@ -280,10 +280,10 @@ TEST(DivisionRun, CancelledRunKeepsACompleteDivision)
 TEST(DivisionRun, RunningTwiceNeedsTurningBack)
 {
     auto inst = plainStudents(4, 2);
-    run(*inst, -1);
-    EXPECT_THROW(run(*inst, -1), FbError);
+    run(*inst, 0);
+    EXPECT_THROW(run(*inst, 0), FbError);
     inst->TurnToUnexecuted();
-    EXPECT_NO_THROW(run(*inst, -1));
+    EXPECT_NO_THROW(run(*inst, 0));
 }
 
 TEST(Restlessness, PartsOfAStudent)

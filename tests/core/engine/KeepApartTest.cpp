@@ -114,7 +114,7 @@ TEST(KeepApart, GroupsThatCannotBeKeptApartAreNamed)
                       c.bwk[std::size_t(i)].isEmpty() ? QString() : QStringLiteral("1"));
         auto inst = b.build();
         addGroup(*inst, c.group);
-        const DivisionRunReport report = run(*inst, -1);
+        const DivisionRunReport report = run(*inst, 0);
         ASSERT_EQ(report.warnings.size(), 1) << report.warnings.join('\n').toStdString();
         EXPECT_TRUE(report.warnings[0].startsWith(QStringLiteral("互斥分散组1未能分开(") + c.why))
             << report.warnings[0].toStdString();

@@ -111,7 +111,7 @@ TEST(KeepTogether, PresetMemberTakesItsGroupAlong)
                     .student("丁", {"70"}).student("戊", {"85"}).student("己", {"65"})
                     .build();
     addJu(*inst, {0, 1, 3});
-    run(*inst, -1);
+    run(*inst, 0);
     const std::vector<int> classes = classesOf(*inst);
     EXPECT_EQ(classes[0], 1);
     EXPECT_EQ(classes[1], 1);
@@ -156,7 +156,7 @@ TEST(KeepTogether, GroupsThatCannotBeKeptTogetherAreRefusedByName)
                 info.Add(inst->Students()->at(m));
             inst->Sans()->Add(info);
         }
-        const Result<DivisionRunReport> r = tryRun(*inst, -1);
+        const Result<DivisionRunReport> r = tryRun(*inst, 0);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.message(), c.message);
         EXPECT_FALSE(inst->Executed());

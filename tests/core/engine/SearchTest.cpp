@@ -482,7 +482,7 @@ TEST(DivisionRun, NamesTheCountsItCouldNotEven)
                       boarder && preset ? QStringLiteral("限定") : QString(), boarder && preset ? QStringLiteral("1") : QString());
         }
         auto inst = b.build();
-        const Result<DivisionRunReport> r = test::tryRun(*inst, -1);
+        const Result<DivisionRunReport> r = test::tryRun(*inst, 0);
         ASSERT_TRUE(r) << r.message().toStdString();
         if (preset)
             EXPECT_TRUE(r->warnings.contains(QStringLiteral("“住宿=住校”未能均分：各班人数最多相差4人"))) << r->warnings.join('\n').toStdString();

@@ -446,7 +446,7 @@ TEST(NewTaskBuilder, groupColumnsGiveOneGroupPerSharedValue)
 
     // Divided, both kinds hold: the twins together, the p and q pairs apart.
     auto random = RandomSource::seeded(3);
-    ASSERT_TRUE(w.inst.Execute(-1, random, NullProgress::instance(), CancelToken()));
+    ASSERT_TRUE(w.inst.Execute(0, random, NullProgress::instance(), CancelToken()));
     auto classOf = [&](int i) { return w.inst.Students()->at(i)->SettledBan()->Index(); };
     EXPECT_EQ(classOf(0), classOf(1));
     EXPECT_EQ(classOf(2), classOf(3));

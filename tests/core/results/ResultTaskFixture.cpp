@@ -52,7 +52,7 @@ void divide(TInst &inst)
 {
     RandomSource random = RandomSource::seeded(7);
     CancelToken cancel;
-    auto report = inst.Execute(-1, random, NullProgress::instance(), cancel);
+    auto report = inst.Execute(0, random, NullProgress::instance(), cancel);
     if (!report)
         throw FbError(report.message());
 }
