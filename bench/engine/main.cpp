@@ -2,12 +2,19 @@
 // how good the division is, next to plain serpentine dealing of the same intake.
 //
 //   quenorfb-bench [--json] [--sizes 300x8x6,1000x20x6,3000x40x6] [--seed N] [--engine-seed N]
-//                  [--otck N] [--trips N] [--best] [--ck-maverage X] [--ck-base X]
+//                  [--otck N] [--trips N] [--best [SECONDS]] [--threads N] [--intakes N]
+//                  [--ck-maverage X] [--ck-base X]
 //                  [--ck-mspread X] [--weight-mspread X (0: no spread aim)]
 //                  [--ck-wish X] [--threshold X] [--segments-every-k] [--auto-segments count|value]
 //                  [--no-full] [--together N] [--cancel-at S,...]
 //
 // --engine-seed seeds the engine apart from the intake (by default both take --seed).
+// --best runs the best mode with a budget of SECONDS (10 when not given), its chains on
+// --threads N threads (0, the default: every core).
+// --intakes N divides N intakes of every size (seeds --seed, --seed + 1, …) and closes each
+// size with the medians over them of the ratios serpentine / engine of the worst subject's
+// SD of class means and SD of class SDs (each subject in its own SD), of the times and of
+// the best mode's evaluations, and the largest peak memory.
 // --json prints one JSON object per size, one per line. Without --no-full every size up to
 // kLargestFull students is divided a second time with the full recompute of the evaluation
 // book, from the same seed, to measure what the incremental evaluation saves (the divisions
@@ -22,6 +29,7 @@
 #include "PlannedAims.h"
 
 #include "common/Progress.h"
+#include "engine/BestMode.h"
 #include "engine/TEVBook.h"
 #include "model/RandomSource.h"
 #include "model/TInst.h"
@@ -50,7 +58,8 @@ using namespace fb::test;
 namespace {
 
 const char *const kUsage =
-    "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--engine-seed N] [--otck N] [--trips N] [--best]\n"
+    "usage: quenorfb-bench [--json] [--sizes NxKxS,...] [--seed N] [--engine-seed N] [--otck N] [--trips N]\n"
+    "                      [--best [SECONDS]] [--threads N] [--intakes N]\n"
     "                      [--ck-maverage X] [--ck-mspread X] [--weight-mspread X] [--ck-base X]\n"
     "                      [--ck-wish X] [--threshold X]\n"
     "                      [--segments-every-k] [--auto-segments count|value] [--no-full]\n"
@@ -63,6 +72,7 @@ struct Options {
     bool full = true;
     bool segmentsEveryK = false;
     int togetherPairs = 0;
+    int intakes = 1;
     // Segments cut by the automatic segmenter of this style, groups given through a plan.
     std::optional<TPVStyle> autoSegments;
     std::vector<IntakeShape> sizes{{300, 8, 6, 0},     {1000, 20, 6, 0},    {3000, 40, 6, 0},
@@ -223,6 +233,17 @@ bool parse(const QStringList &args, Options &o)
             o.autoSegments = style == QLatin1String("count") ? pvs计数 : pvs拟值;
         } else if (a == QLatin1String("--best")) {
             o.settings.ExecuteBest = true;
+            // An optional budget: the next argument when it is a number.
+            bool ok = false;
+            const double seconds = i + 1 < args.size() ? args[i + 1].toDouble(&ok) : 0.0;
+            if (ok) {
+                o.settings.BestSeconds = seconds;
+                ++i;
+            }
+        } else if (a == QLatin1String("--threads") && next(v)) {
+            o.settings.BestThreads = int(v);
+        } else if (a == QLatin1String("--intakes") && next(v) && v >= 1) {
+            o.intakes = int(v);
         } else if (a == QLatin1String("--sizes") && i + 1 < args.size()) {
             o.sizes.clear();
             for (const QString &size : args[++i].split(QLatin1Char(','))) {
@@ -275,6 +296,248 @@ bool parse(const QStringList &args, Options &o)
     return o.settings.validate().isOk();
 }
 
+// What the medians over intakes are taken of.
+struct IntakeFigures {
+    double meansOverSerpentine = 0;   // serpentine / engine, worst subject's SD of class means
+    double spreadsOverSerpentine = 0; // … SD of class SDs
+    double seconds = 0;
+    double peakMb = 0;
+    double bestBefore = 0;            // the best mode's 评价 before and after its phase
+    double bestAfter = 0;
+    double secondsBest = 0;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+template<typename F>
+double medianOf(const std::vector<IntakeFigures> &figures, F field)
+{
+    std::vector<double> v;
+    for (const IntakeFigures &f : figures)
+        v.push_back(field(f));
+    return median(v);
+}
+
+// Divides one intake and prints its figures; returns those the medians are taken of.
+IntakeFigures benchIntake(const IntakeShape &shape, const Options &o)
+{
+    resetPeak();
+    Run fast = divide(shape, o, false);
+    const Quality q = measure(*fast.inst);
+    const double peak = peakMb();
+    const DivisionRunReport &r = fast.report;
+
+    double fullOverFast = 0, tripsFullOverFast = 0;
+    // The full recompute of a large intake's hundreds of items is slow: fewer exchanges.
+    const int measured = shape.students <= kLargestFull ? 40000 : 2000;
+    // Over many intakes the division's figures count, not the book's timing.
+    const auto [fastMicros, fullMicros] =
+        o.intakes > 1 ? std::pair{0.0, 0.0} : evaluationMicros(*fast.inst, false, measured);
+    const auto [fastRandomMicros, fullRandomMicros] =
+        o.intakes > 1 ? std::pair{0.0, 0.0} : evaluationMicros(*fast.inst, true, measured);
+    bool identical = true;
+    const bool withFull = o.full && shape.students <= kLargestFull;
+    if (withFull) {
+        Run full = divide(shape, o, true);
+        // Processor time: other work on a shared machine does not distort the ratio.
+        fullOverFast = full.cpuSeconds / fast.cpuSeconds;
+        const double fastCore = r.secondsFirstPlacement + r.secondsTrips;
+        const double fullCore = full.report.secondsFirstPlacement + full.report.secondsTrips;
+        tripsFullOverFast = fullCore / fastCore;
+        identical = classesOf(*full.inst) == classesOf(*fast.inst)
+            && full.report.evaluation == r.evaluation;
+    }
+
+    auto serpentine = generateIntake(shape, o.settings);
+    if (o.autoSegments)
+        planAims(*serpentine, *o.autoSegments, std::uint32_t(shape.seed));
+    dealSerpentine(*serpentine, *serpentine->_总分MSubject());
+    const Quality s = measure(*serpentine);
+    const IntakeFigures figures{s.worstSubjectSdZ / q.worstSubjectSdZ, s.worstSubjectSdOfSdsZ / q.worstSubjectSdOfSdsZ,
+                                fast.seconds, peak, r.bestEvaluationBefore, r.bestEvaluationAfter, r.secondsBest};
+
+    if (o.json) {
+        QJsonObject j;
+        j[QStringLiteral("students")] = shape.students;
+        j[QStringLiteral("classes")] = shape.classes;
+        j[QStringLiteral("subjects")] = shape.subjects;
+        j[QStringLiteral("seconds")] = fast.seconds;
+        j[QStringLiteral("cpu_seconds")] = fast.cpuSeconds;
+        j[QStringLiteral("seconds_forced")] = r.secondsForced;
+        j[QStringLiteral("seconds_first_placement")] = r.secondsFirstPlacement;
+        j[QStringLiteral("seconds_pair_list")] = r.secondsPairList;
+        j[QStringLiteral("seconds_trips")] = r.secondsTrips;
+        j[QStringLiteral("evaluation")] = q.evaluation;
+        j[QStringLiteral("items")] = q.items;
+        j[QStringLiteral("evaluation_per_item")] = q.items ? q.evaluation / q.items : 0.0;
+        j[QStringLiteral("worst_subject_sd")] = q.worstSubjectSd;
+        j[QStringLiteral("worst_subject_range")] = q.worstSubjectRange;
+        j[QStringLiteral("worst_subject_sd_of_sds")] = q.worstSubjectSdOfSds;
+        j[QStringLiteral("serpentine_worst_subject_sd_of_sds")] = s.worstSubjectSdOfSds;
+        j[QStringLiteral("worst_subject_sd_z")] = q.worstSubjectSdZ;
+        j[QStringLiteral("serpentine_worst_subject_sd_z")] = s.worstSubjectSdZ;
+        j[QStringLiteral("worst_subject_sd_of_sds_z")] = q.worstSubjectSdOfSdsZ;
+        j[QStringLiteral("serpentine_worst_subject_sd_of_sds_z")] = s.worstSubjectSdOfSdsZ;
+        j[QStringLiteral("worst_category_spread")] = q.worstCategorySpread;
+        j[QStringLiteral("worst_segment_spread")] = q.worstSegmentSpread;
+        j[QStringLiteral("groups_broken")] = q.groupsBroken;
+        j[QStringLiteral("together_groups")] = shape.togetherPairs;
+        j[QStringLiteral("together_groups_broken")] = q.togetherBroken;
+        j[QStringLiteral("serpentine_together_groups_broken")] = s.togetherBroken;
+        j[QStringLiteral("worst_entered_subject_sd")] = q.worstEnteredSubjectSd;
+        j[QStringLiteral("serpentine_worst_entered_subject_sd")] = s.worstEnteredSubjectSd;
+        j[QStringLiteral("worst_entered_subject_sd_of_sds")] = q.worstEnteredSubjectSdOfSds;
+        j[QStringLiteral("serpentine_worst_entered_subject_sd_of_sds")] = s.worstEnteredSubjectSdOfSds;
+        j[QStringLiteral("wish_students")] = q.wishStudents;
+        j[QStringLiteral("wishes_met")] = q.wishesMet;
+        j[QStringLiteral("serpentine_wishes_met")] = s.wishesMet;
+        j[QStringLiteral("serpentine_evaluation")] = s.evaluation;
+        j[QStringLiteral("serpentine_worst_subject_sd")] = s.worstSubjectSd;
+        j[QStringLiteral("serpentine_worst_subject_range")] = s.worstSubjectRange;
+        j[QStringLiteral("serpentine_worst_category_spread")] = s.worstCategorySpread;
+        j[QStringLiteral("serpentine_worst_segment_spread")] = s.worstSegmentSpread;
+        j[QStringLiteral("serpentine_groups_broken")] = s.groupsBroken;
+        j[QStringLiteral("full_over_fast")] = fullOverFast;
+        j[QStringLiteral("placement_trips_full_over_fast")] = tripsFullOverFast;
+        j[QStringLiteral("evaluation_full_over_fast")] = fullMicros / fastMicros;
+        j[QStringLiteral("evaluation_us_fast")] = fastMicros;
+        j[QStringLiteral("evaluation_us_full")] = fullMicros;
+        j[QStringLiteral("random_pairs_evaluation_full_over_fast")] = fullRandomMicros / fastRandomMicros;
+        j[QStringLiteral("identical")] = identical;
+        j[QStringLiteral("peak_mb")] = peak;
+        j[QStringLiteral("pairs")] = double(r.pairs);
+        j[QStringLiteral("trips")] = r.trips;
+        j[QStringLiteral("tried_pairs")] = double(r.triedPairs);
+        j[QStringLiteral("exchanges")] = double(r.exchanges);
+        j[QStringLiteral("paired_exchanges")] = double(r.pairedExchanges);
+        j[QStringLiteral("otck")] = o.settings.OTCK;
+        j[QStringLiteral("trip_limit")] = o.settings.轮回上限();
+        if (r.best) {
+            j[QStringLiteral("best_evaluation_before")] = r.bestEvaluationBefore;
+            j[QStringLiteral("best_evaluation_after")] = r.bestEvaluationAfter;
+            j[QStringLiteral("seconds_best")] = r.secondsBest;
+            j[QStringLiteral("best_chains")] = r.bestChains;
+            j[QStringLiteral("best_threads")] = r.bestThreads;
+        }
+        if (o.autoSegments) {
+            j[QStringLiteral("auto_segments")] = *o.autoSegments == pvs计数 ? "count" : "value";
+            j[QStringLiteral("segments_high")] = fast.aims.highSegments;
+            j[QStringLiteral("segments_low")] = fast.aims.lowSegments;
+            j[QStringLiteral("groups")] = fast.aims.groups;
+            j[QStringLiteral("seconds_segmenting")] = fast.aims.secondsSegmenting;
+            j[QStringLiteral("seconds_applying_plans")] = fast.aims.secondsApplying;
+        }
+        std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
+        std::fflush(stdout);
+        return figures;
+    }
+
+    std::printf("== %d students x %d classes x %d subjects: %d evaluation items, %d free students, %lld near pairs\n",
+                shape.students, shape.classes, shape.subjects, q.items, r.freeStudents, r.pairs);
+    std::printf("division %.3f s (processor %.3f s): forced %.3f, first placement %.3f, near partners %.3f, trips %.3f "
+                "(%d trips, %lld pairs tried, %lld exchanges kept, %lld of them in pairs)\n",
+                fast.seconds, fast.cpuSeconds, r.secondsForced, r.secondsFirstPlacement, r.secondsPairList, r.secondsTrips,
+                r.trips, r.triedPairs, r.exchanges, r.pairedExchanges);
+    if (r.best)
+        std::printf("%s (%d chains on %d threads)\n", qPrintable(bestModeSummary(r)), r.bestChains, r.bestThreads);
+    if (o.autoSegments)
+        std::printf("aims through plans: segments by %s on the total, %d high and %d low (cut in %.3f s), "
+                    "%d keep-apart groups (plans applied in %.3f s)\n",
+                    *o.autoSegments == pvs计数 ? "count" : "target value", fast.aims.highSegments,
+                    fast.aims.lowSegments, fast.aims.secondsSegmenting, fast.aims.groups,
+                    fast.aims.secondsApplying);
+    std::printf("%-28s %12s %12s\n", "", "engine", "serpentine");
+    std::printf("%-28s %12.4f %12.4f\n", "evaluation", q.evaluation, s.evaluation);
+    std::printf("%-28s %12.4f %12.4f\n", "evaluation / items", q.evaluation / std::max(1, q.items),
+                s.evaluation / std::max(1, s.items));
+    std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of means", q.worstSubjectSd, s.worstSubjectSd);
+    std::printf("%-28s %12.4f %12.4f\n", "worst subject max-min", q.worstSubjectRange, s.worstSubjectRange);
+    std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of SDs", q.worstSubjectSdOfSds, s.worstSubjectSdOfSds);
+    std::printf("%-28s %12.4f %12.4f\n", "worst SD without the total", q.worstEnteredSubjectSd,
+                s.worstEnteredSubjectSd);
+    std::printf("%-28s %12.4f %12.4f\n", "SD of SDs without the total", q.worstEnteredSubjectSdOfSds,
+                s.worstEnteredSubjectSdOfSds);
+    std::printf("%-28s %12.5f %12.5f\n", "worst SD of means / mark SD", q.worstSubjectSdZ, s.worstSubjectSdZ);
+    std::printf("%-28s %12.5f %12.5f\n", "worst SD of SDs / mark SD", q.worstSubjectSdOfSdsZ,
+                s.worstSubjectSdOfSdsZ);
+    std::printf("%-28s %9d/%-2d %9d/%-2d\n", "wishes met", q.wishesMet, q.wishStudents, s.wishesMet, s.wishStudents);
+    for (std::size_t i = 0; i < q.categorySpreads.size(); ++i)
+        std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.categorySpreads[i].first),
+                    q.categorySpreads[i].second, s.categorySpreads[i].second);
+    for (std::size_t i = 0; i < q.segmentSpreads.size(); ++i)
+        std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.segmentSpreads[i].first),
+                    q.segmentSpreads[i].second, s.segmentSpreads[i].second);
+    std::printf("%-28s %12d %12d\n", "keep-apart groups broken", q.groupsBroken, s.groupsBroken);
+    if (shape.togetherPairs > 0)
+        std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("keep-together broken (of %1)").arg(shape.togetherPairs)),
+                    q.togetherBroken, s.togetherBroken);
+    if (withFull)
+        std::printf("full recompute / incremental: %.1fx whole run (processor time), %.1fx placement+trips "
+                    "(identical division: %s)\n",
+                    fullOverFast, tripsFullOverFast, identical ? "yes" : "NO");
+    std::printf("evaluation after an exchange: %.3f us incremental, %.3f us full recompute (%.1fx); "
+                "random pairs %.3f / %.3f us (%.1fx)\n",
+                fastMicros, fullMicros, fullMicros / fastMicros, fastRandomMicros, fullRandomMicros,
+                fullRandomMicros / fastRandomMicros);
+    std::printf("peak memory %.1f MB\n\n", peak);
+    if (qEnvironmentVariableIsSet("FB_BENCH_ITEMS")) {
+        for (const auto &item : fast.inst->EVBook()->Items())
+            std::printf("  item %d kind %d key %.4f pc0 %.4f eval %.4f\n", item->bookIndex(), int(item->kind()),
+                        item->GetKeyValue(), item->PC0(), item->Evaluation());
+    }
+    std::fflush(stdout);
+    return figures;
+}
+
+void printMedians(const IntakeShape &shape, const Options &o, const std::vector<IntakeFigures> &figures)
+{
+    const double means = medianOf(figures, [](const IntakeFigures &f) { return f.meansOverSerpentine; });
+    const double spreads = medianOf(figures, [](const IntakeFigures &f) { return f.spreadsOverSerpentine; });
+    const double seconds = medianOf(figures, [](const IntakeFigures &f) { return f.seconds; });
+    double slowest = 0, peak = 0;
+    for (const IntakeFigures &f : figures) {
+        slowest = std::max(slowest, f.seconds);
+        peak = std::max(peak, f.peakMb);
+    }
+    const double before = medianOf(figures, [](const IntakeFigures &f) { return f.bestBefore; });
+    const double after = medianOf(figures, [](const IntakeFigures &f) { return f.bestAfter; });
+    if (o.json) {
+        QJsonObject j;
+        j[QStringLiteral("median_over")] = int(figures.size());
+        j[QStringLiteral("students")] = shape.students;
+        j[QStringLiteral("classes")] = shape.classes;
+        j[QStringLiteral("subjects")] = shape.subjects;
+        j[QStringLiteral("means_below_serpentine")] = means;
+        j[QStringLiteral("spreads_below_serpentine")] = spreads;
+        j[QStringLiteral("seconds")] = seconds;
+        j[QStringLiteral("slowest_seconds")] = slowest;
+        j[QStringLiteral("peak_mb")] = peak;
+        j[QStringLiteral("best")] = o.settings.ExecuteBest;
+        if (o.settings.ExecuteBest) {
+            j[QStringLiteral("best_seconds_budget")] = o.settings.BestSeconds;
+            j[QStringLiteral("best_evaluation_before")] = before;
+            j[QStringLiteral("best_evaluation_after")] = after;
+        }
+        std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
+    } else {
+        std::printf("== median over %zu intakes of %d students x %d classes x %d subjects%s\n", figures.size(),
+                    shape.students, shape.classes, shape.subjects, o.settings.ExecuteBest ? " (best mode)" : "");
+        std::printf("worst subject SD of means %.2fx below serpentine, SD of SDs %.2fx below\n", means, spreads);
+        std::printf("division %.3f s (slowest %.3f s), peak memory %.1f MB\n", seconds, slowest, peak);
+        if (o.settings.ExecuteBest)
+            std::printf("best mode: evaluation %.4f -> %.4f (budget %.1f s)\n", before, after, o.settings.BestSeconds);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -296,158 +559,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    for (const IntakeShape &shape : o.sizes) {
-        resetPeak();
-        Run fast = divide(shape, o, false);
-        const Quality q = measure(*fast.inst);
-        const double peak = peakMb();
-        const DivisionRunReport &r = fast.report;
-
-        double fullOverFast = 0, tripsFullOverFast = 0;
-        // The full recompute of a large intake's hundreds of items is slow: fewer exchanges.
-        const int measured = shape.students <= kLargestFull ? 40000 : 2000;
-        const auto [fastMicros, fullMicros] = evaluationMicros(*fast.inst, false, measured);
-        const auto [fastRandomMicros, fullRandomMicros] = evaluationMicros(*fast.inst, true, measured);
-        bool identical = true;
-        const bool withFull = o.full && shape.students <= kLargestFull;
-        if (withFull) {
-            Run full = divide(shape, o, true);
-            // Processor time: other work on a shared machine does not distort the ratio.
-            fullOverFast = full.cpuSeconds / fast.cpuSeconds;
-            const double fastCore = r.secondsFirstPlacement + r.secondsTrips;
-            const double fullCore = full.report.secondsFirstPlacement + full.report.secondsTrips;
-            tripsFullOverFast = fullCore / fastCore;
-            identical = classesOf(*full.inst) == classesOf(*fast.inst)
-                && full.report.evaluation == r.evaluation;
+    for (const IntakeShape &size : o.sizes) {
+        std::vector<IntakeFigures> figures;
+        for (int k = 0; k < o.intakes; ++k) {
+            IntakeShape shape = size;
+            shape.seed = size.seed + std::uint64_t(k);
+            figures.push_back(benchIntake(shape, o));
         }
-
-        auto serpentine = generateIntake(shape, o.settings);
-        if (o.autoSegments)
-            planAims(*serpentine, *o.autoSegments, std::uint32_t(shape.seed));
-        dealSerpentine(*serpentine, *serpentine->_总分MSubject());
-        const Quality s = measure(*serpentine);
-
-        if (o.json) {
-            QJsonObject j;
-            j[QStringLiteral("students")] = shape.students;
-            j[QStringLiteral("classes")] = shape.classes;
-            j[QStringLiteral("subjects")] = shape.subjects;
-            j[QStringLiteral("seconds")] = fast.seconds;
-            j[QStringLiteral("cpu_seconds")] = fast.cpuSeconds;
-            j[QStringLiteral("seconds_forced")] = r.secondsForced;
-            j[QStringLiteral("seconds_first_placement")] = r.secondsFirstPlacement;
-            j[QStringLiteral("seconds_pair_list")] = r.secondsPairList;
-            j[QStringLiteral("seconds_trips")] = r.secondsTrips;
-            j[QStringLiteral("evaluation")] = q.evaluation;
-            j[QStringLiteral("items")] = q.items;
-            j[QStringLiteral("evaluation_per_item")] = q.items ? q.evaluation / q.items : 0.0;
-            j[QStringLiteral("worst_subject_sd")] = q.worstSubjectSd;
-            j[QStringLiteral("worst_subject_range")] = q.worstSubjectRange;
-            j[QStringLiteral("worst_subject_sd_of_sds")] = q.worstSubjectSdOfSds;
-            j[QStringLiteral("serpentine_worst_subject_sd_of_sds")] = s.worstSubjectSdOfSds;
-            j[QStringLiteral("worst_subject_sd_z")] = q.worstSubjectSdZ;
-            j[QStringLiteral("serpentine_worst_subject_sd_z")] = s.worstSubjectSdZ;
-            j[QStringLiteral("worst_subject_sd_of_sds_z")] = q.worstSubjectSdOfSdsZ;
-            j[QStringLiteral("serpentine_worst_subject_sd_of_sds_z")] = s.worstSubjectSdOfSdsZ;
-            j[QStringLiteral("worst_category_spread")] = q.worstCategorySpread;
-            j[QStringLiteral("worst_segment_spread")] = q.worstSegmentSpread;
-            j[QStringLiteral("groups_broken")] = q.groupsBroken;
-            j[QStringLiteral("together_groups")] = shape.togetherPairs;
-            j[QStringLiteral("together_groups_broken")] = q.togetherBroken;
-            j[QStringLiteral("serpentine_together_groups_broken")] = s.togetherBroken;
-            j[QStringLiteral("worst_entered_subject_sd")] = q.worstEnteredSubjectSd;
-            j[QStringLiteral("serpentine_worst_entered_subject_sd")] = s.worstEnteredSubjectSd;
-            j[QStringLiteral("worst_entered_subject_sd_of_sds")] = q.worstEnteredSubjectSdOfSds;
-            j[QStringLiteral("serpentine_worst_entered_subject_sd_of_sds")] = s.worstEnteredSubjectSdOfSds;
-            j[QStringLiteral("wish_students")] = q.wishStudents;
-            j[QStringLiteral("wishes_met")] = q.wishesMet;
-            j[QStringLiteral("serpentine_wishes_met")] = s.wishesMet;
-            j[QStringLiteral("serpentine_evaluation")] = s.evaluation;
-            j[QStringLiteral("serpentine_worst_subject_sd")] = s.worstSubjectSd;
-            j[QStringLiteral("serpentine_worst_subject_range")] = s.worstSubjectRange;
-            j[QStringLiteral("serpentine_worst_category_spread")] = s.worstCategorySpread;
-            j[QStringLiteral("serpentine_worst_segment_spread")] = s.worstSegmentSpread;
-            j[QStringLiteral("serpentine_groups_broken")] = s.groupsBroken;
-            j[QStringLiteral("full_over_fast")] = fullOverFast;
-            j[QStringLiteral("placement_trips_full_over_fast")] = tripsFullOverFast;
-            j[QStringLiteral("evaluation_full_over_fast")] = fullMicros / fastMicros;
-            j[QStringLiteral("evaluation_us_fast")] = fastMicros;
-            j[QStringLiteral("evaluation_us_full")] = fullMicros;
-            j[QStringLiteral("random_pairs_evaluation_full_over_fast")] = fullRandomMicros / fastRandomMicros;
-            j[QStringLiteral("identical")] = identical;
-            j[QStringLiteral("peak_mb")] = peak;
-            j[QStringLiteral("pairs")] = double(r.pairs);
-            j[QStringLiteral("trips")] = r.trips;
-            j[QStringLiteral("tried_pairs")] = double(r.triedPairs);
-            j[QStringLiteral("exchanges")] = double(r.exchanges);
-            j[QStringLiteral("paired_exchanges")] = double(r.pairedExchanges);
-            j[QStringLiteral("otck")] = o.settings.OTCK;
-            j[QStringLiteral("trip_limit")] = o.settings.轮回上限();
-            if (o.autoSegments) {
-                j[QStringLiteral("auto_segments")] = *o.autoSegments == pvs计数 ? "count" : "value";
-                j[QStringLiteral("segments_high")] = fast.aims.highSegments;
-                j[QStringLiteral("segments_low")] = fast.aims.lowSegments;
-                j[QStringLiteral("groups")] = fast.aims.groups;
-                j[QStringLiteral("seconds_segmenting")] = fast.aims.secondsSegmenting;
-                j[QStringLiteral("seconds_applying_plans")] = fast.aims.secondsApplying;
-            }
-            std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
-            std::fflush(stdout);
-            continue;
-        }
-
-        std::printf("== %d students x %d classes x %d subjects: %d evaluation items, %d free students, %lld near pairs\n",
-                    shape.students, shape.classes, shape.subjects, q.items, r.freeStudents, r.pairs);
-        std::printf("division %.3f s (processor %.3f s): forced %.3f, first placement %.3f, near partners %.3f, trips %.3f "
-                    "(%d trips, %lld pairs tried, %lld exchanges kept, %lld of them in pairs)\n",
-                    fast.seconds, fast.cpuSeconds, r.secondsForced, r.secondsFirstPlacement, r.secondsPairList, r.secondsTrips,
-                    r.trips, r.triedPairs, r.exchanges, r.pairedExchanges);
-        if (o.autoSegments)
-            std::printf("aims through plans: segments by %s on the total, %d high and %d low (cut in %.3f s), "
-                        "%d keep-apart groups (plans applied in %.3f s)\n",
-                        *o.autoSegments == pvs计数 ? "count" : "target value", fast.aims.highSegments,
-                        fast.aims.lowSegments, fast.aims.secondsSegmenting, fast.aims.groups,
-                        fast.aims.secondsApplying);
-        std::printf("%-28s %12s %12s\n", "", "engine", "serpentine");
-        std::printf("%-28s %12.4f %12.4f\n", "evaluation", q.evaluation, s.evaluation);
-        std::printf("%-28s %12.4f %12.4f\n", "evaluation / items", q.evaluation / std::max(1, q.items),
-                    s.evaluation / std::max(1, s.items));
-        std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of means", q.worstSubjectSd, s.worstSubjectSd);
-        std::printf("%-28s %12.4f %12.4f\n", "worst subject max-min", q.worstSubjectRange, s.worstSubjectRange);
-        std::printf("%-28s %12.4f %12.4f\n", "worst subject SD of SDs", q.worstSubjectSdOfSds, s.worstSubjectSdOfSds);
-        std::printf("%-28s %12.4f %12.4f\n", "worst SD without the total", q.worstEnteredSubjectSd,
-                    s.worstEnteredSubjectSd);
-        std::printf("%-28s %12.4f %12.4f\n", "SD of SDs without the total", q.worstEnteredSubjectSdOfSds,
-                    s.worstEnteredSubjectSdOfSds);
-        std::printf("%-28s %12.5f %12.5f\n", "worst SD of means / mark SD", q.worstSubjectSdZ, s.worstSubjectSdZ);
-        std::printf("%-28s %12.5f %12.5f\n", "worst SD of SDs / mark SD", q.worstSubjectSdOfSdsZ,
-                    s.worstSubjectSdOfSdsZ);
-        std::printf("%-28s %9d/%-2d %9d/%-2d\n", "wishes met", q.wishesMet, q.wishStudents, s.wishesMet, s.wishStudents);
-        for (std::size_t i = 0; i < q.categorySpreads.size(); ++i)
-            std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.categorySpreads[i].first),
-                        q.categorySpreads[i].second, s.categorySpreads[i].second);
-        for (std::size_t i = 0; i < q.segmentSpreads.size(); ++i)
-            std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("spread ") + q.segmentSpreads[i].first),
-                        q.segmentSpreads[i].second, s.segmentSpreads[i].second);
-        std::printf("%-28s %12d %12d\n", "keep-apart groups broken", q.groupsBroken, s.groupsBroken);
-        if (shape.togetherPairs > 0)
-            std::printf("%-28s %12d %12d\n", qPrintable(QStringLiteral("keep-together broken (of %1)").arg(shape.togetherPairs)),
-                        q.togetherBroken, s.togetherBroken);
-        if (withFull)
-            std::printf("full recompute / incremental: %.1fx whole run (processor time), %.1fx placement+trips "
-                        "(identical division: %s)\n",
-                        fullOverFast, tripsFullOverFast, identical ? "yes" : "NO");
-        std::printf("evaluation after an exchange: %.3f us incremental, %.3f us full recompute (%.1fx); "
-                    "random pairs %.3f / %.3f us (%.1fx)\n",
-                    fastMicros, fullMicros, fullMicros / fastMicros, fastRandomMicros, fullRandomMicros,
-                    fullRandomMicros / fastRandomMicros);
-        std::printf("peak memory %.1f MB\n\n", peak);
-        if (qEnvironmentVariableIsSet("FB_BENCH_ITEMS")) {
-            for (const auto &item : fast.inst->EVBook()->Items())
-                std::printf("  item %d kind %d key %.4f pc0 %.4f eval %.4f\n", item->bookIndex(), int(item->kind()),
-                            item->GetKeyValue(), item->PC0(), item->Evaluation());
-        }
-        std::fflush(stdout);
+        if (o.intakes > 1)
+            printMedians(size, o, figures);
     }
     return 0;
 }

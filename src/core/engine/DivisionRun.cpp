@@ -1,6 +1,7 @@
 // The division run of a task: forced students, the first placement by restlessness, and
 // the exchange search.
 
+#include "engine/BestMode.h"
 #include "engine/ExchangeSearch.h"
 #include "engine/KeepApart.h"
 #include "engine/KeepTogether.h"
@@ -293,6 +294,13 @@ void TInst::DoOptimalizeSwitch2Unlimitedly(const TStudentList &notForcedStudents
             // The search is done with its counts: blocks may move again.
             report.exchanges += keepTogether.exchangeBlocks(keepApart, random, cancel);
         report.secondsTrips = tripTime.seconds();
+        // A negative trip limit (−1 from ExecuteBest) asks for the best mode: chains search
+        // on from this division, seeded from one more draw.
+        if (轮回上限 < 0 && !report.cancelled && m_settings.OTCK > 0 && movable.Count() >= 2) {
+            const std::uint64_t bestSeed = std::uint64_t(std::uint32_t(random.RandomBelow(0x7FFFFFFF))) << 20
+                ^ std::uint64_t(random.RandomBelow(0x7FFFFFFF));
+            runBestPhase(*this, movable, bestSeed, progress, cancel, report);
+        }
     }
 }
 

@@ -23,6 +23,15 @@ struct DivisionRunReport {
     // keep-apart members.
     double secondsPairList = 0.0;
     double secondsTrips = 0.0;           // the exchange search and the block moves after it
+    // Best mode (engine/BestMode.h): whether its phase ran, the division's 评价 (as
+    // attainableEvaluation gives it) before and after it, its wall time, the chains it
+    // planned and the threads they ran on.
+    bool best = false;
+    double bestEvaluationBefore = 0.0;
+    double bestEvaluationAfter = 0.0;
+    double secondsBest = 0.0;
+    int bestChains = 0;
+    int bestThreads = 0;
     // Problems the run worked around (e.g. "DNF.0": restlessness could not be computed and
     // the free students were placed in task order).
     QStringList warnings;

@@ -89,6 +89,29 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     return sweepTrips(tripLimit, screen, random, progress, title, cancel, report);
 }
 
+bool ExchangeSearch::polish(int rounds, long long tries, SearchRandom &random, const CancelToken &cancel,
+                            DivisionRunReport &report)
+{
+    if (m_state.size() < 2)
+        return true;
+    m_state.readEvaluation();
+    ExchangeScreen screen(m_state.inst(), m_state.free());
+    const TellingScreen telling(m_state, screen);
+    SearchDivision best = m_state.division();
+    ProgressSink &quiet = NullProgress::instance();
+    for (int r = 0; r < rounds; ++r) {
+        const bool done = anneal(m_state, screen, tries, random, quiet, QString(), cancel, report)
+            && sweepTrips(-1, screen, random, quiet, QString(), cancel, report);
+        if (m_state.evaluation() > best.evaluation)
+            best = m_state.division();
+        else
+            m_state.restore(best);
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
 bool ExchangeSearch::sweepTrips(int tripLimit, ExchangeScreen &screen, SearchRandom &random, ProgressSink &progress,
                                 const QString &title, const CancelToken &cancel, DivisionRunReport &report)
 {

@@ -66,6 +66,13 @@ public:
     bool run(int tripLimit, double otck, SearchRandom &random, ProgressSink &progress, const QString &title,
              const CancelToken &cancel, DivisionRunReport &report);
 
+    // Searches on from the division in place: `rounds` rounds of the perturbation phase
+    // (`tries` tries) and the sweeps after it, each round from the best division met so far.
+    // Without progress (it runs beside other chains). Returns false when cancelled; the best
+    // division met is then in place.
+    bool polish(int rounds, long long tries, SearchRandom &random, const CancelToken &cancel,
+                DivisionRunReport &report);
+
 private:
     // Trips of plain sweeps after the perturbation phase; returns false when cancelled.
     bool sweepTrips(int tripLimit, ExchangeScreen &screen, SearchRandom &random, ProgressSink &progress,

@@ -44,6 +44,15 @@ Status EngineSettings::validate() const
                                          .arg(settingName(f), valueText(*this, f)));
         }
     }
+    if (!(BestSeconds >= kLeastBestSeconds && BestSeconds <= kMostBestSeconds))
+        return Status::error(QStringLiteral("设置 BestSeconds 的值 %1 无效: 必须在%2到%3秒之间")
+                                 .arg(BestSeconds)
+                                 .arg(kLeastBestSeconds)
+                                 .arg(kMostBestSeconds));
+    if (BestThreads < 0 || BestThreads > kMostBestThreads)
+        return Status::error(QStringLiteral("设置 BestThreads 的值 %1 无效: 必须在0到%2之间")
+                                 .arg(BestThreads)
+                                 .arg(kMostBestThreads));
     return Status::ok();
 }
 

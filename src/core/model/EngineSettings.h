@@ -52,14 +52,24 @@ struct EngineSettings {
     int OTCK = 2000000;
     // Trip limit of a run when ExecuteBest is off; runs rarely need more than ten.
     int ExecuteFastTripCountUpperLimit = 10;
-    // Best mode: trips repeat until one changes nothing.
+    // Best mode: trips repeat until one changes nothing, then the best phase searches on
+    // for BestSeconds (engine/BestMode.h).
     bool ExecuteBest = false;
+    // The best phase's time budget in seconds and the threads its chains run on (0: every
+    // core). Chosen per run by the caller (the command line, the window), not kept with the
+    // account: they are no column of "Users" and no part of a task snapshot.
+    double BestSeconds = 10.0;
+    int BestThreads = 0;
+    static constexpr double kLeastBestSeconds = 0.1;
+    static constexpr double kMostBestSeconds = 3600.0;
+    static constexpr int kMostBestThreads = 256;
 
     // The trip limit a run is started with: −1 (no limit) in best mode.
     int 轮回上限() const { return ExecuteBest ? -1 : ExecuteFastTripCountUpperLimit; }
 
     // Ok, or a message naming the first value that cannot be used: tolerances and bases
-    // must be finite and positive, the threshold finite and not negative, OTCK not negative.
+    // must be finite and positive, the threshold finite and not negative, OTCK not negative,
+    // the best budget from 0.1 to 3600 seconds, its threads from 0 to 256.
     Status validate() const;
 
     bool operator==(const EngineSettings &) const = default;
