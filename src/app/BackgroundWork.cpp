@@ -21,7 +21,7 @@ bool isBackgroundWorkRunning()
 
 void runWithProgressVoid(QWidget *owner, const QString &title,
                          const std::function<void(ProgressSink &, const CancelToken &)> &work,
-                         bool *cancelled, RunBlocking blocking)
+                         bool *cancelled, RunBlocking blocking, RunStop stop)
 {
     if (g_running)
         throw FbError(QStringLiteral("runWithProgress(%1): another run is in progress").arg(title));
@@ -32,6 +32,7 @@ void runWithProgressVoid(QWidget *owner, const QString &title,
 
     TProgressForm form(owner);
     form.SetTitle(title);
+    form.SetStopKeepsWork(stop == RunStop::KeepsWork);
     if (blocking == RunBlocking::OwnerHandles)
         form.setWindowModality(Qt::NonModal);
     ProgressFormSink sink(&form);

@@ -34,23 +34,28 @@ bool isBackgroundWorkRunning();
 // told of it).
 enum class RunBlocking { AllWindows, OwnerHandles };
 
+// What the progress window's button does: give the work up ("取消"), or end it early keeping
+// what it has found so far ("停止"). Either way the work sees its cancel token set.
+enum class RunStop { Cancels, KeepsWork };
+
 // Runs `work` as described above and returns when it has ended. An exception thrown by
 // the work is thrown again here, on the UI thread. Throws fb::FbError when another run is
 // in progress. `cancelled` (may be null) tells whether the user clicked "取消".
 void runWithProgressVoid(QWidget *owner, const QString &title,
                          const std::function<void(ProgressSink &, const CancelToken &)> &work,
-                         bool *cancelled = nullptr, RunBlocking blocking = RunBlocking::AllWindows);
+                         bool *cancelled = nullptr, RunBlocking blocking = RunBlocking::AllWindows,
+                         RunStop stop = RunStop::Cancels);
 
 template <class T, class Work>
 T runWithProgress(QWidget *owner, const QString &title, Work &&work, bool *cancelled = nullptr,
-                  RunBlocking blocking = RunBlocking::AllWindows)
+                  RunBlocking blocking = RunBlocking::AllWindows, RunStop stop = RunStop::Cancels)
 {
     std::optional<T> result;
     runWithProgressVoid(owner, title,
                         [&](ProgressSink &progress, const CancelToken &cancel) {
                             result.emplace(work(progress, cancel));
                         },
-                        cancelled, blocking);
+                        cancelled, blocking, stop);
     return std::move(*result);
 }
 

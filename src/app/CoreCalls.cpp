@@ -3,6 +3,8 @@
 #include "app/DivisionProgress.h"
 #include "app/TrackCounts.h"
 
+#include "engine/BestMode.h"
+#include "engine/DivisionRunReport.h"
 #include "model/RandomSource.h"
 #include "model/TInst.h"
 #include "model/TStudent.h"
@@ -11,7 +13,7 @@
 namespace fb::app {
 
 Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, const CancelToken &cancel,
-                       QStringList *warnings)
+                       QStringList *warnings, QString *bestSummary)
 {
     // Said before the engine finds some other aim impossible because of it.
     if (inst.TrackCount() > inst.Students()->Count())
@@ -22,6 +24,8 @@ Status ExecuteDivision(TInst &inst, int 轮回上限, ProgressSink &progress, co
     auto report = inst.Execute(轮回上限, random, bar, cancel);
     if (report && warnings)
         *warnings = report->warnings;
+    if (report && bestSummary)
+        *bestSummary = bestModeSummary(*report);
     return report.status();
 }
 

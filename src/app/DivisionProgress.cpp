@@ -1,5 +1,7 @@
 #include "app/DivisionProgress.h"
 
+#include "engine/BestMode.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,8 @@ namespace {
 constexpr double kPlacementEnd = 0.15;
 constexpr double kPairListEnd = 0.20;
 constexpr double kPerturbationEnd = 0.60;
+// In best mode the default run is squeezed into this first share.
+constexpr double kBeforeBest = 0.10;
 } // namespace
 
 DivisionProgress::DivisionProgress(ProgressSink &inner, int tripLimit) : m_inner(inner), m_tripLimit(tripLimit)
@@ -37,8 +41,15 @@ void DivisionProgress::spanOfStage(int stage, double &from, double &to) const
         break;
     }
     }
-    from *= kParts;
-    to *= kParts;
+    // Only a negative limit asks for best mode (0 is merely "no limit").
+    const double share = m_tripLimit < 0 ? kBeforeBest : 1.0;
+    from *= share * kParts;
+    to *= share * kParts;
+}
+
+QString DivisionProgress::countdownTitle(int seconds)
+{
+    return QStringLiteral("极限模式：正在寻找更好的分班，还剩 %1 秒").arg(seconds);
 }
 
 void DivisionProgress::begin(const QString &title, int total)
@@ -50,18 +61,39 @@ void DivisionProgress::begin(const QString &title, int total)
     }
     if (total <= 0)
         return;  // the run's own start, without figures
-    ++m_stage;
     m_total = total;
-    spanOfStage(m_stage, m_from, m_to);
+    m_inBest = title == QString::fromUtf8(kBestStageTitle);
+    if (m_inBest) {
+        m_bestSeen = true;
+        m_from = kBeforeBest * kParts;
+        m_to = kParts;
+        m_secondsLeft = -1;
+    } else if (m_bestSeen) {
+        // Whatever follows the best phase is brief: the bar stays where it is.
+        m_from = m_to = m_shown;
+    } else {
+        ++m_stage;
+        spanOfStage(m_stage, m_from, m_to);
+    }
     show(m_from);
+    if (m_inBest)
+        advance(0);
 }
 
 void DivisionProgress::advance(int completed)
 {
     if (m_stage == 0 || m_total <= 0)
         return;
-    const double done = double(std::clamp(completed, 0, m_total)) / m_total;
-    show(m_from + (m_to - m_from) * done);
+    const int clamped = std::clamp(completed, 0, m_total);
+    show(m_from + (m_to - m_from) * double(clamped) / m_total);
+    if (m_inBest) {
+        // Tenths of a second: whole seconds left, rounded up, so 0 shows only at the end.
+        const int left = (m_total - clamped + 9) / 10;
+        if (left != m_secondsLeft) {
+            m_secondsLeft = left;
+            m_inner.retitle(countdownTitle(left));
+        }
+    }
 }
 
 void DivisionProgress::finish()

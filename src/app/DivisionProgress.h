@@ -7,6 +7,10 @@
 // shares of it under a trip limit, and without one (极限性能模式) each trip half of what is
 // left, since the number of trips is not known beforehand. The bar never goes back and
 // reaches 100 % only when the run ends.
+//
+// In best mode the default run takes the first tenth of the bar and the best phase
+// (kBestStageTitle, counted in tenths of a second of its budget) the rest, its title
+// counting the seconds down.
 
 #include "common/Progress.h"
 
@@ -23,6 +27,9 @@ public:
     void advance(int completed) override;
     void finish() override;
 
+    // The title shown during the best phase with `seconds` of its budget left.
+    static QString countdownTitle(int seconds);
+
 private:
     // The stage's span of the scale, in parts.
     void spanOfStage(int stage, double &from, double &to) const;
@@ -32,6 +39,9 @@ private:
     int m_tripLimit;
     bool m_begun = false;
     int m_stage = 0;  // stages with figures begun so far (1: the placement)
+    bool m_inBest = false;
+    bool m_bestSeen = false;
+    int m_secondsLeft = -1;  // as last shown in the countdown
     int m_total = 0;
     double m_from = 0.0;
     double m_to = 0.0;

@@ -71,10 +71,12 @@ void TFormMain::RunDivision()
     centralWidget()->setEnabled(false);
     // Filled on the worker thread, read only after the run has ended.
     QStringList warnings;
+    QString bestSummary;
+    // In best mode the button stops the search and keeps the best division met so far.
     const Status run = runWithProgress<Status>(this, DividingTitle(),
-        [inst, limit, &warnings](ProgressSink &progress, const CancelToken &cancel) {
-            return runGuarded([&] { return ExecuteDivision(*inst, limit, progress, cancel, &warnings); });
-        }, nullptr, RunBlocking::OwnerHandles);
+        [inst, limit, &warnings, &bestSummary](ProgressSink &progress, const CancelToken &cancel) {
+            return runGuarded([&] { return ExecuteDivision(*inst, limit, progress, cancel, &warnings, &bestSummary); });
+        }, nullptr, RunBlocking::OwnerHandles, limit < 0 ? RunStop::KeepsWork : RunStop::Cancels);
     centralWidget()->setEnabled(true);
     activateWindow();
 
@@ -85,8 +87,11 @@ void TFormMain::RunDivision()
         if (!inst->Executed())
             inst->TurnToUnexecuted();
         MessageBox::warning(this, QStringLiteral("自动分班失败：\n") + run.message());
-    } else if (!warnings.isEmpty() && !m_quitAfterRun) {
-        MessageBox::warning(this, warnings.join(QLatin1Char('\n')));
+    } else if (!m_quitAfterRun) {
+        if (!warnings.isEmpty())
+            MessageBox::warning(this, warnings.join(QLatin1Char('\n')));
+        if (!bestSummary.isEmpty())
+            MessageBox::information(this, bestSummary);
     }
     ++m_context->LocalRunCount;
     if (const Status saved = m_context->Settings().SaveLocalRunCount(m_context->LocalRunCount); !saved) {

@@ -127,6 +127,12 @@ void TProgressForm::SetCancelEnabled(bool enabled)
     m_btnCancel->setEnabled(enabled && !m_cancelRequested);
 }
 
+void TProgressForm::SetStopKeepsWork(bool keeps)
+{
+    m_stopKeepsWork = keeps;
+    m_btnCancel->setText(keeps ? QStringLiteral("停止") : QStringLiteral("取消"));
+}
+
 void TProgressForm::reject()
 {
     // Escape asks the work to stop; the window closes when the work has ended.
@@ -150,7 +156,8 @@ void TProgressForm::requestCancel()
         return;
     m_cancelRequested = true;
     m_btnCancel->setEnabled(false);
-    m_lbTitle->setText(QStringLiteral("正在取消,请稍候..."));
+    m_lbTitle->setText(m_stopKeepsWork ? QStringLiteral("正在停止,保留目前最好的结果...")
+                                       : QStringLiteral("正在取消,请稍候..."));
     Q_EMIT cancelRequested();
 }
 
@@ -204,6 +211,17 @@ void ProgressFormSink::advance(int completed)
         state->posted.store(false);
         if (form)
             form->SetProPartsComplete(state->latest.load());
+    }, Qt::QueuedConnection);
+}
+
+void ProgressFormSink::retitle(const QString &title)
+{
+    if (!m_form)
+        return;
+    QPointer<TProgressForm> form = m_form;
+    QMetaObject::invokeMethod(form.data(), [form, title] {
+        if (form && !form->CancelRequested())
+            form->SetTitle(title);
     }, Qt::QueuedConnection);
 }
 

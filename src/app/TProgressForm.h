@@ -56,6 +56,10 @@ public:
     // As a click on "取消" (when it can be clicked).
     void RequestCancel() { requestCancel(); }
     QPushButton *CancelButton() const { return m_btnCancel; }
+    // The button reads "停止" instead of "取消": the work then ends early and keeps what it
+    // has found so far, rather than giving up.
+    void SetStopKeepsWork(bool keeps);
+    bool StopKeepsWork() const { return m_stopKeepsWork; }
 
 Q_SIGNALS:
     // "取消" was clicked (or Escape pressed); emitted once.
@@ -79,6 +83,7 @@ private:
     int m_totalParts = 100;
     int m_partsComplete = 0;
     bool m_cancelRequested = false;
+    bool m_stopKeepsWork = false;
     bool m_titleShown = true;
 };
 
@@ -91,6 +96,7 @@ public:
 
     void begin(const QString &title, int total) override;
     void advance(int completed) override;
+    void retitle(const QString &title) override;
     void finish() override {}
 
 private:

@@ -5,7 +5,8 @@
 //   intro.jpg (the statistics at 700 x 450, the introduction picture), evaluation.png (the
 //   division report 分班评价 with its charts, in a taller window), evaluation-12.png (the same
 //   report for the sample in 12 classes), evaluation-perfect.png (the report on a list without
-//   marks divided as evenly as whole students allow).
+//   marks divided as evenly as whole students allow), progress-best.png (the progress window
+//   of 极限性能模式 counting down, before its 停止 is pressed).
 // Usage: app_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "AppTestEnv.h"
 #include "ScreenshotSupport.h"
@@ -88,6 +89,17 @@ int main(int argc, char *argv[])
     main.RunDivision();
     main.ActiveInstForm()->Pages()->setCurrentWidget(main.ActiveInstForm()->AspectTabOfEval());
     ok &= saveScreenshot(&main, out + QStringLiteral("/evaluation-perfect.png"), 600);
+
+    // 极限性能模式 on a larger intake: the countdown a few seconds in, then 停止.
+    context->User().engine.ExecuteBest = true;
+    main.OpenInstTab(buildSampleTask(context->TheInstManager(), 10000, 50));
+    whenShown<TProgressForm>([&](TProgressForm *p) {
+        QTimer::singleShot(1500, p, [&, p] {
+            ok &= p->grab().save(out + QStringLiteral("/progress-best.png"));
+            p->RequestCancel();
+        });
+    });
+    main.RunDivision();
 
     for (const QString &text : messages.texts())
         QTextStream(stdout) << "message: " << text << '\n';

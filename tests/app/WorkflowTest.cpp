@@ -231,6 +231,8 @@ void WorkflowTest::cancelKeepsDivisionSoFar()
         // Clicked as soon as the window is up, while the run goes on behind it.
         QTimer::singleShot(0, p, [p, &cancelled] {
             QVERIFY(p->CancelButton()->isEnabled());
+            // Best mode stops and keeps what it found rather than giving up.
+            QCOMPARE(p->CancelButton()->text(), QStringLiteral("停止"));
             QTest::mouseClick(p->CancelButton(), Qt::LeftButton);
             cancelled = p->CancelRequested();
         });

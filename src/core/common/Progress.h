@@ -17,6 +17,8 @@ public:
     virtual void begin(const QString &title, int total) = 0;
     // `completed` parts of the current stage are done (0 ≤ completed ≤ total).
     virtual void advance(int completed) = 0;
+    // The current stage is now called `title`; its figures stay (a countdown, say).
+    virtual void retitle(const QString &title) { (void)title; }
     // The work has ended, successfully or not; the sink should hide what it shows.
     virtual void finish() {}
 };
