@@ -117,7 +117,7 @@ TEST(DivisionRun, EmptyClassesAreFilledAtRandomWithoutComparing)
     std::set<std::vector<int>> outcomes;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         auto inst = TaskBuilder().tracks(2).student("a", {}, {}, "优先", "1").student("b", {}, {}, "优先", "1").build();
-        run(*inst, -1, seed);
+        run(*inst, 0, seed);
         const std::vector<int> classes = classesOf(*inst);
         EXPECT_NE(classes[0], classes[1]);
         outcomes.insert(classes);
@@ -132,8 +132,8 @@ TEST(DivisionRun, EqualEvaluationsAreBrokenAtRandomAndSeedsRepeat)
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         auto a = plainStudents(3, 2);
         auto b = plainStudents(3, 2);
-        run(*a, -1, seed);
-        run(*b, -1, seed);
+        run(*a, 0, seed);
+        run(*b, 0, seed);
         EXPECT_EQ(classesOf(*a), classesOf(*b));
         thirdStudentClass.insert(a->Students()->at(2)->SettledBan()->Index());
     }
@@ -216,8 +216,8 @@ TEST(DivisionRun, TripsAlwaysRaiseTheEvaluation)
     EngineSettings none;
     none.OTCK = 0;
     auto sameStart = variedTask(6, 80, 4, pvs计数, none);
-    const DivisionRunReport placedOnly = run(*sameStart, -1, 3);
-    const DivisionRunReport optimised = run(*unoptimised, -1, 3);
+    const DivisionRunReport placedOnly = run(*sameStart, 0, 3);
+    const DivisionRunReport optimised = run(*unoptimised, 0, 3);
     EXPECT_GT(optimised.exchanges, 0);
     EXPECT_GT(optimised.evaluation, placedOnly.evaluation);
     // Class sizes never change by exchanges: at most one apart, as placed.
@@ -371,7 +371,7 @@ TEST(DivisionRun, EveryBalancedValueEndsWithinOneStudentPerClass)
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
         auto inst = variedTask(seed, 90, 7, pvs计数);
-        run(*inst, -1, seed);
+        run(*inst, 0, seed);
         for (const auto &subject : *inst->DSubjects()) {
             for (const auto &value : *subject->DivisionItems()) {
                 if (!value->NeedEV())

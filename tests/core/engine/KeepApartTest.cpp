@@ -59,7 +59,7 @@ TEST(KeepApart, HomonymPairIsSeparatedAgainstTheMeans)
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
         auto inst = homonymPair();
-        const DivisionRunReport report = run(*inst, -1, seed);
+        const DivisionRunReport report = run(*inst, 0, seed);
         const std::vector<int> classes = classesOf(*inst);
         EXPECT_NE(classes[0], classes[1]);
         EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join('\n').toStdString();
@@ -129,7 +129,7 @@ TEST(KeepApart, NoGroupBrokenInVariedTasks)
         auto inst = variedTask(seed, 240, 12, pvs计数);
         // A group whose members are presets in one class cannot be kept apart; the varied
         // tasks have none.
-        const DivisionRunReport report = run(*inst, -1, seed);
+        const DivisionRunReport report = run(*inst, 0, seed);
         EXPECT_TRUE(KeepApart(*inst).brokenGroups().empty());
         // Segments a met wish leaves two apart are named too; no group is.
         EXPECT_TRUE(report.warnings.filter(QStringLiteral("互斥")).isEmpty()) << report.warnings.join('\n').toStdString();

@@ -233,7 +233,7 @@ TEST(KeepTogether, BalanceHoldsOnALargeIntakeWithTwins)
                 addJu(*inst, pair);
             }
         }
-        run(*inst, -1, 7);
+        run(*inst, 0, 7);
         EXPECT_EQ(separated(*inst), std::vector<int>{});
         EXPECT_TRUE(KeepApart(*inst).brokenGroups().empty());
         // Spread of the class means of the total, and of the count of 男 per class.

@@ -107,7 +107,7 @@ TEST(Recount, RunsEndAgreeing)
     for (TPVStyle style : {pvs计数, pvs拟值}) {
         SCOPED_TRACE(int(style));
         auto inst = variedTask(9, 150, 6, style);
-        const DivisionRunReport report = run(*inst, -1, 4);
+        const DivisionRunReport report = run(*inst, 0, 4);
         EXPECT_TRUE(bookMatchesRecount(*inst));
         EXPECT_EQ(report.evaluation, inst->EVBook()->Evaluation());
         // The results show every item's students per class (the wish item counts only how
@@ -138,7 +138,7 @@ TEST(DivisionRun, UnlimitedRunEndsOnlyAfterATripThatKeepsNothing)
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
         auto unlimited = task(seed);
-        const DivisionRunReport r = run(*unlimited, -1, seed);
+        const DivisionRunReport r = run(*unlimited, 0, seed);
         ASSERT_GE(r.trips, 2);
         mostTrips = std::max(mostTrips, r.trips);
         auto shorter = task(seed);
@@ -188,9 +188,9 @@ TEST(DivisionRun, TheSearchNeverSpreadsASegmentFurther)
         for (std::uint32_t seed = 1; seed <= 8; ++seed) {
             SCOPED_TRACE(std::to_string(seed) + (style == pvs拟值 ? ", by value" : ", by count"));
             auto placed = variedTask(seed, 90, 7, style, placementOnly);
-            run(*placed, -1, seed);
+            run(*placed, 0, seed);
             auto searched = variedTask(seed, 90, 7, style);
-            run(*searched, -1, seed);
+            run(*searched, 0, seed);
             const std::vector<int> before = segmentSpreads(*placed);
             const std::vector<int> after = segmentSpreads(*searched);
             ASSERT_EQ(before.size(), after.size());
@@ -219,7 +219,7 @@ TEST(FirstPlacement, EachStudentJoinsTheBestOfTheSmallestClasses)
         auto inst = TaskBuilder(settings).tracks(2).subject("语文")
                         .student("100", {"100"}).student("60", {"60"}).student("90", {"90"}).student("70", {"70"})
                         .build();
-        run(*inst, -1, seed);
+        run(*inst, 0, seed);
         const std::vector<int> c = classesOf(*inst);
         EXPECT_NE(c[0], c[1]);
         EXPECT_EQ(c[2], c[1]);
@@ -241,7 +241,7 @@ TEST(FirstPlacement, DealsTheBalancedValuesBeforeWeighingMarks)
                         .student("100", {"100"}, {"男"}).student("10", {"10"}, {"女"})
                         .student("20", {"20"}, {"男"}).student("90", {"90"}, {"女"})
                         .build();
-        run(*inst, -1, seed);
+        run(*inst, 0, seed);
         const std::vector<int> c = classesOf(*inst);
         EXPECT_NE(c[0], c[1]);
         EXPECT_EQ(c[2], c[1]);
@@ -261,7 +261,7 @@ TEST(FirstPlacement, AWishStudentWeighsItsWishBeforeTheBalancedValues)
                         .student("甲", {}, {"男"}, "限定", "1").student("乙", {}, {"女"}, "限定", "2")
                         .student("丙", {}, {"男"}, "优先", "1").student("丁", {}, {"女"})
                         .build();
-        run(*inst, -1, seed);
+        run(*inst, 0, seed);
         EXPECT_EQ(classesOf(*inst), (std::vector<int>{0, 1, 0, 1}));
     }
 }

@@ -152,7 +152,7 @@ TEST(SearchGuards, APresetStudentIsNeverABlocksPartner)
         twins.Add(inst->Students()->at(2));
         twins.Add(inst->Students()->at(3));
         inst->Jus()->Add(twins);
-        run(*inst, -1, seed);
+        run(*inst, 0, seed);
         const std::vector<int> classes = classesOf(*inst);
         EXPECT_EQ(classes[0], 1);
         EXPECT_EQ(classes[1], 1);
@@ -214,7 +214,7 @@ TEST(SearchGuards, ACancelDuringThePerturbationPhaseKeepsTheBestDivisionMet)
     for (std::uint32_t seed : {3u, 5u, 8u, 13u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         auto inst = variedTask(seed, 300, 6, pvs计数);
-        run(*inst, -1, seed);
+        run(*inst, 0, seed);
         const KeepApart keepApart(*inst);
         const TStudentList free = freeList(*inst);
         ExchangeSearch search(*inst, free, keepApart);
