@@ -40,7 +40,7 @@ std::unique_ptr<TInst> dividedTask(int students = 60, int tracks = 4)
     inst->SetTaskBrief(QStringLiteral("2026新生.Sheet1"));
     auto random = RandomSource::seeded(4);
     CancelToken never;
-    EXPECT_TRUE(inst->Execute(-1, random, NullProgress::instance(), never).isOk());
+    EXPECT_TRUE(inst->Execute(0, random, NullProgress::instance(), never).isOk());
     return inst;
 }
 
