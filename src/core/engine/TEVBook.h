@@ -142,11 +142,11 @@ private:
     void restartTally();
     // Marks the items the tally just brought into the sum (their first settled student).
     void markNewlyCounted();
-    // Calls f(item, contribution) for every item whose figures a move of the student
-    // concerns beyond the tally: the class-mean items, the items where the student has a
-    // figure of its own, and the items that take default students one by one. `byTally` says
-    // whether the tally counted the student in the item with the default contribution.
-    // Incremental mode only.
+    // Calls f(item, contribution, byTally, own) for every item whose figures a move of the
+    // student concerns beyond the tally: the class-mean items and the items where the student
+    // has a figure of its own (own), then the items that take default students one by one,
+    // with the default (not own). `byTally`: the tally counted the student in the item with
+    // the default contribution. Incremental mode only.
     template <class F>
     void forEachApplied(const TStudent &student, F &&f);
     void exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB);

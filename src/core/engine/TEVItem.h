@@ -145,20 +145,13 @@ public:
     // 相对偏差 and Evaluation from the running sums and the PC0 of the last refresh.
     void evaluateFromSums();
 
-    // Per-class student counts.
+    // Per-class student counts. Reading them takes the book's tally into them, so two threads
+    // must not read one item at the same time.
     const std::vector<int> &Settled各班涉评人数Array() const
     {
         takeTally();
         return m_counts;
     }
-    // Adds what the followed tally gained since the item last looked to its own counts.
-    // Throws when the tally does not have one entry per class.
-    void takeTally() const;
-    // Follows `tally` (null: none) from its current state on; the old tally must be taken.
-    void followTally(const DefaultTally *tally);
-    // Takes back one settle with the default contribution in `ban`: the tally counted a
-    // student whose own contribution the book applies instead.
-    void unsettleDefault(int ban);
 
 protected:
     TEVItem(TInst *inst, Kind kind);
@@ -203,7 +196,16 @@ protected:
     EVWide m_sumSq = 0;  // Σ entries²
 
 private:
-    friend class TEVBook;  // sets m_bookIndex
+    friend class TEVBook;  // sets m_bookIndex, has the items follow its tally
+
+    // Adds what the followed tally gained since the item last looked to its own counts.
+    // Throws when the tally does not have one entry per class.
+    void takeTally() const;
+    // Follows `tally` (null: none) from its current state on; the old tally must be taken.
+    void followTally(const DefaultTally *tally);
+    // Takes back one settle with the default contribution in `ban`: the tally counted a
+    // student whose own contribution the book applies instead.
+    void unsettleDefault(int ban);
 
     const DefaultTally *m_tally = nullptr;  // the book's, non-owning
     mutable DefaultTally m_taken;           // the tally as the item last took it
