@@ -46,6 +46,7 @@ private:
 void printCancelTimes(const IntakeShape &shape, const EngineSettings &settings, std::uint32_t engineSeed,
                       const std::vector<double> &delays, bool json)
 {
+    double slowest = -1.0, slowestAt = 0.0;
     for (const double delay : delays) {
         auto inst = test::generateIntake(shape, settings);
         RandomSource random = RandomSource::seeded(engineSeed);
@@ -69,6 +70,10 @@ void printCancelTimes(const IntakeShape &shape, const EngineSettings &settings, 
         worker.join();
         const double toCancel = finished ? 0.0 : std::chrono::duration<double>(ended - cancelled).count();
         const double total = std::chrono::duration<double>(ended - start).count();
+        if (!finished && toCancel > slowest) {
+            slowest = toCancel;
+            slowestAt = delay;
+        }
         if (json) {
             QJsonObject j;
             j[QStringLiteral("students")] = shape.students;
@@ -80,14 +85,17 @@ void printCancelTimes(const IntakeShape &shape, const EngineSettings &settings, 
             j[QStringLiteral("seconds")] = total;
             std::printf("%s\n", QJsonDocument(j).toJson(QJsonDocument::Compact).constData());
         } else if (finished) {
-            std::printf("%d students x %d classes: finished in %.3f s, before the cancel at %.1f s\n", shape.students,
+            std::printf("%d students x %d classes: finished in %.3f s, before the cancel at %.2f s\n", shape.students,
                         shape.classes, total, delay);
         } else {
-            std::printf("%d students x %d classes: cancelled at %.1f s in %s, stopped %.3f s later\n",
+            std::printf("%d students x %d classes: cancelled at %.2f s in %s, stopped %.3f s later\n",
                         shape.students, shape.classes, delay, qPrintable(stage), toCancel);
         }
         std::fflush(stdout);
     }
+    if (!json && slowest >= 0.0)
+        std::printf("%d students x %d classes: slowest stop %.3f s, after the cancel at %.2f s\n", shape.students,
+                    shape.classes, slowest, slowestAt);
 }
 
 } // namespace fb::bench

@@ -9,6 +9,7 @@
 #include "model/TSan.h"
 #include "model/TStudent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fb {
@@ -153,6 +154,43 @@ TRSBook TRSBook::Build(const TInst &inst)
     book.MarkRSDicts = inst.MSubjects()->GetMarkRSDicts();
     book.DSubjects = inst.DSubjects()->GetRSDicts();
     book.Sans = inst.Sans()->GetRSDicts();
+    const bool nothingForNonMembers = std::all_of(book.Sans.begin(), book.Sans.end(), [](const TSanRSDict &d) {
+        return d.RestlessWhenNotAgree == 0.0 && !std::signbit(d.RestlessWhenNotAgree);
+    });
+    if (nothingForNonMembers && !book.Sans.empty()) {
+        const std::size_t n = std::size_t(inst.Students()->Count());
+        // Gathered group by group, so each student's list comes out in group order.
+        const auto eachMembership = [&](const auto &f) {
+            for (const auto &san : *inst.Sans()) {
+                const std::size_t g = std::size_t(san->Index());
+                for (const TStudent *s : san->Members()) {
+                    // A student listed twice counts once, as its flag does.
+                    if (s->Sans()[g].Agree)
+                        f(std::size_t(s->Index()), int(g));
+                }
+            }
+        };
+        std::vector<int> perStudent(n, 0);
+        std::vector<int> last(n, -1);
+        eachMembership([&](std::size_t s, int g) {
+            if (last[s] != g) {
+                last[s] = g;
+                ++perStudent[s];
+            }
+        });
+        book.SanStart.assign(n + 1, 0);
+        for (std::size_t s = 0; s < n; ++s)
+            book.SanStart[s + 1] = book.SanStart[s] + perStudent[s];
+        book.SanOf.assign(std::size_t(book.SanStart[n]), 0);
+        std::vector<int> next(book.SanStart.begin(), book.SanStart.end() - 1);
+        last.assign(n, -1);
+        eachMembership([&](std::size_t s, int g) {
+            if (last[s] != g) {
+                last[s] = g;
+                book.SanOf[std::size_t(next[s]++)] = g;
+            }
+        });
+    }
     return book;
 }
 
@@ -170,6 +208,12 @@ double TStudent::CalcRS(const TRSBook &book) const
         const TDSubjectRSDict &dict = book.DSubjects[d];
         rs += item && item->NeedEV() ? dict.RestlessWhenAgreeOne[std::size_t(item->Index())].Total
                                      : dict.RestlessWhenAllNotAgree.Total;
+    }
+    if (!book.SanStart.empty()) {
+        const std::size_t s = std::size_t(Index());
+        for (int k = book.SanStart[s]; k < book.SanStart[s + 1]; ++k)
+            rs += book.Sans[std::size_t(book.SanOf[std::size_t(k)])].RestlessWhenAgree;
+        return rs;
     }
     for (std::size_t g = 0; g < m_sans.size(); ++g)
         rs += m_sans[g].Agree ? book.Sans[g].RestlessWhenAgree : book.Sans[g].RestlessWhenNotAgree;

@@ -58,6 +58,11 @@ struct TRSBook {
     std::vector<TMarkRSDict> MarkRSDicts;     // by mark subject index
     std::vector<TDSubjectRSDict> DSubjects;   // by division subject index
     std::vector<TSanRSDict> Sans;             // by group index
+    // When no group adds anything for a non-member (+0 exactly, which leaves any sum as it
+    // is), each student's groups in group order, by student Index(): a student's value then
+    // takes its own groups alone. Empty otherwise.
+    std::vector<int> SanStart;  // per student, plus one end mark
+    std::vector<int> SanOf;
 
     // The figures of `inst` as it stands (its evaluation items must exist).
     static TRSBook Build(const TInst &inst);

@@ -219,6 +219,7 @@ void TEVBook::ClearItemsOfInst()
 
 void TEVBook::Reset()
 {
+    restartTally();
     for (const auto &item : m_items)
         item->Reset();
     m_evaluation = 0.0;
@@ -227,6 +228,7 @@ void TEVBook::Reset()
 
 void TEVBook::DoSetArrayLengthByTrackCount()
 {
+    restartTally();
     for (const auto &item : m_items)
         item->DoSetArrayLengthByTrackCount();
     m_allDirty = true;
@@ -236,6 +238,31 @@ void TEVBook::InvalidateStudentFigures() noexcept
 {
     m_profilesValid = false;
     m_allDirty = true;
+    m_uncountedValid = false;
+}
+
+void TEVBook::restartTally()
+{
+    for (const auto &item : m_items)
+        item->takeTally();
+    m_tally.perClass.assign(std::size_t(std::max(0, m_inst->TrackCount())), 0);
+    m_tally.settled = 0;
+    const bool flagsCurrent = m_byTally.size() == m_items.size();
+    for (const auto &item : m_items)
+        item->followTally(flagsCurrent && m_byTally[std::size_t(item->bookIndex())] ? &m_tally : nullptr);
+    m_uncountedValid = false;
+}
+
+void TEVBook::markNewlyCounted()
+{
+    std::size_t kept = 0;
+    for (int i : m_uncounted) {
+        if (m_items[std::size_t(i)]->Settled涉评人数() > 0)
+            markDirty(i);
+        else
+            m_uncounted[kept++] = i;
+    }
+    m_uncounted.resize(kept);
 }
 
 void TEVBook::markDirty(int item)
@@ -295,6 +322,22 @@ void TEVBook::ensureProfiles()
     std::vector<int> next(m_profileStart.begin(), m_profileStart.end() - 1);
     for (const auto &[student, entry] : entries)
         m_profile[std::size_t(next[std::size_t(student)]++)] = entry;
+    // Items whose default student only adds to its class's count follow the tally; any other
+    // item whose default is counted hears of every default student itself.
+    m_byTally.assign(m_items.size(), 0);
+    m_oneByOne.clear();
+    for (const auto &item : m_items) {
+        if (m_denseSlot[std::size_t(item->bookIndex())] >= 0)
+            continue;
+        const EVContribution d = item->defaultContribution();
+        if (!d.involved)
+            continue;
+        if (item->defaultIsCountOnly() && !d.weighted && !item->changesKey(d))
+            m_byTally[std::size_t(item->bookIndex())] = 1;
+        else
+            m_oneByOne.push_back(item->bookIndex());
+    }
+    restartTally();
     m_dirty.assign(m_items.size(), 0);
     m_dirtyList.clear();
     m_allDirty = true;
@@ -355,46 +398,64 @@ void TEVBook::CalcEvaluation()
 
 // ---- notifications ------------------------------------------------------------------
 
+template <class F>
+void TEVBook::forEachApplied(const TStudent &student, F &&f)
+{
+    const std::size_t s = std::size_t(student.Index());
+    const std::size_t denseCount = m_denseItems.size();
+    const EVContribution *dense = m_dense.data() + s * denseCount;
+    for (std::size_t d = 0; d < denseCount; ++d)
+        f(*m_items[std::size_t(m_denseItems[d])], dense[d], false, true);
+    const ProfileEntry *begin = m_profile.data() + m_profileStart[s];
+    const ProfileEntry *end = m_profile.data() + m_profileStart[s + 1];
+    for (const ProfileEntry *p = begin; p != end; ++p)
+        f(*m_items[std::size_t(p->item)], p->c, m_byTally[std::size_t(p->item)] != 0, true);
+    for (int index : m_oneByOne) {
+        if (std::none_of(begin, end, [&](const ProfileEntry &p) { return p.item == index; })) {
+            TEVItem &item = *m_items[std::size_t(index)];
+            f(item, item.defaultContribution(), false, false);
+        }
+    }
+}
+
 void TEVBook::DoOnSettleStudentToBan(const TStudent &student, int banIndex)
 {
     ensureProfiles();
-    forEachContribution(student, [&](TEVItem &item, const EVContribution &c, bool) {
+    const auto settle = [&](TEVItem &item, const EVContribution &c) {
         if (!c.involved)
             return;
         item.applySettle(banIndex, c);
         // The first settled student also brings the item into the sum.
         if (item.changesKey(c) || item.Settled涉评人数() == 1)
             markDirty(item.bookIndex());
-    });
-}
-
-template <class F>
-void TEVBook::forEachContribution(const TStudent &student, F &&f)
-{
+    };
     if (m_fullRecompute) {
         for (const auto &item : m_items)
-            f(*item, item->contributionOf(student), true);
+            settle(*item, item->contributionOf(student));
         return;
     }
-    const std::size_t s = std::size_t(student.Index());
-    const EVContribution *dense = m_dense.data() + s * m_denseItems.size();
-    const ProfileEntry *p = m_profile.data() + m_profileStart[s];
-    const ProfileEntry *pEnd = m_profile.data() + m_profileStart[s + 1];
-    for (const auto &item : m_items) {
-        const int slot = m_denseSlot[std::size_t(item->bookIndex())];
-        if (slot >= 0)
-            f(*item, dense[slot], true);
-        else if (p != pEnd && p->item == item->bookIndex())
-            f(*item, (p++)->c, true);
-        else
-            f(*item, item->defaultContribution(), false);
+    if (!m_uncountedValid) {
+        m_uncounted.clear();
+        for (const auto &item : m_items) {
+            if (m_byTally[std::size_t(item->bookIndex())] && item->Settled涉评人数() == 0)
+                m_uncounted.push_back(item->bookIndex());
+        }
+        m_uncountedValid = true;
     }
+    ++m_tally.perClass[std::size_t(banIndex)];
+    ++m_tally.settled;
+    forEachApplied(student, [&](TEVItem &item, const EVContribution &c, bool byTally, bool) {
+        if (byTally)
+            item.unsettleDefault(banIndex);
+        settle(item, c);
+    });
+    markNewlyCounted();
 }
 
 void TEVBook::moveOne(const TStudent &student, int banIndex, bool in)
 {
     ensureProfiles();
-    forEachContribution(student, [&](TEVItem &item, const EVContribution &c, bool) {
+    const auto apply = [&](TEVItem &item, const EVContribution &c) {
         if (!c.involved)
             return;
         if (in)
@@ -403,6 +464,21 @@ void TEVBook::moveOne(const TStudent &student, int banIndex, bool in)
             item.applyOut(banIndex, c);
         if (item.changesKey(c))
             markDirty(item.bookIndex());
+    };
+    if (m_fullRecompute) {
+        for (const auto &item : m_items)
+            apply(*item, item->contributionOf(student));
+        return;
+    }
+    m_tally.perClass[std::size_t(banIndex)] += in ? 1 : -1;
+    forEachApplied(student, [&](TEVItem &item, const EVContribution &c, bool byTally, bool) {
+        if (byTally) {
+            if (in)
+                item.applyOut(banIndex, item.defaultContribution());
+            else
+                item.applyIn(banIndex, item.defaultContribution());
+        }
+        apply(item, c);
     });
 }
 
@@ -447,13 +523,20 @@ void TEVBook::DoOnTrialSettled(const TStudent &student, int settledIn, int chose
     if (m_fullRecompute || settledIn == chosen)
         return;
     ensureProfiles();
-    forEachContribution(student, [&](TEVItem &item, const EVContribution &c, bool own) {
-        if (own || !c.involved)
-            return;
-        item.applyOut(settledIn, c);
-        item.applyIn(chosen, c);
-        if (item.changesKey(c))
-            markDirty(item.bookIndex());
+    --m_tally.perClass[std::size_t(settledIn)];
+    ++m_tally.perClass[std::size_t(chosen)];
+    // The student's own figures followed every trial: where the tally moved it as a default
+    // student, that is taken back.
+    forEachApplied(student, [&](TEVItem &item, const EVContribution &c, bool byTally, bool own) {
+        if (byTally) {
+            item.applyIn(settledIn, item.defaultContribution());
+            item.applyOut(chosen, item.defaultContribution());
+        } else if (!own && c.involved) {
+            item.applyOut(settledIn, c);
+            item.applyIn(chosen, c);
+            if (item.changesKey(c))
+                markDirty(item.bookIndex());
+        }
     });
 }
 

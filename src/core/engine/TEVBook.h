@@ -10,6 +10,14 @@
 // contribution to the per-class figures of every item concerned; CalcEvaluation then
 // refreshes the item evaluations and re-sums them.
 //
+// Students of default figures. Most students add nothing to most group, segment and value
+// items but one to their class's count. In the incremental mode the book counts those
+// students in a tally of its own (per class, and settles) instead of telling every such item;
+// an item adds the tally's gain to its counts whenever they are read (TEVItem::takeTally),
+// so every reader sees exactly the figures of telling each item. A student with a figure of
+// its own in such an item is taken out of the tally's count for that item and applied as
+// itself.
+//
 // Evaluation modes. By default the book works incrementally: it keeps, per student, the
 // contributions that differ from each item's default (a dense row for the class-mean
 // items, a short list for the others; built on first use, rebuilt after the model
@@ -112,7 +120,11 @@ public:
     // added): the per-student lists are rebuilt and every item is refreshed next time.
     void InvalidateStudentFigures() noexcept;
     // Tolerances or weights changed: every item is refreshed next time.
-    void MarkAllDirty() noexcept { m_allDirty = true; }
+    void MarkAllDirty() noexcept
+    {
+        m_allDirty = true;
+        m_uncountedValid = false;
+    }
 
 private:
     struct ProfileEntry {
@@ -125,12 +137,18 @@ private:
     void ensureProfiles();
     void markDirty(int item);
     void moveOne(const TStudent &student, int banIndex, bool in);
-    // Calls f(item, contribution, own) for every item in book order, the contributions read
-    // from the model (full mode) or from the student's list; `own` is false where the list
-    // has nothing of the student's and the item's default contribution stands in (never in
-    // full mode).
+    // Every item takes the tally, which then starts again from 0 (at the track count); the
+    // items flagged in m_byTally follow it.
+    void restartTally();
+    // Marks the items the tally just brought into the sum (their first settled student).
+    void markNewlyCounted();
+    // Calls f(item, contribution, byTally, own) for every item whose figures a move of the
+    // student concerns beyond the tally: the class-mean items and the items where the student
+    // has a figure of its own (own), then the items that take default students one by one,
+    // with the default (not own). `byTally`: the tally counted the student in the item with
+    // the default contribution. Incremental mode only.
     template <class F>
-    void forEachContribution(const TStudent &student, F &&f);
+    void forEachApplied(const TStudent &student, F &&f);
     void exchangeItem(TEVItem &item, const EVContribution &ca, int banA, const EVContribution &cb, int banB);
 
     TInst *m_inst;
@@ -152,6 +170,12 @@ private:
     std::vector<EVContribution> m_dense;     // per student, one row of m_denseItems.size()
     std::vector<int> m_profileStart;         // per student, plus one end mark
     std::vector<ProfileEntry> m_profile;     // the other items, where not the default
+    DefaultTally m_tally;
+    std::vector<char> m_byTally;             // per item: it follows m_tally
+    std::vector<int> m_oneByOne;             // items outside the tally whose default counts
+    // Items following the tally that had no settled student when last looked at.
+    std::vector<int> m_uncounted;
+    bool m_uncountedValid = false;
 };
 
 } // namespace fb

@@ -21,6 +21,8 @@ public:
     virtual double GetCKBase() const = 0;
     void Reset() override;
 
+    // The default student adds no weight: only its class's count moves.
+    bool defaultIsCountOnly() const noexcept override { return true; }
     void applyIn(int ban, const EVContribution &c) override;
     void applyOut(int ban, const EVContribution &c) override;
     // Also adds the student's weight to Settled积数.

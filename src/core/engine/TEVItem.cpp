@@ -117,14 +117,18 @@ void TEVItem::CalcEvaluation()
 
 void TEVItem::Reset()
 {
-    m_settledInvolved = 0;
     m_evaluation = 0.0;
     m_relativeDeviation = 0.0;
     DoSetArrayLengthByTrackCount();
+    m_settledInvolved = 0;
 }
 
 void TEVItem::DoSetArrayLengthByTrackCount()
 {
+    // The counts start again from 0; the settled count keeps what the tally brought.
+    m_settledInvolved = Settled涉评人数();
+    if (m_tally)
+        m_taken = *m_tally;
     const auto n = std::size_t(std::max(0, trackCount()));
     m_counts.assign(n, 0);
     m_values.assign(n, 0);
@@ -132,6 +136,33 @@ void TEVItem::DoSetArrayLengthByTrackCount()
     m_sdScale = n > 0 ? 1.0 / (double(n) * kEVUnitsPerMark) : 0.0;
     m_sum = 0;
     m_sumSq = 0;
+}
+
+void TEVItem::takeTally() const
+{
+    if (!m_tally)
+        return;
+    const std::vector<int> &now = m_tally->perClass;
+    if (now.size() != m_counts.size() || m_taken.perClass.size() != m_counts.size())
+        throw FbError(QStringLiteral("TEVItem.takeTally"));
+    for (std::size_t b = 0; b < now.size(); ++b) {
+        m_counts[b] += now[b] - m_taken.perClass[b];
+        m_taken.perClass[b] = now[b];
+    }
+    m_settledInvolved += m_tally->settled - m_taken.settled;
+    m_taken.settled = m_tally->settled;
+}
+
+void TEVItem::followTally(const DefaultTally *tally)
+{
+    m_tally = tally;
+    m_taken = tally ? *tally : DefaultTally{};
+}
+
+void TEVItem::unsettleDefault(int ban)
+{
+    --m_settledInvolved;
+    applyOut(ban, defaultContribution());
 }
 
 std::vector<double> TEVItem::valuesAsDouble() const

@@ -64,6 +64,15 @@ struct EVContribution {
     bool operator==(const EVContribution &) const = default;
 };
 
+// The book's running tally of the students it counts with the default contribution of the
+// items that take such students by tally (TEVItem::defaultIsCountOnly): per class, and how
+// many of them were settles. An item following the tally takes the difference since it last
+// looked whenever its counts are read.
+struct DefaultTally {
+    std::vector<int> perClass;
+    int settled = 0;
+};
+
 class TEVItem {
 public:
     enum class Kind : std::uint8_t { WishMeet, Maverage, Mexpara, DivisionItem, San, Mspread };
@@ -78,7 +87,10 @@ public:
     int bookIndex() const noexcept { return m_bookIndex; }
     // Settle notifications received since the last reset; an item counts in the book's
     // evaluation only when this is above 0.
-    int Settled涉评人数() const noexcept { return m_settledInvolved; }
+    int Settled涉评人数() const noexcept
+    {
+        return m_settledInvolved + (m_tally ? m_tally->settled - m_taken.settled : 0);
+    }
     double 相对偏差() const noexcept { return m_relativeDeviation; }
     double Evaluation() const noexcept { return m_evaluation; }
     // GetCK / GetPC0E; throws when that is not a positive finite number.
@@ -109,6 +121,9 @@ public:
     // knows them (a group's members); null when any student may. Saves asking every student
     // of a large intake about every small group.
     virtual const TStudentList *studentsOfNote() const noexcept { return nullptr; }
+    // Whether a student with the default contribution changes nothing but its class's count
+    // and the settled count: the book may then count such students by a tally of its own.
+    virtual bool defaultIsCountOnly() const noexcept { return false; }
     // Whether applying `c` can change the key value (and so the item's evaluation): here
     // only a student adding a weight.
     virtual bool changesKey(const EVContribution &c) const noexcept { return c.involved && c.weighted; }
@@ -130,8 +145,13 @@ public:
     // 相对偏差 and Evaluation from the running sums and the PC0 of the last refresh.
     void evaluateFromSums();
 
-    // Per-class student counts.
-    const std::vector<int> &Settled各班涉评人数Array() const noexcept { return m_counts; }
+    // Per-class student counts. Reading them takes the book's tally into them, so two threads
+    // must not read one item at the same time.
+    const std::vector<int> &Settled各班涉评人数Array() const
+    {
+        takeTally();
+        return m_counts;
+    }
 
 protected:
     TEVItem(TInst *inst, Kind kind);
@@ -160,13 +180,14 @@ protected:
     TInst *m_inst;
     Kind m_kind;
     int m_bookIndex = -1;
-    int m_settledInvolved = 0;
+    // With a tally followed, the true figures are these plus the tally's gain since m_taken.
+    mutable int m_settledInvolved = 0;
     double m_relativeDeviation = 0.0;
     double m_evaluation = 0.0;
     double m_pc0 = 1.0;             // as of the last refresh
     double m_invPc0 = 1.0;          // 1 / m_pc0
     double m_sdScale = 0.0;         // 1 / (classes × units per mark)
-    std::vector<int> m_counts;      // per class
+    mutable std::vector<int> m_counts;  // per class
     std::vector<EVUnits> m_values;  // per class: sum of values (班均) or accumulated weight (班积)
     // The key is the SD of these entries: the class means (班均) or m_values (班积); the wish
     // item, whose key is a share of students, leaves them at 0.
@@ -175,7 +196,19 @@ protected:
     EVWide m_sumSq = 0;  // Σ entries²
 
 private:
-    friend class TEVBook;  // sets m_bookIndex
+    friend class TEVBook;  // sets m_bookIndex, has the items follow its tally
+
+    // Adds what the followed tally gained since the item last looked to its own counts.
+    // Throws when the tally does not have one entry per class.
+    void takeTally() const;
+    // Follows `tally` (null: none) from its current state on; the old tally must be taken.
+    void followTally(const DefaultTally *tally);
+    // Takes back one settle with the default contribution in `ban`: the tally counted a
+    // student whose own contribution the book applies instead.
+    void unsettleDefault(int ban);
+
+    const DefaultTally *m_tally = nullptr;  // the book's, non-owning
+    mutable DefaultTally m_taken;           // the tally as the item last took it
 };
 
 } // namespace fb

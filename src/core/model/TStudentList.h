@@ -1,9 +1,15 @@
 #pragma once
 // A plain, non-owning list of students: the students of a class, of a group, of a segment,
 // the engine's work lists. The students belong to their task's TStudents.
+//
+// A long list that loses students (a class during the search) keeps the place of each
+// student in an index: a student leaves in constant time, its place left as a hole that the
+// next read closes, so the order is that of erasing it at once. Reads are not safe from two
+// threads at the same time while holes are open.
 
 #include "model/Forward.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace fb {
@@ -12,22 +18,27 @@ class TStudentList {
 public:
     using Items = std::vector<TStudent *>;
 
-    int Count() const noexcept { return int(m_items.size()); }
-    bool isEmpty() const noexcept { return m_items.empty(); }
+    int Count() const noexcept { return int(m_items.size()) - m_holes; }
+    bool isEmpty() const noexcept { return Count() == 0; }
     TStudent *at(int index) const;
     TStudent *operator[](int index) const { return at(index); }
-    Items::const_iterator begin() const noexcept { return m_items.begin(); }
-    Items::const_iterator end() const noexcept { return m_items.end(); }
-    const Items &items() const noexcept { return m_items; }
+    Items::const_iterator begin() const { return items().begin(); }
+    Items::const_iterator end() const { return items().end(); }
+    const Items &items() const
+    {
+        closeHoles();
+        return m_items;
+    }
 
-    void Add(TStudent *student) { m_items.push_back(student); }
+    // Throws fb::FbError for a null student.
+    void Add(TStudent *student);
     void Insert(int index, TStudent *student);
     // Removes the first occurrence; throws fb::FbError when the student is not listed.
     void Remove(const TStudent *student);
-    void Clear() noexcept { m_items.clear(); }
+    void Clear() noexcept;
     void Reserve(int n) { m_items.reserve(std::size_t(n)); }
-    int IndexOf(const TStudent *student) const noexcept;
-    bool Contains(const TStudent *student) const noexcept { return IndexOf(student) >= 0; }
+    int IndexOf(const TStudent *student) const;
+    bool Contains(const TStudent *student) const;
     void Exchange(int a, int b);
 
     // The first student whose SN1 (position in its task's list + 1) equals `sn1`.
@@ -40,7 +51,18 @@ public:
     void SortByRestlessDESCAll(const std::vector<double> &restlessness);
 
 private:
-    Items m_items;
+    // Removes the holes, keeping the order, and brings the index up to date.
+    void closeHoles() const;
+    // Indexes every student; no index when a student is listed twice.
+    void buildIndex();
+    void dropIndex() const noexcept;
+
+    mutable Items m_items;  // null where a removed student's place is still open
+    mutable int m_holes = 0;
+    // With m_indexed: each student's place in m_items (the list holds no student twice).
+    mutable std::unordered_map<const TStudent *, int> m_places;
+    mutable bool m_indexed = false;
+    bool m_twice = false;  // a student was found listed twice: searched until cleared
 };
 
 } // namespace fb

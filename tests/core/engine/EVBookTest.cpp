@@ -1,6 +1,8 @@
 // The evaluation book as a whole: notifications, structure, and the incremental mode
 // taking every decision exactly as the full recompute does.
 
+#include "BookChecks.h"
+
 #include "engine/TEVBook.h"
 #include "engine/TMextremeSide.h"
 #include "model/RandomSource.h"
@@ -21,6 +23,7 @@
 using namespace fb;
 using fb::test::TaskBuilder;
 using fb::test::classesOf;
+using fb::test::figuresOf;
 using fb::test::settleAll;
 using fb::test::variedTask;
 
@@ -70,8 +73,83 @@ std::vector<double> play(TInst &inst, const std::vector<Step> &steps, bool keepA
     return trace;
 }
 
+// Settles `s` as the first placement weighs a student: in the first class of `trials`, tried
+// in each of the others in turn on the book alone, then kept in `chosen`.
+void settleByTrials(TInst &inst, TStudent &s, const std::vector<int> &trials, int chosen)
+{
+    TEVBook &book = *inst.EVBook();
+    s.SettleTo(inst.Bans()->at(trials.front()), true);
+    for (std::size_t c = 1; c < trials.size(); ++c) {
+        book.DoOnTrialMove(s, trials[c - 1], trials[c]);
+        book.CalcEvaluation();
+    }
+    if (chosen != trials.back())
+        book.DoOnTrialMove(s, trials.back(), chosen);
+    book.DoOnTrialSettled(s, trials.front(), chosen);
+    book.CalcEvaluation();
+    s.CommitMoveToldToBook(inst.Bans()->at(chosen));
+}
 
 } // namespace
+
+TEST(EVBook, TalliedDefaultStudentsReadAsIfEveryItemWasTold)
+{
+    // The full recompute tells every item of every student; the incremental book counts the
+    // students of default figures by a tally that the items take when read. Read after
+    // several steps have gathered in the tally, every item's figures must be the same.
+    for (TPVStyle style : {pvs计数, pvs拟值}) {
+        SCOPED_TRACE(int(style));
+        constexpr int kStudents = 80, kTracks = 4;
+        auto fast = variedTask(21, kStudents, kTracks, style);
+        auto full = variedTask(21, kStudents, kTracks, style);
+        full->EVBook()->SetFullRecompute(true);
+        auto random = RandomSource::seeded(9);
+        int step = 0;
+        const auto both = [&](const std::function<void(TInst &)> &f) {
+            f(*fast);
+            f(*full);
+            ++step;
+            ASSERT_EQ(fast->EVBook()->Evaluation(), full->EVBook()->Evaluation()) << "step " << step;
+            if (step % 5 == 0) {
+                ASSERT_EQ(figuresOf(*fast), figuresOf(*full)) << "step " << step;
+            }
+        };
+        const auto settleSome = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const int mode = random.RandomBelow(3);
+                const int first = random.RandomBelow(kTracks);
+                std::vector<int> trials;
+                for (int t = 0; t < 2 + random.RandomBelow(kTracks - 1); ++t)
+                    trials.push_back((first + t) % kTracks);
+                const int chosen = trials[std::size_t(random.RandomBelow(int(trials.size())))];
+                both([&](TInst &inst) {
+                    TStudent *s = inst.Students()->at(i);
+                    if (mode == 2)
+                        settleByTrials(inst, *s, trials, chosen);
+                    else
+                        s->SettleTo(inst.Bans()->at(first), mode == 1);
+                });
+            }
+        };
+        settleSome(0, kStudents);
+        for (int k = 0; k < 200; ++k) {
+            const int a = random.RandomBelow(kStudents);
+            const int b = random.RandomBelow(kStudents);
+            const bool move = random.RandomBelow(3) == 0;
+            const int to = random.RandomBelow(kTracks);
+            both([&](TInst &inst) {
+                if (move)
+                    inst.Students()->at(a)->MoveTo(inst.Bans()->at(to));
+                else
+                    inst.Students()->at(a)->ExchangeWithAnother(inst.Students()->at(b));
+            });
+        }
+        // Unexecuted with a tally gathered since the last read, then placed again in part.
+        both([](TInst &inst) { inst.TurnToUnexecuted(); });
+        settleSome(0, kStudents / 2);
+        EXPECT_EQ(figuresOf(*fast), figuresOf(*full));
+    }
+}
 
 TEST(EVBook, IncrementalAndFullRecomputeDecideAlike)
 {

@@ -294,6 +294,30 @@ TEST(Restlessness, MarksSegmentsAndWishesEachWithTheirScale)
     }
 }
 
+TEST(Restlessness, TakingOnlyAStudentsOwnGroupsSumsAlike)
+{
+    // Many groups, some overlapping, most students in none: a student's value summed over
+    // its own groups must be the very double of the sum over every group.
+    auto inst = variedTask(17, 120, 4, pvs计数);
+    auto random = RandomSource::seeded(5);
+    for (int g = 0; g < 40; ++g) {
+        TSanInfo info;
+        for (int m = 0; m < 2 + g % 4; ++m) {
+            TStudent *s = inst->Students()->at(random.RandomBelow(30));
+            if (!info.Contains(s))
+                info.Add(s);
+        }
+        inst->Sans()->Add(info);
+    }
+    const TRSBook book = TRSBook::Build(*inst);
+    ASSERT_FALSE(book.SanStart.empty());
+    TRSBook everyGroup = book;
+    everyGroup.SanStart.clear();
+    everyGroup.SanOf.clear();
+    for (const auto &s : *inst->Students())
+        EXPECT_EQ(s->CalcRS(book), s->CalcRS(everyGroup)) << "student " << s->SN1();
+}
+
 namespace {
 
 // A student's restlessness from the definition, in plain doubles: per aim what its presence

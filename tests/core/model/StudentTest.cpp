@@ -1,3 +1,4 @@
+#include "model/RandomSource.h"
 #include "model/StudentRecordSource.h"
 #include "model/TBan.h"
 #include "model/TDSubject.h"
@@ -8,6 +9,8 @@
 #include "support/TaskBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace fb;
 using fb::test::TaskBuilder;
@@ -124,6 +127,82 @@ TEST(StudentList, SortByRestlessKeepsOrderOfEquals)
     EXPECT_EQ(found->Xingming(), QStringLiteral("C"));
     EXPECT_FALSE(list.FindBySN1(9, found));
     EXPECT_THROW(list.GetBySN1(9), FbError);
+}
+
+TEST(StudentList, EditsKeepTheOrderOfAPlainList)
+{
+    // Random edits checked against a plain vector erased at once, read at random moments so
+    // that removals gather between reads; short lists are searched, long ones indexed.
+    struct Case {
+        const char *name;
+        int start;
+        bool twice;  // students may be listed twice
+    };
+    const Case cases[] = {{"short", 12, false}, {"long", 150, false}, {"long, listed twice", 150, true}};
+    TaskBuilder b;
+    b.tracks(2);
+    for (int i = 0; i < 300; ++i)
+        b.student(QStringLiteral("s%1").arg(i), {});
+    auto inst = b.build();
+    std::vector<TStudent *> everyone;
+    for (const auto &s : *inst->Students())
+        everyone.push_back(s.get());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto random = RandomSource::seeded(3);
+        TStudentList list;
+        std::vector<TStudent *> plain;
+        const auto listed = [&](const TStudent *s) { return std::find(plain.begin(), plain.end(), s) != plain.end(); };
+        const auto someone = [&] { return everyone[std::size_t(random.RandomBelow(int(everyone.size())))]; };
+        for (int i = 0; i < c.start; ++i) {
+            list.Add(everyone[std::size_t(i)]);
+            plain.push_back(everyone[std::size_t(i)]);
+        }
+        for (int step = 0; step < 3000; ++step) {
+            SCOPED_TRACE(step);
+            const int op = random.RandomBelow(10);
+            if (op < 4 && !plain.empty()) {
+                TStudent *s = plain[std::size_t(random.RandomBelow(int(plain.size())))];
+                list.Remove(s);
+                plain.erase(std::find(plain.begin(), plain.end(), s));
+            } else if (op < 8) {
+                TStudent *s = someone();
+                if (!c.twice && listed(s))
+                    continue;
+                list.Add(s);
+                plain.push_back(s);
+            } else if (op == 8 && plain.size() > 1) {
+                const int x = random.RandomBelow(int(plain.size()));
+                const int y = random.RandomBelow(int(plain.size()));
+                list.Exchange(x, y);
+                std::swap(plain[std::size_t(x)], plain[std::size_t(y)]);
+            } else if (op == 9 && random.RandomBelow(4) == 0) {
+                TStudent *s = someone();
+                if (!c.twice && listed(s))
+                    continue;
+                const int at = random.RandomBelow(int(plain.size()) + 1);
+                list.Insert(at, s);
+                plain.insert(plain.begin() + at, s);
+            }
+            ASSERT_EQ(list.Count(), int(plain.size()));
+            const TStudent *probe = someone();
+            ASSERT_EQ(list.Contains(probe), listed(probe));
+            if (random.RandomBelow(8) == 0) {
+                const auto first = std::find(plain.begin(), plain.end(), probe);
+                ASSERT_EQ(list.IndexOf(probe), first == plain.end() ? -1 : int(first - plain.begin()));
+                ASSERT_EQ(list.items(), plain);
+            }
+        }
+        EXPECT_EQ(std::vector<TStudent *>(list.begin(), list.end()), plain);
+        TStudent *absent = nullptr;
+        for (TStudent *s : everyone) {
+            if (!listed(s))
+                absent = s;
+        }
+        ASSERT_NE(absent, nullptr);
+        EXPECT_THROW(list.Remove(absent), FbError);
+        EXPECT_THROW(list.Add(nullptr), FbError);
+    }
 }
 
 TEST(StudentFieldInfos, NamesShortcutsAndLookups)
