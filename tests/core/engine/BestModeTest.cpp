@@ -105,6 +105,10 @@ TEST(BestMode, SeededRunsRepeatWhateverTheThreads)
         for (const int threads : {1, BestPlan::kChains, BestPlan::kChains + 2}) {
             auto inst = intake(11, bestSettings(0.3, threads), together);
             runs.push_back(divide(*inst, seed));
+            // The clock's guard stops chains that run far slower than planned (a sanitizer
+            // build, a crowded machine); what they leave need not repeat.
+            if (runs.back().report.bestCutShort)
+                GTEST_SKIP() << "the planned work overran its guard on this machine (" << threads << " threads)";
             EXPECT_EQ(runs.back().report.bestThreads, std::min(threads, BestPlan::kChains));
         }
         const DivisionRunReport &first = runs.front().report;

@@ -82,7 +82,7 @@ TEST(KeepTogether, GroupsAreNeverSeparated)
     // Varied tasks (means, segments, categories, wishes, keep-apart groups) with twelve
     // groups, over seeds and trip limits down to a single trip.
     for (std::uint32_t seed : {2u, 5u, 11u, 17u}) {
-        for (int trips : {-1, 1, 2}) {
+        for (int trips : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " trips " << trips);
             auto inst = variedTask(seed, 240, 12, pvs计数);
             addDisjointJus(*inst, 12, seed);

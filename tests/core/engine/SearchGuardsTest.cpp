@@ -272,7 +272,7 @@ TEST(SearchGuards, ASeededRunRepeatsExactly)
         int classes;
         int trips;
     };
-    const Case cases[] = {{120, 4, -1}, {400, 8, -1}, {400, 8, 2}};
+    const Case cases[] = {{120, 4, 0}, {400, 8, 0}, {400, 8, 2}};
     for (const Case &k : cases) {
         for (std::uint32_t seed : {6u, 9u}) {
             SCOPED_TRACE(testing::Message() << k.students << "x" << k.classes << " trips " << k.trips << " seed " << seed);
