@@ -6,7 +6,8 @@
 //   division report 分班评价 with its charts, in a taller window), evaluation-12.png (the same
 //   report for the sample in 12 classes), evaluation-perfect.png (the report on a list without
 //   marks divided as evenly as whole students allow), progress-best.png (the progress window
-//   of 极限性能模式 counting down, before its 停止 is pressed).
+//   of 极限性能模式 counting down, before its 停止 is pressed), late-arrival.png (补录新生 in its
+//   public form), messages.png (家长短信清单).
 // Usage: app_screenshot OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
 #include "AppTestEnv.h"
 #include "ScreenshotSupport.h"
@@ -17,6 +18,7 @@
 #include "app/TFormMain.h"
 #include "app/TInstTab.h"
 #include "app/TProgressForm.h"
+#include "app/followup/FollowUpCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,6 +91,16 @@ int main(int argc, char *argv[])
     main.RunDivision();
     main.ActiveInstForm()->Pages()->setCurrentWidget(main.ActiveInstForm()->AspectTabOfEval());
     ok &= saveScreenshot(&main, out + QStringLiteral("/evaluation-perfect.png"), 600);
+
+    // The follow-up dialogs on the divided sample.
+    {
+        LateArrivalDialog late(*twelve, true, &main);
+        late.show();
+        ok &= saveScreenshot(&late, out + QStringLiteral("/late-arrival.png"));
+        FamilyNoticeDialog notice(*twelve, FamilyNoticeDialog::Kind::Messages, &main);
+        notice.show();
+        ok &= saveScreenshot(&notice, out + QStringLiteral("/messages.png"));
+    }
 
     // 极限性能模式 on a larger intake: the countdown a few seconds in, then 停止.
     context->User().engine.ExecuteBest = true;
