@@ -44,7 +44,15 @@ struct BestPlan {
     // length. For the same tries, two rounds of reheating from the best division met did
     // worse (18× and 24×), so did tighter tolerances for the chains (the default division's
     // own evaluation then seldom rises), and a start at a tenth or three times the heat,
-    // or a cooler end, changed nothing beyond the scatter of intakes.
+    // or a cooler end, changed nothing beyond the scatter of intakes. Ten times the budget
+    // at 1000 × 20 gives only 19× and 26×: there the phase is close to what exchanges of two
+    // students reach. Also measured and left out: half the tries steered to the student of
+    // the same stratum whom the screen rates best in a class drawn at random (at 10,000 × 100
+    // the means 36× and the spreads 51× in the same time, but worse at 1000 × 20 and within
+    // a few per cent at 2000 × 20 and 3000 × 40), two exchanges weighed together inside the
+    // annealing, and a first half with the spreads at a lower weight (both worse).
+    // The median over 16 intakes moves by up to a tenth between runs that differ only in the
+    // chains' draws; the mean evaluation gained is the steadier figure to compare.
     // One chain per planned core, so that the phase takes about its budget on any machine
     // of at least that many cores (more chains would end early where more cores run them).
     static constexpr int kPlannedCores = 2;
