@@ -73,7 +73,7 @@ ChainResult runChain(const QByteArray &snapshot, const std::vector<int> &indices
     ExchangeSearch search(task, movable, keepApart);
     SearchRandom random(seed);
     DivisionRunReport counts;
-    search.polish(plan.rounds, plan.tries, random, stop, counts);
+    search.polish(plan.tries, random, stop, counts);
     result.classOf.reserve(indices.size());
     for (const TStudent *s : movable)
         result.classOf.push_back(s->SettledBan()->Index());
@@ -92,10 +92,9 @@ BestPlan BestPlan::make(int students, int classes, int items, double seconds)
     if (students < 2 || items < 1 || seconds <= 0.0)
         return plan;
     plan.chains = kChains;
-    plan.rounds = 1;
     const double chainSeconds = kTrying * seconds * kPlannedCores / plan.chains;
     const double perTry = kSecondsPerTry + kSecondsPerTryPerClass * double(std::max(1, classes));
-    plan.tries = std::max(1LL, std::llround(chainSeconds / perTry / plan.rounds));
+    plan.tries = std::max(1LL, std::llround(chainSeconds / perTry));
     return plan;
 }
 

@@ -6,11 +6,10 @@
 //
 // Each chain works on its own copy of the task (rebuilt from the task's snapshot, so the
 // division, groups and book are the task's own) and draws from its own generator. A chain is
-// one long perturbation phase, heated as the default run's, and the sweeps after it (the plan
-// could give it more rounds, each from the best division met, heated anew: see BestPlan).
+// one long perturbation phase, heated as the default run's, and the sweeps after it.
 //
 // A seeded run repeats on any machine and any number of threads: the work is planned from
-// the budget and the intake's size alone (chains, rounds, tries per round), with constants
+// the budget and the intake's size alone (chains and their tries), with constants
 // measured for a machine of kPlannedCores cores, and each chain's seed is fixed by the run's
 // seed and its number. The threads (EngineSettings::BestThreads, 0: every core) only decide
 // how many chains run at once; the best is taken over the chains in their order. The clock
@@ -67,8 +66,7 @@ struct BestPlan {
     static constexpr double kOverrun = 3.0;
 
     int chains = 0;
-    int rounds = 0;
-    long long tries = 0;  // exchange tries of each round's perturbation phase
+    long long tries = 0;  // exchange tries of each chain's perturbation phase
 
     // The work for `seconds` on `students` free students in `classes` classes with `items`
     // evaluation items.

@@ -89,7 +89,7 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     return sweepTrips(tripLimit, screen, random, progress, title, cancel, report);
 }
 
-bool ExchangeSearch::polish(int rounds, long long tries, SearchRandom &random, const CancelToken &cancel,
+bool ExchangeSearch::polish(long long tries, SearchRandom &random, const CancelToken &cancel,
                             DivisionRunReport &report)
 {
     if (m_state.size() < 2)
@@ -97,19 +97,13 @@ bool ExchangeSearch::polish(int rounds, long long tries, SearchRandom &random, c
     m_state.readEvaluation();
     ExchangeScreen screen(m_state.inst(), m_state.free());
     const TellingScreen telling(m_state, screen);
-    SearchDivision best = m_state.division();
+    const SearchDivision start = m_state.division();
     ProgressSink &quiet = NullProgress::instance();
-    for (int r = 0; r < rounds; ++r) {
-        const bool done = anneal(m_state, screen, tries, random, quiet, QString(), cancel, report)
-            && sweepTrips(-1, screen, random, quiet, QString(), cancel, report);
-        if (m_state.evaluation() > best.evaluation)
-            best = m_state.division();
-        else
-            m_state.restore(best);
-        if (!done)
-            return false;
-    }
-    return true;
+    const bool done = anneal(m_state, screen, tries, random, quiet, QString(), cancel, report)
+        && sweepTrips(-1, screen, random, quiet, QString(), cancel, report);
+    if (m_state.evaluation() <= start.evaluation)
+        m_state.restore(start);
+    return done;
 }
 
 bool ExchangeSearch::sweepTrips(int tripLimit, ExchangeScreen &screen, SearchRandom &random, ProgressSink &progress,
