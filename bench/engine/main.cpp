@@ -431,6 +431,7 @@ IntakeFigures benchIntake(const IntakeShape &shape, const Options &o)
             j[QStringLiteral("seconds_best")] = r.secondsBest;
             j[QStringLiteral("best_chains")] = r.bestChains;
             j[QStringLiteral("best_threads")] = r.bestThreads;
+            j[QStringLiteral("best_steered")] = r.bestSteered;
         }
         if (o.autoSegments) {
             j[QStringLiteral("auto_segments")] = *o.autoSegments == pvs计数 ? "count" : "value";
@@ -452,7 +453,8 @@ IntakeFigures benchIntake(const IntakeShape &shape, const Options &o)
                 fast.seconds, fast.cpuSeconds, r.secondsForced, r.secondsFirstPlacement, r.secondsPairList, r.secondsTrips,
                 r.trips, r.triedPairs, r.exchanges, r.pairedExchanges);
     if (r.best)
-        std::printf("%s (%d chains on %d threads)\n", qPrintable(bestModeSummary(r)), r.bestChains, r.bestThreads);
+        std::printf("%s (%d chains on %d threads, %.0f%% of the tries steered)\n", qPrintable(bestModeSummary(r)),
+                    r.bestChains, r.bestThreads, r.bestSteered * 100.0);
     if (o.autoSegments)
         std::printf("aims through plans: segments by %s on the total, %d high and %d low (cut in %.3f s), "
                     "%d keep-apart groups (plans applied in %.3f s)\n",

@@ -44,13 +44,38 @@ double startTemperature(SearchState &state, SearchRandom &random)
     return losses[losses.size() / 4];
 }
 
+// A steered partner for i: in a class drawn at random, the student of i's stratum whom the
+// screen rates best; −1 when there is none.
+int steeredPartner(const SearchState &state, const ExchangeScreen &screen, int i, SearchRandom &random)
+{
+    const int c = state.classOf(i);
+    int d = random.below(state.classes() - 1);
+    if (d >= c)
+        ++d;
+    int best = -1;
+    double lowest = 0.0;
+    for (const int j : state.members().of(d, state.order().stratumOf(i))) {
+        if (!screen.steerable(j))
+            continue;
+        const double e = screen.estimate(i, c, j, d);
+        if (best < 0 || e < lowest) {
+            lowest = e;
+            best = j;
+        }
+    }
+    return best;
+}
+
 // One try: a student and a partner, exchanged when that raises the evaluation or the
-// temperature lets a loss through.
-void tryOnce(SearchState &state, ExchangeScreen &screen, double temperature, SearchRandom &random,
+// temperature lets a loss through. The steering draw is taken only when some tries are
+// steered, so that a run without leaves its sequence of draws as it was.
+void tryOnce(SearchState &state, ExchangeScreen &screen, double temperature, double steered, SearchRandom &random,
              DivisionRunReport &report)
 {
     const int i = random.below(state.size());
-    const int j = state.order().partner(i, random.below(4) == 0, random);
+    const bool steer = steered > 0.0 && screen.steerable(i) && random.unit() < steered;
+    const int j = steer ? steeredPartner(state, screen, i, random)
+                        : state.order().partner(i, random.below(4) == 0, random);
     if (j < 0 || !state.allowed(i, j))
         return;
     ++report.triedPairs;
@@ -73,9 +98,11 @@ long long AnnealingPlan::tries(int students, double otck)
     return std::llround(double(std::max(students, kLeastSearched)) * otck / kOtckPerTry);
 }
 
-bool anneal(SearchState &state, ExchangeScreen &screen, long long tries, SearchRandom &random, ProgressSink &progress,
-            const QString &title, const CancelToken &cancel, DivisionRunReport &report)
+bool anneal(SearchState &state, ExchangeScreen &screen, long long tries, double steered, SearchRandom &random,
+            ProgressSink &progress, const QString &title, const CancelToken &cancel, DivisionRunReport &report)
 {
+    if (!state.screen() || state.classes() < 2)
+        steered = 0.0;
     ThrottledProgress bar(progress, title, tries);
     ++report.trips;
     SearchDivision best = state.division();
@@ -93,7 +120,7 @@ bool anneal(SearchState &state, ExchangeScreen &screen, long long tries, SearchR
             return false;
         }
         temperature *= cooling;
-        tryOnce(state, screen, temperature, random, report);
+        tryOnce(state, screen, temperature, steered, random, report);
         // Halfway, wish students the phase took out of their class are brought back at any
         // cost: the cooler half then mends around them what the sweeps alone would not.
         if (t == tries / 2 && meetWishes(state, true, cancel))

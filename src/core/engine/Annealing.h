@@ -3,7 +3,9 @@
 // student with a partner (PartnerOrder::partner). A worse exchange is kept with probability
 // exp(Δ / T), T falling geometrically from the typical loss of an exchange of near students
 // to a thousandth of it, so that the search leaves the pairwise optima the first placement
-// lands in. Halfway through, a wish student the phase took out of its preset class is
+// lands in. A share of the tries may be steered instead: a class drawn at random, and there
+// the student of the same stratum whom the screen rates best (the best mode, on intakes
+// whose classes hold enough students of a stratum to choose from). Halfway through, a wish student the phase took out of its preset class is
 // brought back there at any cost (the cooler half mends around it). The best division met is
 // kept.
 //
@@ -32,11 +34,12 @@ struct AnnealingPlan {
     static long long tries(int students, double otck);
 };
 
-// Runs `tries` exchange tries on `state`. `screen` decides exchanges of like students in
-// closed form while the state tells it (SearchState::tellScreen; the book is told only of
-// those kept). Progress is one stage titled `title`. Returns false when cancelled; the best
+// Runs `tries` exchange tries on `state`, the share `steered` of them (0 to 1) steered.
+// `screen` decides exchanges of like students in closed form while the state tells it
+// (SearchState::tellScreen; the book is told only of those kept); without it no try is
+// steered. Progress is one stage titled `title`. Returns false when cancelled; the best
 // division met is in place either way, and the report counts the tries and exchanges.
-bool anneal(SearchState &state, ExchangeScreen &screen, long long tries, SearchRandom &random, ProgressSink &progress,
-            const QString &title, const CancelToken &cancel, DivisionRunReport &report);
+bool anneal(SearchState &state, ExchangeScreen &screen, long long tries, double steered, SearchRandom &random,
+            ProgressSink &progress, const QString &title, const CancelToken &cancel, DivisionRunReport &report);
 
 } // namespace fb

@@ -4,6 +4,7 @@
 #include "engine/EVAttainable.h"
 #include "engine/ExchangeSearch.h"
 #include "engine/KeepApart.h"
+#include "engine/PartnerOrder.h"
 #include "engine/SearchRandom.h"
 #include "engine/TEVBook.h"
 #include "model/TBan.h"
@@ -73,7 +74,7 @@ ChainResult runChain(const QByteArray &snapshot, const std::vector<int> &indices
     ExchangeSearch search(task, movable, keepApart);
     SearchRandom random(seed);
     DivisionRunReport counts;
-    search.polish(plan.tries, random, stop, counts);
+    search.polish(plan.tries, plan.steered, random, stop, counts);
     result.classOf.reserve(indices.size());
     for (const TStudent *s : movable)
         result.classOf.push_back(s->SettledBan()->Index());
@@ -86,14 +87,19 @@ ChainResult runChain(const QByteArray &snapshot, const std::vector<int> &indices
 
 } // namespace
 
-BestPlan BestPlan::make(int students, int classes, int items, double seconds)
+BestPlan BestPlan::make(int students, int classes, int strata, int items, double seconds)
 {
     BestPlan plan;
     if (students < 2 || items < 1 || seconds <= 0.0)
         return plan;
     plan.chains = kChains;
     const double chainSeconds = kTrying * seconds * kPlannedCores / plan.chains;
-    const double perTry = kSecondsPerTry + kSecondsPerTryPerClass * double(std::max(1, classes));
+    double perTry = kSecondsPerTry + kSecondsPerTryPerClass * double(std::max(1, classes));
+    const double candidates = double(students) / double(std::max(1, classes) * std::max(1, strata));
+    if (classes > 1 && candidates >= kSteeredFrom) {
+        plan.steered = kSteeredShare;
+        perTry += kSteeredShare * kSecondsPerCandidate * candidates;
+    }
     plan.tries = std::max(1LL, std::llround(chainSeconds / perTry));
     return plan;
 }
@@ -108,8 +114,11 @@ void runBestPhase(TInst &inst, const TStudentList &movable, std::uint64_t seed, 
     report.best = true;
     report.bestEvaluationBefore = attainableEvaluation(book);
     report.bestEvaluationAfter = report.bestEvaluationBefore;
-    const BestPlan plan = BestPlan::make(movable.Count(), inst.TrackCount(), book.Count(), settings.BestSeconds);
+    const std::vector<TStudent *> free(movable.begin(), movable.end());
+    const BestPlan plan = BestPlan::make(movable.Count(), inst.TrackCount(), PartnerOrder::countStrata(inst, free),
+                                         book.Count(), settings.BestSeconds);
     report.bestChains = plan.chains;
+    report.bestSteered = plan.steered;
     const int tenths = int(std::lround(settings.BestSeconds * 10.0));
     progress.begin(QString::fromUtf8(kBestStageTitle), tenths);
     progress.advance(0);

@@ -6,10 +6,12 @@
 //
 // Each chain works on its own copy of the task (rebuilt from the task's snapshot, so the
 // division, groups and book are the task's own) and draws from its own generator. A chain is
-// one long perturbation phase, heated as the default run's, and the sweeps after it.
+// one long perturbation phase, heated as the default run's, and the sweeps after it. Where a
+// class holds enough students of a stratum to choose from, a share of the tries is steered
+// (see anneal).
 //
 // A seeded run repeats on any machine and any number of threads: the work is planned from
-// the budget and the intake's size alone (chains and their tries), with constants
+// the budget and the intake's shape alone (chains, their tries, the share steered), with constants
 // measured for a machine of kPlannedCores cores, and each chain's seed is fixed by the run's
 // seed and its number. The threads (EngineSettings::BestThreads, 0: every core) only decide
 // how many chains run at once; the best is taken over the chains in their order. The clock
@@ -45,11 +47,16 @@ struct BestPlan {
     // own evaluation then seldom rises), and a start at a tenth or three times the heat,
     // or a cooler end, changed nothing beyond the scatter of intakes. Ten times the budget
     // at 1000 × 20 gives only 19× and 26×: there the phase is close to what exchanges of two
-    // students reach. Also measured and left out: half the tries steered to the student of
-    // the same stratum whom the screen rates best in a class drawn at random (at 10,000 × 100
-    // the means 36× and the spreads 51× in the same time, but worse at 1000 × 20 and within
-    // a few per cent at 2000 × 20 and 3000 × 40), two exchanges weighed together inside the
+    // students reach. Also measured and left out: two exchanges weighed together inside the
     // annealing, and a first half with the spreads at a lower weight (both worse).
+    // Steered tries (see anneal) pay where a class holds many students of a stratum and cost
+    // where it holds few. With the tries cut to keep the time, over 16 intakes (8 at 3000 and
+    // 5000, 3 at 10,000) of 4 strata, the evaluation gained rose by a quarter at 10,000 × 100
+    // (means 33× → 36×, spreads 46× → 52×), by a seventh at 5000 × 50 and by a twelfth at
+    // 3000 × 40, stayed within the scatter at 2000 × 20, and fell at 1000 × 20 and 1500 × 30
+    // (12 or 13 students of a stratum per class, so steering stays off there). 30 % of the
+    // tries did about as well as a half or a fifth; weighing only some of a class's
+    // candidates did worse.
     // The median over 16 intakes moves by up to a tenth between runs that differ only in the
     // chains' draws; the mean evaluation gained is the steadier figure to compare.
     // One chain per planned core, so that the phase takes about its budget on any machine
@@ -64,13 +71,19 @@ struct BestPlan {
     static constexpr double kSecondsPerTry = 7e-8;
     static constexpr double kSecondsPerTryPerClass = 8e-10;
     static constexpr double kOverrun = 3.0;
+    // Tries are steered where a class holds this many students of a stratum on average.
+    static constexpr double kSteeredFrom = 16.0;
+    static constexpr double kSteeredShare = 0.3;
+    // Seconds a steered try adds per candidate it weighs.
+    static constexpr double kSecondsPerCandidate = 2.4e-8;
 
     int chains = 0;
-    long long tries = 0;  // exchange tries of each chain's perturbation phase
+    long long tries = 0;   // exchange tries of each chain's perturbation phase
+    double steered = 0.0;  // the share of them steered
 
-    // The work for `seconds` on `students` free students in `classes` classes with `items`
-    // evaluation items.
-    static BestPlan make(int students, int classes, int items, double seconds);
+    // The work for `seconds` on `students` free students in `classes` classes and `strata`
+    // strata, with `items` evaluation items.
+    static BestPlan make(int students, int classes, int strata, int items, double seconds);
 };
 
 // Runs the best phase on the settled task: `movable` are the free students the search may

@@ -25,7 +25,7 @@ struct DivisionRunReport {
     double secondsTrips = 0.0;           // the exchange search and the block moves after it
     // Best mode (engine/BestMode.h): whether its phase ran, the division's 评价 (as
     // attainableEvaluation gives it) before and after it, its wall time, the chains it
-    // planned and the threads they ran on.
+    // planned, the threads they ran on and the share of their tries steered.
     bool best = false;
     // The clock stopped the chains long past the budget (a machine far slower than planned
     // for): the division is complete but a run from the same seed need not repeat it.
@@ -35,6 +35,7 @@ struct DivisionRunReport {
     double secondsBest = 0.0;
     int bestChains = 0;
     int bestThreads = 0;
+    double bestSteered = 0.0;
     // Problems the run worked around (e.g. "DNF.0": restlessness could not be computed and
     // the free students were placed in task order).
     QStringList warnings;

@@ -84,12 +84,12 @@ bool ExchangeSearch::run(int tripLimit, double otck, SearchRandom &random, Progr
     // phase's exchanges of like students in closed form, and ranks partners in the sweeps.
     ExchangeScreen screen(m_state.inst(), m_state.free());
     const TellingScreen telling(m_state, screen);
-    if (!anneal(m_state, screen, AnnealingPlan::tries(n, otck), random, progress, title, cancel, report))
+    if (!anneal(m_state, screen, AnnealingPlan::tries(n, otck), 0.0, random, progress, title, cancel, report))
         return false;
     return sweepTrips(tripLimit, screen, random, progress, title, cancel, report);
 }
 
-bool ExchangeSearch::polish(long long tries, SearchRandom &random, const CancelToken &cancel,
+bool ExchangeSearch::polish(long long tries, double steered, SearchRandom &random, const CancelToken &cancel,
                             DivisionRunReport &report)
 {
     if (m_state.size() < 2)
@@ -99,7 +99,7 @@ bool ExchangeSearch::polish(long long tries, SearchRandom &random, const CancelT
     const TellingScreen telling(m_state, screen);
     const SearchDivision start = m_state.division();
     ProgressSink &quiet = NullProgress::instance();
-    const bool done = anneal(m_state, screen, tries, random, quiet, QString(), cancel, report)
+    const bool done = anneal(m_state, screen, tries, steered, random, quiet, QString(), cancel, report)
         && sweepTrips(-1, screen, random, quiet, QString(), cancel, report);
     if (m_state.evaluation() <= start.evaluation)
         m_state.restore(start);

@@ -66,11 +66,12 @@ public:
     bool run(int tripLimit, double otck, SearchRandom &random, ProgressSink &progress, const QString &title,
              const CancelToken &cancel, DivisionRunReport &report);
 
-    // Searches on from the division in place: a perturbation phase of `tries` tries and the
-    // sweeps after it; the division it started from comes back unless they beat it. Without
-    // progress (it runs beside other chains). Returns false when cancelled; the best division
-    // met is then in place.
-    bool polish(long long tries, SearchRandom &random, const CancelToken &cancel, DivisionRunReport &report);
+    // Searches on from the division in place: a perturbation phase of `tries` tries, the share
+    // `steered` of them steered (see anneal), and the sweeps after it; the division it started
+    // from comes back unless they beat it. Without progress (it runs beside other chains).
+    // Returns false when cancelled; the best division met is then in place.
+    bool polish(long long tries, double steered, SearchRandom &random, const CancelToken &cancel,
+                DivisionRunReport &report);
 
 private:
     // Trips of plain sweeps after the perturbation phase; returns false when cancelled.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <set>
 
 namespace fb {
 
@@ -16,7 +17,27 @@ namespace {
 
 constexpr int kPartners = 2 * PartnerOrder::kNear;
 
+// A student's stratum key: per division subject, the index of its balanced value (−1: none).
+void stratumValues(const TStudent &s, std::vector<int> &values)
+{
+    for (std::size_t d = 0; d < values.size(); ++d) {
+        const TDivisionItem *item = s.DSubjects()[d].DivisionedItem;
+        values[d] = item && item->NeedEV() && item->EVIfAny() ? item->Index() : -1;
+    }
+}
+
 } // namespace
+
+int PartnerOrder::countStrata(const TInst &inst, const std::vector<TStudent *> &free)
+{
+    std::set<std::vector<int>> strata;
+    std::vector<int> values(std::size_t(inst.DSubjects()->Count()));
+    for (const TStudent *s : free) {
+        stratumValues(*s, values);
+        strata.insert(values);
+    }
+    return int(strata.size());
+}
 
 PartnerOrder::PartnerOrder(const TInst &inst, const std::vector<TStudent *> &free)
 {
@@ -46,10 +67,7 @@ Indexed<double> PartnerOrder::orderStrata(const TInst &inst, const std::vector<T
     std::vector<int> values(std::size_t(dSubjects.Count()));
     for (int i = 0; i < n; ++i) {
         const TStudent &s = *free[std::size_t(i)];
-        for (std::size_t d = 0; d < values.size(); ++d) {
-            const TDivisionItem *item = s.DSubjects()[d].DivisionedItem;
-            values[d] = item && item->NeedEV() && item->EVIfAny() ? item->Index() : -1;
-        }
+        stratumValues(s, values);
         m_stratumOf[i] = strata.try_emplace(values, int(strata.size())).first->second;
         // Standardised distances from the averages, so that no subject's scale dominates.
         for (int k = 0; k < m; ++k) {

@@ -28,6 +28,9 @@ public:
     // The order of `free` (the search's free list) in `inst`, whose subjects' mark SDs are known.
     PartnerOrder(const TInst &inst, const std::vector<TStudent *> &free);
 
+    // The strata the order of `free` would have, without ordering anything.
+    static int countStrata(const TInst &inst, const std::vector<TStudent *> &free);
+
     int size() const noexcept { return m_stratumOf.size(); }
     int strata() const noexcept { return m_stratumStart.size() - 1; }
     int stratumOf(int position) const { return m_stratumOf[position]; }

@@ -8,6 +8,8 @@
 #include "model/TStudent.h"
 #include "model/TStudentList.h"
 
+#include <algorithm>
+
 namespace fb {
 
 namespace {
@@ -28,6 +30,10 @@ SearchState::SearchState(TInst &inst, const TStudentList &freeStudents, const Ke
 {
     for (const TStudent *s : m_free)
         m_classOf.push_back(s->SettledBan()->Index());
+    Indexed<int> stratumOf(size());
+    for (int i = 0; i < size(); ++i)
+        stratumOf[i] = m_order.stratumOf(i);
+    m_members = ClassMembers(m_sets.classes(), std::max(0, m_order.strata()), stratumOf, m_classOf);
 }
 
 void SearchState::readEvaluation()
@@ -80,6 +86,8 @@ void SearchState::keep(int i, int j)
     const int d = m_classOf[j];
     m_sets.move(i, c, d);
     m_sets.move(j, d, c);
+    m_members.move(i, c, d);
+    m_members.move(j, d, c);
     m_classOf[i] = d;
     m_classOf[j] = c;
     if (m_screen)
@@ -104,6 +112,7 @@ void SearchState::restore(const SearchDivision &division)
     for (int i = 0; i < size(); ++i) {
         if (const int now = m_classOf[i]; now != division.classOf[i]) {
             m_sets.move(i, now, division.classOf[i]);
+            m_members.move(i, now, division.classOf[i]);
             m_classOf[i] = division.classOf[i];
             student(i).MoveTo(m_inst.Bans()->at(division.classOf[i]));
         }

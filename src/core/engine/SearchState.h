@@ -7,6 +7,7 @@
 // Weighing an exchange: the book is told of it and gives the change of the evaluation; the
 // book is then left holding it until `keep` (class lists and counts follow) or `undo`.
 
+#include "engine/ClassMembers.h"
 #include "engine/CountedSets.h"
 #include "engine/Indexed.h"
 #include "engine/PartnerOrder.h"
@@ -41,6 +42,8 @@ public:
     int classes() const noexcept { return m_sets.classes(); }
     const PartnerOrder &order() const noexcept { return m_order; }
     const CountedSets &sets() const noexcept { return m_sets; }
+    // The free students of each class by stratum, as the division is now.
+    const ClassMembers &members() const noexcept { return m_members; }
     double evaluation() const noexcept { return m_evaluation; }
     // The evaluation is taken afresh from the book.
     void readEvaluation();
@@ -76,6 +79,7 @@ private:
     Indexed<int> m_classOf;
     PartnerOrder m_order;
     CountedSets m_sets;
+    ClassMembers m_members;
     ExchangeScreen *m_screen = nullptr;
     double m_evaluation = 0.0;
 };

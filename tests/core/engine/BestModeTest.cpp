@@ -28,12 +28,13 @@ EngineSettings bestSettings(double seconds, int threads)
     return s;
 }
 
-// A generated intake of 300 students in 8 classes, made with `settings`.
-std::unique_ptr<TInst> intake(std::uint64_t seed, const EngineSettings &settings = {}, int togetherPairs = 0)
+// A generated intake of 300 students in 8 classes (or `classes`), made with `settings`.
+std::unique_ptr<TInst> intake(std::uint64_t seed, const EngineSettings &settings = {}, int togetherPairs = 0,
+                              int classes = 8)
 {
     test::IntakeShape shape;
     shape.students = 300;
-    shape.classes = 8;
+    shape.classes = classes;
     shape.seed = seed;
     shape.togetherPairs = togetherPairs;
     return test::generateIntake(shape, settings);
@@ -96,14 +97,16 @@ private:
 TEST(BestMode, SeededRunsRepeatWhateverTheThreads)
 {
     // The chains on one thread, on one each, and with threads to spare; keep-together pairs in
-    // one intake, so that the chains' copies leave the blocks as they are in the task.
-    // Several seeds, so that not every chain-level mix-up leaves the first chain the best.
+    // one intake, so that the chains' copies leave the blocks as they are in the task; classes
+    // large enough for steered tries in another. Several seeds, so that not every chain-level
+    // mix-up leaves the first chain the best.
     int improved = 0;
-    for (const auto &[together, seed] : {std::pair{0, 5u}, {0, 6u}, {0, 7u}, {6, 5u}}) {
-        SCOPED_TRACE(testing::Message() << together << " pairs, seed " << seed);
+    for (const auto &[together, seed, classes] :
+         {std::tuple{0, 5u, 8}, {0, 6u, 8}, {0, 7u, 8}, {6, 5u, 8}, {0, 5u, 4}}) {
+        SCOPED_TRACE(testing::Message() << together << " pairs, seed " << seed << ", " << classes << " classes");
         std::vector<Divided> runs;
         for (const int threads : {1, BestPlan::kChains, BestPlan::kChains + 2}) {
-            auto inst = intake(11, bestSettings(0.3, threads), together);
+            auto inst = intake(11, bestSettings(0.3, threads), together, classes);
             runs.push_back(divide(*inst, seed));
             // The clock's guard stops chains that run far slower than planned (a sanitizer
             // build, a crowded machine); what they leave need not repeat.
@@ -115,6 +118,7 @@ TEST(BestMode, SeededRunsRepeatWhateverTheThreads)
         ASSERT_TRUE(first.best);
         EXPECT_FALSE(first.cancelled);
         EXPECT_EQ(first.bestChains, BestPlan::kChains);
+        EXPECT_EQ(first.bestSteered > 0.0, classes == 4);
         // The chains found something, so that the comparison says something.
         improved += first.bestEvaluationAfter > first.bestEvaluationBefore;
         for (const Divided &run : runs) {
@@ -123,7 +127,7 @@ TEST(BestMode, SeededRunsRepeatWhateverTheThreads)
             EXPECT_EQ(run.report.bestEvaluationAfter, first.bestEvaluationAfter);
         }
     }
-    EXPECT_GE(improved, 3);
+    EXPECT_GE(improved, 4);
 }
 
 TEST(BestMode, KeepsTheDefaultDivisionUnlessAChainBeatsIt)
