@@ -5,9 +5,9 @@
 // to a thousandth of it, so that the search leaves the pairwise optima the first placement
 // lands in. A share of the tries may be steered instead: a class drawn at random, and there
 // the student of the same stratum whom the screen rates best (the best mode, on intakes
-// whose classes hold enough students of a stratum to choose from). Halfway through, a wish student the phase took out of its preset class is
-// brought back there at any cost (the cooler half mends around it). The best division met is
-// kept.
+// whose classes hold enough students of a stratum to choose from). Halfway through, a wish
+// student the phase took out of its preset class is brought back there at any cost (the
+// cooler half mends around it). The best division met is kept.
 //
 // The phase starts from the division the state holds and draws only from `random`, so it can
 // be run again from another division, with another seed or length.
